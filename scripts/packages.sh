@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the demo need, when missing.
+# Both README commands and CI call this; keep the list here only.
+set -euo pipefail
+
+PACKAGES=(
+  cmake g++ pkg-config ninja-build ccache
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6opengl6-dev
+  firebird3.0-server-core firebird3.0-utils firebird-dev
+  libxlsxwriter-dev zlib1g-dev libzint-dev libgif-dev libpoppler-qt6-dev libzstd-dev
+  libgtest-dev libgmock-dev
+  fonts-nanum xvfb xauth poppler-utils openssl
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
