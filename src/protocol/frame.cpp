@@ -1,0 +1,95 @@
+#include "protocol/frame.h"
+
+#include <QCborValue>
+#include <QtEndian>
+
+#include <zstd.h>
+
+namespace kestrel::protocol {
+
+namespace {
+QByteArray compress(const QByteArray &raw)
+{
+    QByteArray out(qsizetype(ZSTD_compressBound(size_t(raw.size()))), Qt::Uninitialized);
+    // Level 3 is zstd's default: fast enough that a busy gateway does not notice it.
+    const size_t written = ZSTD_compress(out.data(), size_t(out.size()), raw.constData(), size_t(raw.size()), 3);
+    if (ZSTD_isError(written))
+        return {};
+    out.resize(qsizetype(written));
+    return out;
+}
+} // namespace
+
+QByteArray encodeFrame(const QCborMap &message)
+{
+    QByteArray payload = message.toCborValue().toCbor();
+    quint8 flags = 0;
+    if (payload.size() > compressAbove) {
+        QByteArray packed = compress(payload);
+        if (!packed.isEmpty() && packed.size() < payload.size()) {
+            payload = std::move(packed);
+            flags |= flagCompressed;
+        }
+    }
+    QByteArray frame(frameHeaderSize, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), frame.data());
+    frame[4] = char(flags);
+    frame.append(payload);
+    return frame;
+}
+
+FrameReader::Status FrameReader::fail(const QString &error)
+{
+    m_error = error;
+    m_buffer.clear();
+    return Status::Error;
+}
+
+FrameReader::Status FrameReader::next(QCborMap *message)
+{
+    if (!m_error.isEmpty())
+        return Status::Error;
+    if (m_buffer.size() < frameHeaderSize)
+        return Status::NeedMore;
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+    const auto flags = quint8(m_buffer.at(4));
+    if (length == 0 || qsizetype(length) > m_maxFrame)
+        return fail(QStringLiteral("bad frame length %1 (maximum %2)").arg(length).arg(m_maxFrame));
+    if ((flags & ~flagCompressed) != 0)
+        return fail(QStringLiteral("unknown frame flags %1").arg(flags));
+    if (m_buffer.size() < frameHeaderSize + qsizetype(length))
+        return Status::NeedMore;
+    const QByteArray payload = m_buffer.mid(frameHeaderSize, length);
+    m_buffer.remove(0, frameHeaderSize + qsizetype(length));
+    if (!decodePayload(flags, payload, message))
+        return Status::Error;
+    return Status::Message;
+}
+
+bool FrameReader::decodePayload(quint8 flags, const QByteArray &payload, QCborMap *message)
+{
+    QByteArray raw = payload;
+    if (flags & flagCompressed) {
+        const unsigned long long size = ZSTD_getFrameContentSize(payload.constData(), size_t(payload.size()));
+        if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > quint64(m_maxFrame)) {
+            fail(QStringLiteral("bad compressed frame"));
+            return false;
+        }
+        raw.resize(qsizetype(size));
+        const size_t got = ZSTD_decompress(raw.data(), size_t(size), payload.constData(), size_t(payload.size()));
+        if (ZSTD_isError(got) || got != size) {
+            fail(QStringLiteral("bad compressed frame"));
+            return false;
+        }
+    }
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(raw, &error);
+    if (error.error != QCborError::NoError || !value.isMap() || error.offset != raw.size()) {
+        fail(QStringLiteral("undecodable message: %1").arg(error.errorString()));
+        return false;
+    }
+    *message = value.toMap();
+    return true;
+}
+
+} // namespace kestrel::protocol

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCborMap>
+#include <QString>
+
+namespace kestrel::protocol {
+
+// A frame on the wire: 4-byte big-endian payload length, one flag byte, the payload.
+// The payload is one CBOR map; with the compressed flag it is a zstd frame holding that map.
+constexpr int frameHeaderSize = 5;
+constexpr quint8 flagCompressed = 0x01;
+constexpr qsizetype compressAbove = 1024;
+constexpr qsizetype defaultMaxFrame = 64 * 1024 * 1024;
+
+QByteArray encodeFrame(const QCborMap &message);
+
+// Collects bytes from a stream and hands out whole messages. After an error the stream is
+// unusable: the peer must close the connection.
+class FrameReader
+{
+public:
+    enum class Status { NeedMore, Message, Error };
+
+    explicit FrameReader(qsizetype maxFrame = defaultMaxFrame) : m_maxFrame(maxFrame) {}
+
+    void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    Status next(QCborMap *message);
+    QString errorString() const { return m_error; }
+    qsizetype buffered() const { return m_buffer.size(); }
+
+private:
+    Status fail(const QString &error);
+    bool decodePayload(quint8 flags, const QByteArray &payload, QCborMap *message);
+
+    QByteArray m_buffer;
+    qsizetype m_maxFrame;
+    QString m_error;
+};
+
+} // namespace kestrel::protocol

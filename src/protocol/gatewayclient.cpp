@@ -1,0 +1,247 @@
+#include "protocol/gatewayclient.h"
+
+#include "protocol/frame.h"
+#include "protocol/messages.h"
+
+#include <QCborArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSslSocket>
+
+namespace kestrel::protocol {
+
+int StatementResult::columnIndex(QStringView name) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+StatementResult statementFromCbor(const QCborMap &map)
+{
+    StatementResult result;
+    result.affected = map[key::affected].toInteger();
+    const QCborArray columns = map[key::columns].toArray();
+    result.hasRows = map.contains(key::columns);
+    for (const QCborValue &column : columns)
+        result.columns.append(Column::fromCbor(column.toMap()));
+    const QCborArray rows = map[key::rows].toArray();
+    result.rows.reserve(rows.size());
+    for (const QCborValue &rowValue : rows) {
+        const QCborArray cells = rowValue.toArray();
+        QList<QVariant> row;
+        row.reserve(cells.size());
+        for (qsizetype i = 0; i < cells.size() && i < result.columns.size(); ++i)
+            row.append(decodeCell(cells.at(i), result.columns.at(i).type));
+        result.rows.append(std::move(row));
+    }
+    return result;
+}
+
+QSslConfiguration tlsConfiguration(const TlsOptions &tls, QString *error)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (!tls.caFile.isEmpty()) {
+        const QList<QSslCertificate> trusted = QSslCertificate::fromPath(tls.caFile);
+        if (trusted.isEmpty())
+            *error = QStringLiteral("cannot read the certificate file %1").arg(tls.caFile);
+        config.setCaCertificates(trusted);
+    }
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return config;
+}
+} // namespace
+
+ExecResult execResultFromCbor(const QCborMap &answer)
+{
+    ExecResult result;
+    result.ok = answer[key::ok].toBool();
+    result.error = answer[key::message].toString();
+    result.failedStatement = int(answer[key::statement].toInteger(-1));
+    const QCborArray statements = answer[key::results].toArray();
+    for (const QCborValue &statement : statements)
+        result.statements.append(statementFromCbor(statement.toMap()));
+    return result;
+}
+
+GatewayClient::GatewayClient() : m_reader(std::make_unique<FrameReader>()) {}
+
+GatewayClient::~GatewayClient() = default;
+
+bool GatewayClient::connectTo(const QString &host, quint16 port, const TlsOptions &tls, int timeoutMs)
+{
+    disconnect();
+    m_reader = std::make_unique<FrameReader>();
+    m_error.clear();
+    if (!tls.enabled) {
+        m_socket = std::make_unique<QTcpSocket>();
+        m_socket->connectToHost(host, port);
+        if (!m_socket->waitForConnected(timeoutMs)) {
+            m_error = m_socket->errorString();
+            return false;
+        }
+        return true;
+    }
+    auto socket = std::make_unique<QSslSocket>();
+    socket->setSslConfiguration(tlsConfiguration(tls, &m_error));
+    if (!m_error.isEmpty())
+        return false;
+    socket->connectToHostEncrypted(host, port, tls.peerName.isEmpty() ? host : tls.peerName);
+    const bool encrypted = socket->waitForEncrypted(timeoutMs);
+    if (!encrypted) {
+        const QList<QSslError> errors = socket->sslHandshakeErrors();
+        m_error = errors.isEmpty() ? socket->errorString() : errors.first().errorString();
+        return false;
+    }
+    m_socket = std::move(socket);
+    return true;
+}
+
+void GatewayClient::disconnect()
+{
+    if (m_socket) {
+        m_socket->abort();
+        m_socket.reset();
+    }
+}
+
+bool GatewayClient::isConnected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool GatewayClient::sendRaw(const QByteArray &bytes)
+{
+    if (!isConnected()) {
+        m_error = QStringLiteral("not connected");
+        return false;
+    }
+    m_socket->write(bytes);
+    m_bytesSent += bytes.size();
+    while (m_socket->bytesToWrite() > 0) {
+        if (!m_socket->waitForBytesWritten(m_timeoutMs)) {
+            m_error = m_socket->errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QCborMap> GatewayClient::readMessage(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs < 0 ? m_timeoutMs : timeoutMs);
+    for (;;) {
+        QCborMap message;
+        switch (m_reader->next(&message)) {
+        case FrameReader::Status::Message:
+            return message;
+        case FrameReader::Status::Error:
+            m_error = m_reader->errorString();
+            return std::nullopt;
+        case FrameReader::Status::NeedMore:
+            break;
+        }
+        if (!m_socket) {
+            m_error = QStringLiteral("not connected");
+            return std::nullopt;
+        }
+        if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(int(deadline.remainingTime()))) {
+            m_error = deadline.hasExpired() ? QStringLiteral("the gateway did not answer in time")
+                                            : QStringLiteral("connection closed: %1").arg(m_socket->errorString());
+            return std::nullopt;
+        }
+        const QByteArray bytes = m_socket->readAll();
+        m_bytesReceived += bytes.size();
+        m_reader->append(bytes);
+    }
+}
+
+std::optional<QCborMap> GatewayClient::request(const QCborMap &message, int timeoutMs)
+{
+    QCborMap withId = message;
+    const qint64 id = m_nextId++;
+    withId[key::id] = id;
+    if (!sendRaw(encodeFrame(withId)))
+        return std::nullopt;
+    for (;;) {
+        std::optional<QCborMap> answer = readMessage(timeoutMs);
+        if (!answer)
+            return std::nullopt;
+        if (answer->value(key::type).toString() == msg::error) {
+            m_error = answer->value(key::message).toString();
+            return std::nullopt;
+        }
+        if (answer->value(key::id).toInteger() == id)
+            return answer;
+    }
+}
+
+bool GatewayClient::hello(const QString &app, const QString &user)
+{
+    QCborMap message{{key::type, msg::hello}, {key::app, app}, {key::user, user}};
+    return request(message).has_value();
+}
+
+LoginResult GatewayClient::login(const QString &loginId, const QString &password)
+{
+    QCborMap message{{key::type, msg::login}, {key::loginId, loginId}, {key::password, password}};
+    LoginResult result;
+    const std::optional<QCborMap> answer = request(message);
+    if (!answer) {
+        result.message = m_error;
+        return result;
+    }
+    result.ok = answer->value(key::ok).toBool();
+    result.role = answer->value(key::role).toString();
+    result.buyerCode = answer->value(key::buyerCode).toString();
+    result.message = answer->value(key::message).toString();
+    return result;
+}
+
+ExecResult GatewayClient::exec(const QString &sql, int dataset)
+{
+    QCborMap message{{key::type, msg::exec}, {key::dataset, dataset}, {key::sql, sql}};
+    const std::optional<QCborMap> answer = request(message);
+    if (!answer) {
+        ExecResult failed;
+        failed.error = m_error;
+        return failed;
+    }
+    return execResultFromCbor(*answer);
+}
+
+QList<BlobItem> GatewayClient::fetchBlobs(const QList<qint64> &handles)
+{
+    QCborArray list;
+    for (const qint64 handle : handles)
+        list.append(handle);
+    QCborMap message{{key::type, msg::blob}, {key::handles, list}};
+    QList<BlobItem> items;
+    const std::optional<QCborMap> answer = request(message);
+    const QCborArray got = answer ? answer->value(key::items).toArray() : QCborArray();
+    for (qsizetype i = 0; i < handles.size(); ++i) {
+        BlobItem item;
+        const QCborValue value = got.at(i);
+        item.ok = value.isByteArray();
+        item.bytes = value.toByteArray();
+        item.error = item.ok ? QString() : (answer ? value.toMap()[key::message].toString() : m_error);
+        items.append(item);
+    }
+    return items;
+}
+
+void GatewayClient::release(int dataset)
+{
+    sendRaw(encodeFrame(QCborMap{{key::type, msg::release}, {key::dataset, dataset}}));
+}
+
+bool GatewayClient::ping()
+{
+    const std::optional<QCborMap> answer = request(QCborMap{{key::type, msg::ping}});
+    return answer && answer->value(key::type).toString() == msg::pong;
+}
+
+} // namespace kestrel::protocol

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "protocol/values.h"
+
+#include <QCborMap>
+#include <QList>
+#include <QSslConfiguration>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QSslSocket;
+class QTcpSocket;
+
+namespace kestrel::protocol {
+
+class FrameReader;
+
+struct StatementResult
+{
+    qint64 affected = 0;
+    bool hasRows = false; // a SELECT or a RETURNING clause
+    QList<Column> columns;
+    QList<QList<QVariant>> rows;
+
+    int columnIndex(QStringView name) const;
+};
+
+struct ExecResult
+{
+    bool ok = false;
+    QString error;
+    int failedStatement = -1; // 0-based index of the statement that failed or was refused
+    QList<StatementResult> statements;
+};
+
+struct LoginResult
+{
+    bool ok = false;
+    QString role; // role::customer or role::maintenance
+    QString buyerCode;
+    QString message;
+};
+
+struct BlobItem
+{
+    bool ok = false;
+    QByteArray bytes;
+    QString error;
+};
+
+struct TlsOptions
+{
+    bool enabled = false;
+    QString caFile;   // trusted CA, or the server's own (pinned) certificate
+    QString peerName; // the name to verify; the address when empty
+};
+
+// A blocking client of the gateway, for tools, tests and benchmarks. The desktop client has its own
+// event-driven connection; both speak through the frame and value code of this library.
+class GatewayClient
+{
+public:
+    GatewayClient();
+    ~GatewayClient();
+
+    bool connectTo(const QString &host, quint16 port, const TlsOptions &tls = {}, int timeoutMs = 10000);
+    void disconnect();
+    bool isConnected() const;
+    QString errorString() const { return m_error; }
+
+    bool hello(const QString &app, const QString &user);
+    LoginResult login(const QString &loginId, const QString &password);
+    ExecResult exec(const QString &sql, int dataset = 0);
+    QList<BlobItem> fetchBlobs(const QList<qint64> &handles);
+    void release(int dataset);
+    bool ping();
+
+    // Low level: send one message and wait for the answer (or any message when expectAnswer is false).
+    std::optional<QCborMap> request(const QCborMap &message, int timeoutMs = -1);
+    bool sendRaw(const QByteArray &bytes);
+    std::optional<QCborMap> readMessage(int timeoutMs);
+
+    void setTimeout(int ms) { m_timeoutMs = ms; }
+    qint64 bytesSent() const { return m_bytesSent; }
+    qint64 bytesReceived() const { return m_bytesReceived; }
+
+private:
+    std::unique_ptr<QTcpSocket> m_socket;
+    std::unique_ptr<FrameReader> m_reader;
+    QString m_error;
+    qint64 m_nextId = 1;
+    int m_timeoutMs = 120000;
+    qint64 m_bytesSent = 0;
+    qint64 m_bytesReceived = 0;
+};
+
+ExecResult execResultFromCbor(const QCborMap &answer);
+
+} // namespace kestrel::protocol
