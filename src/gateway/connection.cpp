@@ -1,0 +1,171 @@
+#include "gateway/connection.h"
+
+#include "gateway/gatewayconfig.h"
+#include "gateway/loginthrottle.h"
+#include "gateway/session.h"
+#include "protocol/messages.h"
+
+#include <QCborArray>
+#include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace kestrel::gateway {
+
+using namespace protocol;
+
+Q_LOGGING_CATEGORY(lcConnection, "kestrel.gateway.connection")
+
+Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
+                       LoginThrottle &throttle, int id, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_config(config)
+    , m_throttle(throttle)
+    , m_id(id)
+    , m_reader(config.maxFrameBytes)
+    , m_thread(new QThread(this))
+    , m_session(new Session(config, policy, id))
+    , m_peer(socket->peerAddress().toString())
+{
+    m_socket->setParent(this);
+    m_lastActivity.start();
+    m_session->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_session, &QObject::deleteLater);
+    connect(m_session, &Session::answerReady, this, &Connection::send);
+    connect(m_session, &Session::loginDecided, this,
+            [this](const QString &loginId, bool ok) { onLoginDecided(loginId, ok); });
+    connect(m_socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &Connection::close);
+    m_thread->start();
+    qCInfo(lcConnection).noquote() << "session" << m_id << "connected from" << m_peer;
+}
+
+Connection::~Connection()
+{
+    m_session->markClosing();
+    m_session->cancelRunning();
+    // The session detaches in its destructor, on its own thread, when the thread finishes.
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void Connection::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_session->markClosing();
+    m_session->cancelRunning();
+    m_socket->disconnectFromHost();
+    qCInfo(lcConnection).noquote() << "session" << m_id << "closed";
+    emit closed(this);
+}
+
+void Connection::onReadyRead()
+{
+    m_lastActivity.restart();
+    m_reader.append(m_socket->readAll());
+    for (;;) {
+        QCborMap message;
+        switch (m_reader.next(&message)) {
+        case FrameReader::Status::NeedMore:
+            return;
+        case FrameReader::Status::Error:
+            protocolError(m_reader.errorString());
+            return;
+        case FrameReader::Status::Message:
+            handle(message);
+            if (m_closing)
+                return;
+            break;
+        }
+    }
+}
+
+void Connection::handle(const QCborMap &message)
+{
+    const QString type = message.value(key::type).toString();
+    const qint64 requestId = message.value(key::id).toInteger();
+    if (type == msg::ping) {
+        send(QCborMap{{key::type, msg::pong}, {key::id, requestId}});
+    } else if (type == msg::hello) {
+        send(QCborMap{{key::type, msg::hello},
+                      {key::id, requestId},
+                      {key::server, QStringLiteral("kestrel-gateway")},
+                      {key::version, protocolVersion}});
+    } else if (type == msg::login) {
+        handleLogin(message);
+    } else if (type != msg::exec && type != msg::blob && type != msg::release) {
+        protocolError(QStringLiteral("unknown message type '%1'").arg(type));
+    } else if (!m_loggedIn) {
+        send(QCborMap{{key::type, type}, {key::id, requestId}, {key::ok, false},
+                      {key::message, QStringLiteral("not logged in")}});
+    } else if (type == msg::exec) {
+        const QString sql = message.value(key::sql).toString();
+        const int dataset = int(message.value(key::dataset).toInteger());
+        QMetaObject::invokeMethod(m_session, [session = m_session, requestId, dataset, sql] {
+            session->exec(requestId, dataset, sql);
+        }, Qt::QueuedConnection);
+    } else if (type == msg::blob) {
+        QList<qint64> handles;
+        const QCborArray list = message.value(key::handles).toArray();
+        for (const QCborValue &handle : list)
+            handles.append(handle.toInteger());
+        QMetaObject::invokeMethod(m_session, [session = m_session, requestId, handles] {
+            session->fetchBlobs(requestId, handles);
+        }, Qt::QueuedConnection);
+    } else {
+        const int dataset = int(message.value(key::dataset).toInteger());
+        QMetaObject::invokeMethod(m_session, [session = m_session, dataset] { session->release(dataset); },
+                                  Qt::QueuedConnection);
+    }
+}
+
+void Connection::handleLogin(const QCborMap &message)
+{
+    const qint64 requestId = message.value(key::id).toInteger();
+    if (m_loggedIn || m_loginPending) {
+        send(QCborMap{{key::type, msg::login}, {key::id, requestId}, {key::ok, false},
+                      {key::message, QStringLiteral("this session has already logged in")}});
+        return;
+    }
+    const QString loginId = message.value(key::loginId).toString();
+    const QString password = message.value(key::password).toString();
+    m_loginPending = true;
+    const qint64 delay = m_throttle.delayFor(loginId, m_peer);
+    QTimer::singleShot(delay, this, [this, requestId, loginId, password] {
+        QMetaObject::invokeMethod(m_session, [session = m_session, requestId, loginId, password] {
+            session->login(requestId, loginId, password);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void Connection::onLoginDecided(const QString &loginId, bool ok)
+{
+    m_loginPending = false;
+    m_loggedIn = ok;
+    if (ok)
+        m_throttle.recordSuccess(loginId);
+    else
+        m_throttle.recordFailure(loginId, m_peer);
+}
+
+void Connection::send(const QCborMap &message)
+{
+    if (m_closing)
+        return;
+    m_lastActivity.restart();
+    m_socket->write(encodeFrame(message));
+}
+
+void Connection::protocolError(const QString &reason)
+{
+    qCWarning(lcConnection).noquote() << "session" << m_id << "protocol error:" << reason;
+    send(QCborMap{{key::type, msg::error}, {key::message, QStringLiteral("protocol error: %1").arg(reason)}});
+    m_socket->flush();
+    close();
+}
+
+} // namespace kestrel::gateway

@@ -1,0 +1,243 @@
+#include "gateway/firebird.h"
+
+
+namespace kestrel::gateway::fb {
+
+using namespace Firebird;
+
+namespace {
+template<typename T>
+void releaseQuietly(T *object)
+{
+    if (object)
+        object->release();
+}
+
+// Runs a closing call (free, commit, detach...); when it fails, drops our reference instead.
+template<typename T, typename Close>
+void closeQuietly(T *&object, Close &&close)
+{
+    if (!object)
+        return;
+    try {
+        call([&](ThrowStatusWrapper *status) { close(object, status); });
+    } catch (const Error &) {
+        object->release();
+    }
+    object = nullptr;
+}
+
+constexpr ISC_USHORT dialect = 3;
+} // namespace
+
+IMaster *master()
+{
+    static IMaster *instance = fb_get_master_interface();
+    return instance;
+}
+
+IUtil *util()
+{
+    return master()->getUtilInterface();
+}
+
+void shutdownEngine()
+{
+    IProvider *provider = master()->getDispatcher();
+    try {
+        call([&](ThrowStatusWrapper *status) { provider->shutdown(status, 5000, fb_shutrsn_app_stopped); });
+    } catch (const Error &) {
+        // The process ends anyway; nothing more to do.
+    }
+    provider->release();
+}
+
+Error toError(const IStatus *status)
+{
+    char text[2048];
+    util()->formatStatus(text, sizeof text, const_cast<IStatus *>(status));
+    const ISC_STATUS *vector = status->getErrors();
+    const int sqlCode = int(isc_sqlcode(vector));
+    return Error(QString::fromUtf8(text).trimmed(), sqlCode);
+}
+
+Attachment::Attachment(const AttachOptions &options)
+{
+    IProvider *provider = master()->getDispatcher();
+    IXpbBuilder *dpb = nullptr;
+    try {
+        call([&](ThrowStatusWrapper *status) {
+            dpb = util()->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
+            dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
+            if (!options.user.isEmpty())
+                dpb->insertString(status, isc_dpb_user_name, options.user.toUtf8().constData());
+            if (!options.password.isEmpty())
+                dpb->insertString(status, isc_dpb_password, options.password.toUtf8().constData());
+            if (!options.role.isEmpty())
+                dpb->insertString(status, isc_dpb_sql_role_name, options.role.toUtf8().constData());
+            m_attachment = provider->attachDatabase(status, options.database.toUtf8().constData(),
+                                                    dpb->getBufferLength(status), dpb->getBuffer(status));
+        });
+    } catch (...) {
+        if (dpb)
+            dpb->dispose();
+        provider->release();
+        throw;
+    }
+    dpb->dispose();
+    provider->release();
+}
+
+Attachment::~Attachment()
+{
+    closeQuietly(m_attachment, [](IAttachment *a, ThrowStatusWrapper *s) { a->detach(s); });
+}
+
+void Attachment::cancelRunning()
+{
+    try {
+        call([&](ThrowStatusWrapper *status) { m_attachment->cancelOperation(status, fb_cancel_raise); });
+    } catch (const Error &) {
+        // Nothing was running any more.
+    }
+}
+
+Transaction::Transaction(Attachment &attachment, Kind kind)
+{
+    // A read-only snapshot keeps the record versions (and BLOBs) of its results alive until it ends.
+    static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_read, isc_tpb_nowait};
+    static const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version,
+                                              isc_tpb_write, isc_tpb_wait};
+    const bool readOnly = kind == Kind::ReadSnapshot;
+    const unsigned char *tpb = readOnly ? snapshot : readWrite;
+    const unsigned tpbLength = readOnly ? sizeof snapshot : sizeof readWrite;
+    m_transaction = call([&](ThrowStatusWrapper *status) {
+        return attachment.get()->startTransaction(status, tpbLength, tpb);
+    });
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_transaction)
+        return;
+    call([&](ThrowStatusWrapper *status) { m_transaction->commit(status); });
+    m_transaction = nullptr;
+}
+
+void Transaction::rollback()
+{
+    closeQuietly(m_transaction, [](ITransaction *t, ThrowStatusWrapper *s) { t->rollback(s); });
+}
+
+Metadata::~Metadata()
+{
+    releaseQuietly(m_metadata);
+}
+
+Statement::Statement(Attachment &attachment, Transaction &transaction, const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    call([&](ThrowStatusWrapper *status) {
+        m_statement = attachment.get()->prepare(status, transaction.get(), unsigned(text.size()), text.constData(),
+                                                dialect, IStatement::PREPARE_PREFETCH_METADATA);
+        m_type = m_statement->getType(status);
+    });
+}
+
+Statement::~Statement()
+{
+    closeQuietly(m_statement, [](IStatement *s, ThrowStatusWrapper *st) { s->free(st); });
+}
+
+Metadata Statement::inputMetadata() const
+{
+    return Metadata(call([&](ThrowStatusWrapper *status) { return m_statement->getInputMetadata(status); }));
+}
+
+Metadata Statement::outputMetadata() const
+{
+    return Metadata(call([&](ThrowStatusWrapper *status) { return m_statement->getOutputMetadata(status); }));
+}
+
+ResultSet::ResultSet(Statement &statement, Transaction &transaction, IMessageMetadata *input, const void *inputBuffer,
+                     IMessageMetadata *output)
+{
+    m_resultSet = call([&](ThrowStatusWrapper *status) {
+        return statement.get()->openCursor(status, transaction.get(), input, const_cast<void *>(inputBuffer), output,
+                                           0);
+    });
+}
+
+ResultSet::~ResultSet()
+{
+    closeQuietly(m_resultSet, [](IResultSet *r, ThrowStatusWrapper *s) { r->close(s); });
+}
+
+bool ResultSet::fetchNext(void *buffer)
+{
+    return call([&](ThrowStatusWrapper *status) { return m_resultSet->fetchNext(status, buffer); }) ==
+           IStatus::RESULT_OK;
+}
+
+namespace {
+class BlobReader
+{
+public:
+    BlobReader(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id)
+    {
+        ISC_QUAD copy = id;
+        m_blob = call([&](ThrowStatusWrapper *status) {
+            return attachment.get()->openBlob(status, transaction.get(), &copy, 0, nullptr);
+        });
+    }
+    ~BlobReader() { closeQuietly(m_blob, [](IBlob *b, ThrowStatusWrapper *s) { b->close(s); }); }
+
+    qint64 totalLength()
+    {
+        const unsigned char items[] = {isc_info_blob_total_length};
+        unsigned char answer[32] = {};
+        call([&](ThrowStatusWrapper *status) {
+            m_blob->getInfo(status, sizeof items, items, sizeof answer, answer);
+        });
+        if (answer[0] != isc_info_blob_total_length)
+            return 0;
+        const short length = short(isc_portable_integer(answer + 1, 2));
+        return isc_portable_integer(answer + 3, length);
+    }
+
+    QByteArray readAll()
+    {
+        QByteArray bytes;
+        char segment[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int result = call([&](ThrowStatusWrapper *status) {
+                return m_blob->getSegment(status, sizeof segment, segment, &got);
+            });
+            if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
+                return bytes;
+            bytes.append(segment, got);
+        }
+    }
+
+private:
+    IBlob *m_blob = nullptr;
+};
+} // namespace
+
+qint64 blobSize(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id)
+{
+    return BlobReader(attachment, transaction, id).totalLength();
+}
+
+QByteArray readBlob(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id)
+{
+    return BlobReader(attachment, transaction, id).readAll();
+}
+
+} // namespace kestrel::gateway::fb

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <firebird/Interface.h>
+
+#include <stdexcept>
+
+// Small owners for Firebird's OO API objects. Every call goes through a ThrowStatusWrapper, so a
+// failing call raises fb::Error with the server's own message; destructors never throw.
+namespace kestrel::gateway::fb {
+
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString &message, int sqlCode = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode) {}
+    QString message() const { return m_message; }
+    int sqlCode() const { return m_sqlCode; }
+
+private:
+    QString m_message;
+    int m_sqlCode;
+};
+
+Firebird::IMaster *master();
+Firebird::IUtil *util();
+// Shuts the embedded engine down; called once when the process ends.
+void shutdownEngine();
+
+Error toError(const Firebird::IStatus *status);
+
+// Runs one API call with a fresh status, turning the platform exception into fb::Error.
+template<typename Call>
+auto call(Call &&apiCall)
+{
+    Firebird::ThrowStatusWrapper status(master()->getStatus());
+    struct Disposer
+    {
+        Firebird::ThrowStatusWrapper &status;
+        ~Disposer() { status.dispose(); }
+    } disposer{status};
+    try {
+        return apiCall(&status);
+    } catch (const Firebird::FbException &e) {
+        throw toError(e.getStatus());
+    }
+}
+
+struct AttachOptions
+{
+    QString database; // a file path (embedded) or host/port:path
+    QString user;
+    QString password;
+    QString role;
+};
+
+class Transaction;
+
+class Attachment
+{
+public:
+    explicit Attachment(const AttachOptions &options);
+    ~Attachment();
+    Attachment(const Attachment &) = delete;
+    Attachment &operator=(const Attachment &) = delete;
+
+    Firebird::IAttachment *get() const { return m_attachment; }
+    // Safe from another thread: aborts the statement that is running now.
+    void cancelRunning();
+
+private:
+    Firebird::IAttachment *m_attachment = nullptr;
+};
+
+class Transaction
+{
+public:
+    enum class Kind {
+        ReadSnapshot,   // read-only, a stable snapshot: keeps BLOB ids of its results readable
+        ReadWrite,      // read committed, waits for locks
+    };
+    Transaction(Attachment &attachment, Kind kind);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    Firebird::ITransaction *get() const { return m_transaction; }
+    void commit();
+    void rollback();
+
+private:
+    Firebird::ITransaction *m_transaction = nullptr;
+};
+
+class Metadata
+{
+public:
+    explicit Metadata(Firebird::IMessageMetadata *metadata = nullptr) : m_metadata(metadata) {}
+    ~Metadata();
+    Metadata(Metadata &&other) noexcept : m_metadata(other.m_metadata) { other.m_metadata = nullptr; }
+    Metadata(const Metadata &) = delete;
+    Metadata &operator=(const Metadata &) = delete;
+    Firebird::IMessageMetadata *get() const { return m_metadata; }
+
+private:
+    Firebird::IMessageMetadata *m_metadata;
+};
+
+class Statement
+{
+public:
+    Statement(Attachment &attachment, Transaction &transaction, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Firebird::IStatement *get() const { return m_statement; }
+    unsigned type() const { return m_type; }
+    Metadata inputMetadata() const;
+    Metadata outputMetadata() const;
+
+private:
+    Firebird::IStatement *m_statement = nullptr;
+    unsigned m_type = 0;
+};
+
+class ResultSet
+{
+public:
+    ResultSet(Statement &statement, Transaction &transaction, Firebird::IMessageMetadata *input,
+              const void *inputBuffer, Firebird::IMessageMetadata *output);
+    ~ResultSet();
+    ResultSet(const ResultSet &) = delete;
+    ResultSet &operator=(const ResultSet &) = delete;
+    // False at the end of the rows.
+    bool fetchNext(void *buffer);
+
+private:
+    Firebird::IResultSet *m_resultSet = nullptr;
+};
+
+// Total length of a BLOB, and all its bytes read by segments.
+qint64 blobSize(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id);
+QByteArray readBlob(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id);
+
+} // namespace kestrel::gateway::fb

@@ -1,0 +1,182 @@
+#include "gateway/gatewayconfig.h"
+
+#include "gateway/policy.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace kestrel::gateway {
+
+namespace {
+struct Option
+{
+    const char *name;
+    const char *description;
+};
+
+// Option names double as keys of the settings file ([gateway] section).
+constexpr Option options[] = {
+    {"listen", "Address and port to listen on (default 127.0.0.1:55200; port 0 picks a free one)."},
+    {"database", "Database: a file path (embedded) or host/port:path (Firebird server)."},
+    {"lock-dir", "Lock directory of the embedded engine."},
+    {"db-user", "Database user the gateway attaches as (default KESTREL_GW)."},
+    {"db-password", "Password of the database user (Firebird server only)."},
+    {"db-role", "Database role (default KESTREL_CLIENT)."},
+    {"cert", "TLS certificate file (PEM); enables TLS."},
+    {"key", "TLS private key file (PEM)."},
+    {"maintenance-password", "Password of the maintenance logins."},
+    {"write-tables", "Comma-separated tables clients may write."},
+    {"statement-timeout", "Seconds before a running statement is cancelled (default 60)."},
+    {"max-frame", "Largest frame in bytes (default 64 MiB)."},
+    {"max-statements", "Statements per request (default 2000)."},
+    {"max-results", "Open results per session (default 32)."},
+    {"max-blob-handles", "BLOB handles per session (default 500000)."},
+    {"inline-blob-max", "BLOBs up to this many bytes travel with their rows (default 256)."},
+    {"result-max-age", "Seconds a result keeps its BLOBs readable (default 600)."},
+    {"idle-timeout", "Seconds of silence before a session is closed (default 1800)."},
+};
+
+bool parseListen(const QString &text, GatewayConfig *config, QString *error)
+{
+    const qsizetype colon = text.lastIndexOf(u':');
+    bool portOk = false;
+    const uint port = colon < 0 ? 0 : text.mid(colon + 1).toUInt(&portOk);
+    QString host = colon < 0 ? QString() : text.left(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    QHostAddress address;
+    if (!portOk || port > 65535 || !address.setAddress(host)) {
+        *error = QStringLiteral("--listen wants ADDRESS:PORT, got '%1'").arg(text);
+        return false;
+    }
+    config->listenAddress = address;
+    config->listenPort = quint16(port);
+    return true;
+}
+
+bool parseNumber(const QString &text, const char *name, qint64 minimum, qint64 *out, QString *error)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < minimum) {
+        *error = QStringLiteral("--%1 wants a number of at least %2, got '%3'")
+                     .arg(QLatin1StringView(name))
+                     .arg(minimum)
+                     .arg(text);
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+// Values from the command line win over the settings file.
+QString valueOf(const QCommandLineParser &parser, const QSettings *file, const char *name)
+{
+    const QString option = QLatin1StringView(name);
+    if (parser.isSet(option))
+        return parser.value(option);
+    if (file)
+        return file->value(QStringLiteral("gateway/") + option).toString();
+    return {};
+}
+
+bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, GatewayConfig *config, QString *error)
+{
+    struct Numeric
+    {
+        const char *name;
+        qint64 minimum;
+        qint64 scale;
+        std::function<void(qint64)> set;
+    };
+    const Numeric numerics[] = {
+        {"statement-timeout", 1, 1000, [&](qint64 v) { config->statementTimeoutMs = int(v); }},
+        {"max-frame", 1024, 1, [&](qint64 v) { config->maxFrameBytes = v; }},
+        {"max-statements", 1, 1, [&](qint64 v) { config->maxStatementsPerRequest = int(v); }},
+        {"max-results", 1, 1, [&](qint64 v) { config->maxOpenResults = int(v); }},
+        {"max-blob-handles", 1, 1, [&](qint64 v) { config->maxBlobHandles = v; }},
+        {"inline-blob-max", 0, 1, [&](qint64 v) { config->inlineBlobMax = v; }},
+        {"result-max-age", 1, 1, [&](qint64 v) { config->resultMaxAgeSeconds = int(v); }},
+        {"idle-timeout", 1, 1, [&](qint64 v) { config->idleTimeoutSeconds = int(v); }},
+    };
+    for (const Numeric &numeric : numerics) {
+        const QString text = valueOf(parser, file, numeric.name);
+        if (text.isEmpty())
+            continue;
+        qint64 value = 0;
+        if (!parseNumber(text, numeric.name, numeric.minimum, &value, error))
+            return false;
+        numeric.set(value * numeric.scale);
+    }
+    return true;
+}
+
+void applyTexts(const QCommandLineParser &parser, const QSettings *file, GatewayConfig *config)
+{
+    const std::pair<const char *, QString *> texts[] = {
+        {"database", &config->database},       {"lock-dir", &config->lockDir},
+        {"db-user", &config->dbUser},          {"db-password", &config->dbPassword},
+        {"db-role", &config->dbRole},          {"cert", &config->certificateFile},
+        {"key", &config->keyFile},             {"maintenance-password", &config->maintenancePassword},
+    };
+    for (const auto &[name, target] : texts) {
+        const QString value = valueOf(parser, file, name);
+        if (!value.isEmpty())
+            *target = value;
+    }
+    const QString tables = valueOf(parser, file, "write-tables");
+    config->writableTables =
+        tables.isEmpty() ? StatementPolicy::defaultWritableTables() : tables.split(u',', Qt::SkipEmptyParts);
+}
+} // namespace
+
+bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Kestrel gateway: runs the shops' SQL on the supplier's database."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("config"), QStringLiteral("Settings file (INI, section [gateway])."),
+                      QStringLiteral("file")});
+    for (const Option &option : options)
+        parser.addOption({QLatin1StringView(option.name), QString::fromUtf8(option.description), QStringLiteral("value")});
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *error = parser.helpText();
+        return false;
+    }
+    std::unique_ptr<QSettings> file;
+    if (parser.isSet(QStringLiteral("config"))) {
+        const QString path = parser.value(QStringLiteral("config"));
+        if (!QFileInfo::exists(path)) {
+            *error = QStringLiteral("settings file %1 does not exist").arg(path);
+            return false;
+        }
+        file = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
+    applyTexts(parser, file.get(), config);
+    const QString listen = valueOf(parser, file.get(), "listen");
+    if (!listen.isEmpty() && !parseListen(listen, config, error))
+        return false;
+    if (!applyNumbers(parser, file.get(), config, error))
+        return false;
+    if (config->database.isEmpty()) {
+        *error = QStringLiteral("--database is required");
+        return false;
+    }
+    if (config->usesTls() && config->keyFile.isEmpty()) {
+        *error = QStringLiteral("--cert needs --key");
+        return false;
+    }
+    if (!config->usesTls() && !config->listensOnLoopbackOnly()) {
+        *error = QStringLiteral("refusing to listen on %1 without TLS: give --cert and --key, or listen on loopback")
+                     .arg(config->listenAddress.toString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace kestrel::gateway

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+namespace kestrel::gateway {
+
+// Everything the gateway can be told, from its command line or its own settings file.
+struct GatewayConfig
+{
+    QHostAddress listenAddress = QHostAddress::LocalHost;
+    quint16 listenPort = 55200;
+    QString database;  // a file path (embedded) or host/port:path (a Firebird server)
+    QString lockDir;   // embedded engine's lock directory; empty keeps the environment's
+    QString dbUser = QStringLiteral("KESTREL_GW");
+    QString dbPassword;
+    QString dbRole = QStringLiteral("KESTREL_CLIENT");
+    QString certificateFile;
+    QString keyFile;
+    // The password of the maintenance logins; the value the client has always used unless set.
+    QString maintenancePassword = QStringLiteral("KOLIBRA7");
+    QStringList writableTables;
+    int statementTimeoutMs = 60000;
+    qsizetype maxFrameBytes = 64 * 1024 * 1024;
+    int maxStatementsPerRequest = 2000;
+    int maxOpenResults = 32;
+    qint64 maxBlobHandles = 500000;
+    qint64 inlineBlobMax = 256;     // BLOBs up to this size travel with their rows
+    int resultMaxAgeSeconds = 600;  // a kept result (and its snapshot) is dropped after this
+    int idleTimeoutSeconds = 1800;
+
+    bool usesTls() const { return !certificateFile.isEmpty(); }
+    bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }
+};
+
+// Parses the command line (and a --config file it names). On error returns false with a message.
+bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error);
+
+} // namespace kestrel::gateway

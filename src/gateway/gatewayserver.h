@@ -1,0 +1,46 @@
+#pragma once
+
+#include "gateway/gatewayconfig.h"
+#include "gateway/loginthrottle.h"
+#include "gateway/policy.h"
+
+#include <QList>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTimer>
+
+namespace kestrel::gateway {
+
+class Connection;
+
+// Accepts client connections (TLS when a certificate is configured), keeps the sessions, and runs
+// the watchdog that cancels overlong statements and closes idle sessions.
+class GatewayServer : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    explicit GatewayServer(const GatewayConfig &config, QObject *parent = nullptr);
+    ~GatewayServer() override;
+
+    bool start(QString *error);
+    int sessionCount() const { return int(m_connections.size()); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void adopt(QTcpSocket *socket);
+    void watch();
+
+    const GatewayConfig m_config;
+    const StatementPolicy m_policy;
+    LoginThrottle m_throttle;
+    QSslConfiguration m_tls;
+    QList<Connection *> m_connections;
+    QTimer m_watchdog;
+    int m_nextId = 1;
+    int m_ticks = 0;
+};
+
+} // namespace kestrel::gateway

@@ -1,0 +1,67 @@
+// kestrel-gateway: the supplier's middle tier. Prints "listening on ADDRESS:PORT" once it accepts
+// connections, and stops cleanly on SIGTERM or SIGINT.
+#include "gateway/firebird.h"
+#include "gateway/gatewayconfig.h"
+#include "gateway/gatewayserver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int signalPipe[2];
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// Signals arrive on a pipe so that the shutdown itself runs in the event loop.
+void quitOnTermination(QCoreApplication &app)
+{
+    ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe);
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kestrel-gateway"));
+    kestrel::gateway::GatewayConfig config;
+    QString error;
+    if (!kestrel::gateway::parseGatewayConfig(QCoreApplication::arguments(), &config, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    if (!config.lockDir.isEmpty()) {
+        QDir().mkpath(config.lockDir);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(config.lockDir));
+    }
+    quitOnTermination(app);
+    int status = 0;
+    {
+        kestrel::gateway::GatewayServer server(config);
+        if (!server.start(&error)) {
+            std::fprintf(stderr, "kestrel-gateway: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("listening on %s:%u\n", qPrintable(server.serverAddress().toString()), server.serverPort());
+        std::fflush(stdout);
+        status = QCoreApplication::exec();
+    }
+    kestrel::gateway::fb::shutdownEngine();
+    return status;
+}

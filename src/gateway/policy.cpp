@@ -1,0 +1,172 @@
+#include "gateway/policy.h"
+
+#include "gateway/sqltext.h"
+
+#include <ibase.h>
+
+namespace kestrel::gateway {
+
+namespace {
+using Kind = StatementPolicy::Kind;
+
+bool isWord(const QList<SqlToken> &tokens, qsizetype i, QStringView word)
+{
+    return i < tokens.size() && tokens.at(i).kind == SqlToken::Kind::Word && tokens.at(i).text == word;
+}
+
+bool isName(const SqlToken &token)
+{
+    return token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::QuotedIdentifier;
+}
+
+// Identifiers that let a statement change its own session or read the server's monitoring.
+QString forbiddenIdentifier(const QList<SqlToken> &tokens)
+{
+    for (const SqlToken &token : tokens) {
+        if (!isName(token))
+            continue;
+        const QString name = token.text.toUpper();
+        if (name == u"RDB$SET_CONTEXT")
+            return QStringLiteral("RDB$SET_CONTEXT may not be used");
+        if (name.startsWith(u"MON$"))
+            return QStringLiteral("monitoring tables (MON$) may not be read");
+    }
+    return {};
+}
+
+// The statement kind from its leading keywords, and where its target table name stands.
+bool leadingKind(const QList<SqlToken> &tokens, Kind *kind, qsizetype *tableAt)
+{
+    if (isWord(tokens, 0, u"SELECT")) {
+        *kind = Kind::Select;
+        *tableAt = -1;
+        return true;
+    }
+    if (isWord(tokens, 0, u"INSERT") && isWord(tokens, 1, u"INTO")) {
+        *kind = Kind::Insert;
+        *tableAt = 2;
+        return true;
+    }
+    if (isWord(tokens, 0, u"UPDATE") && isWord(tokens, 1, u"OR") && isWord(tokens, 2, u"INSERT") &&
+        isWord(tokens, 3, u"INTO")) {
+        *kind = Kind::UpdateOrInsert;
+        *tableAt = 4;
+        return true;
+    }
+    if (isWord(tokens, 0, u"UPDATE")) {
+        *kind = Kind::Update;
+        *tableAt = 1;
+        return true;
+    }
+    if (isWord(tokens, 0, u"DELETE") && isWord(tokens, 1, u"FROM")) {
+        *kind = Kind::Delete;
+        *tableAt = 2;
+        return true;
+    }
+    return false;
+}
+
+QString firstTableRead(const QList<SqlToken> &tokens)
+{
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (isWord(tokens, i, u"FROM") && isName(tokens.at(i + 1)))
+            return tokens.at(i + 1).text.toUpper();
+    }
+    return {};
+}
+} // namespace
+
+StatementPolicy::StatementPolicy(const QStringList &writableTables)
+{
+    for (const QString &table : writableTables)
+        m_writable.insert(table.trimmed().toUpper());
+}
+
+QStringList StatementPolicy::defaultWritableTables()
+{
+    return {QStringLiteral("SAL_SJINFO"),     QStringLiteral("SAL_SJDETAIL"),   QStringLiteral("SAL_GJINFO"),
+            QStringLiteral("SAL_GJDETAIL"),   QStringLiteral("SYS_IRNO"),       QStringLiteral("SAL_SALEMASTER"),
+            QStringLiteral("BAS_MCBUYER"),    QStringLiteral("BAS_HISTMCBUYER")};
+}
+
+QString StatementPolicy::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Select:
+        return QStringLiteral("SELECT");
+    case Kind::Insert:
+        return QStringLiteral("INSERT");
+    case Kind::Update:
+        return QStringLiteral("UPDATE");
+    case Kind::Delete:
+        return QStringLiteral("DELETE");
+    case Kind::UpdateOrInsert:
+        return QStringLiteral("UPDATE OR INSERT");
+    }
+    return {};
+}
+
+StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement) const
+{
+    Verdict verdict;
+    const QList<SqlToken> tokens = tokenize(statement);
+    if (!tokens.isEmpty() && tokens.last().kind == SqlToken::Kind::Symbol && tokens.last().text.isEmpty()) {
+        verdict.reason = QStringLiteral("unterminated literal or comment");
+        return verdict;
+    }
+    qsizetype tableAt = -1;
+    if (!leadingKind(tokens, &verdict.kind, &tableAt)) {
+        const QString first = tokens.isEmpty() ? QString() : tokens.first().text;
+        verdict.reason = QStringLiteral("only SELECT, INSERT, UPDATE, DELETE and UPDATE OR INSERT are allowed, not %1")
+                             .arg(first.isEmpty() ? QStringLiteral("this statement") : first);
+        return verdict;
+    }
+    verdict.reason = forbiddenIdentifier(tokens);
+    if (!verdict.reason.isEmpty())
+        return verdict;
+    if (tableAt < 0) {
+        verdict.table = firstTableRead(tokens);
+    } else {
+        if (tableAt >= tokens.size() || !isName(tokens.at(tableAt))) {
+            verdict.reason = QStringLiteral("the table to write is missing");
+            return verdict;
+        }
+        verdict.table = tokens.at(tableAt).text.toUpper();
+        if (!m_writable.contains(verdict.table)) {
+            verdict.reason = QStringLiteral("writing to %1 is not allowed").arg(verdict.table);
+            return verdict;
+        }
+    }
+    verdict.allowed = true;
+    return verdict;
+}
+
+bool StatementPolicy::typeAllowed(Kind kind, unsigned serverType, QString *reason) const
+{
+    bool allowed = false;
+    switch (kind) {
+    case Kind::Select:
+        allowed = serverType == isc_info_sql_stmt_select || serverType == isc_info_sql_stmt_select_for_upd;
+        break;
+    case Kind::Insert:
+        allowed = serverType == isc_info_sql_stmt_insert || serverType == isc_info_sql_stmt_exec_procedure;
+        break;
+    case Kind::Update:
+        allowed = serverType == isc_info_sql_stmt_update || serverType == isc_info_sql_stmt_exec_procedure;
+        break;
+    case Kind::Delete:
+        allowed = serverType == isc_info_sql_stmt_delete || serverType == isc_info_sql_stmt_exec_procedure;
+        break;
+    case Kind::UpdateOrInsert:
+        allowed = serverType == isc_info_sql_stmt_insert || serverType == isc_info_sql_stmt_update ||
+                  serverType == isc_info_sql_stmt_exec_procedure;
+        break;
+    }
+    if (!allowed)
+        *reason = QStringLiteral("the server reports statement type %1, which does not match %2")
+                      .arg(serverType)
+                      .arg(kindName(kind));
+    return allowed;
+}
+
+} // namespace kestrel::gateway

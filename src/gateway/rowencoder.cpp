@@ -1,0 +1,158 @@
+#include "gateway/rowencoder.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <cstring>
+
+namespace kestrel::gateway {
+
+using namespace Firebird;
+using protocol::ColumnType;
+
+namespace {
+constexpr unsigned charsetOctets = 1;
+constexpr unsigned charsetUnicodeFss = 3;
+constexpr unsigned charsetUtf8 = 4;
+
+template<typename T>
+T readAs(const unsigned char *data)
+{
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+ColumnType columnType(unsigned type, int scale, int subType)
+{
+    switch (type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return scale < 0 ? ColumnType::Numeric : ColumnType::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return ColumnType::Float;
+    case SQL_BOOLEAN:
+        return ColumnType::Boolean;
+    case SQL_TYPE_DATE:
+        return ColumnType::Date;
+    case SQL_TYPE_TIME:
+        return ColumnType::Time;
+    case SQL_TIMESTAMP:
+        return ColumnType::Timestamp;
+    case SQL_BLOB:
+        return subType == isc_blob_text ? ColumnType::Text : ColumnType::Blob;
+    default:
+        return ColumnType::Text;
+    }
+}
+
+unsigned bytesPerChar(unsigned charSet)
+{
+    return charSet == charsetUtf8 ? 4 : charSet == charsetUnicodeFss ? 3 : 1;
+}
+
+QString dateText(ISC_DATE date)
+{
+    unsigned year = 0, month = 0, day = 0;
+    fb::util()->decodeDate(date, &year, &month, &day);
+    return QDate(int(year), int(month), int(day)).toString(Qt::ISODate);
+}
+
+QString timeText(ISC_TIME time)
+{
+    unsigned hours = 0, minutes = 0, seconds = 0, fractions = 0;
+    fb::util()->decodeTime(time, &hours, &minutes, &seconds, &fractions);
+    return QTime(int(hours), int(minutes), int(seconds), int(fractions / 10)).toString(Qt::ISODateWithMs);
+}
+} // namespace
+
+RowEncoder::RowEncoder(IMessageMetadata *metadata, BlobCell blobCell) : m_blobCell(std::move(blobCell))
+{
+    fb::call([&](ThrowStatusWrapper *status) {
+        const unsigned count = metadata->getCount(status);
+        for (unsigned i = 0; i < count; ++i) {
+            Field field{metadata->getType(status, i) & ~1u, metadata->getScale(status, i),
+                        metadata->getLength(status, i),  metadata->getCharSet(status, i),
+                        metadata->getSubType(status, i), metadata->getOffset(status, i),
+                        metadata->getNullOffset(status, i), metadata->isNullable(status, i) != 0};
+            protocol::Column column;
+            column.name = QString::fromUtf8(metadata->getAlias(status, i));
+            column.relation = QString::fromUtf8(metadata->getRelation(status, i));
+            column.field = QString::fromUtf8(metadata->getField(status, i));
+            column.type = columnType(field.type, field.scale, field.subType);
+            column.scale = field.scale < 0 ? -field.scale : 0;
+            column.length = column.type == ColumnType::Text ? int(field.length) : 0;
+            m_fields.append(field);
+            m_columns.append(column);
+        }
+        m_bufferSize = metadata->getMessageLength(status);
+    });
+}
+
+QCborArray RowEncoder::encodeRow(const unsigned char *buffer) const
+{
+    QCborArray row;
+    for (const Field &field : m_fields) {
+        const bool isNull = field.nullable && readAs<short>(buffer + field.nullOffset) != 0;
+        row.append(isNull ? QCborValue(QCborValue::Null) : encodeCell(field, buffer + field.offset));
+    }
+    return row;
+}
+
+QCborValue RowEncoder::encodeText(const Field &field, const unsigned char *data) const
+{
+    const bool varying = field.type == SQL_VARYING;
+    const unsigned size = varying ? readAs<unsigned short>(data) : field.length;
+    const auto *bytes = reinterpret_cast<const char *>(varying ? data + 2 : data);
+    if (field.charSet == charsetOctets)
+        return QByteArray(bytes, size);
+    QString text = QString::fromUtf8(bytes, size);
+    if (!varying) {
+        // A multi-byte CHAR(n) comes padded to n × bytes-per-char; keep n characters like the server means.
+        const qsizetype characters = field.length / bytesPerChar(field.charSet);
+        while (text.size() > characters && text.endsWith(u' '))
+            text.chop(1);
+    }
+    return text;
+}
+
+QCborValue RowEncoder::encodeCell(const Field &field, const unsigned char *data) const
+{
+    switch (field.type) {
+    case SQL_VARYING:
+    case SQL_TEXT:
+        return encodeText(field, data);
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        const qint64 value = field.type == SQL_SHORT  ? readAs<qint16>(data)
+                             : field.type == SQL_LONG ? readAs<qint32>(data)
+                                                      : readAs<qint64>(data);
+        return field.scale < 0 ? protocol::encodeDecimal(value, -field.scale) : QCborValue(value);
+    }
+    case SQL_FLOAT:
+        return double(readAs<float>(data));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return readAs<double>(data);
+    case SQL_BOOLEAN:
+        return data[0] != 0;
+    case SQL_TYPE_DATE:
+        return dateText(readAs<ISC_DATE>(data));
+    case SQL_TYPE_TIME:
+        return timeText(readAs<ISC_TIME>(data));
+    case SQL_TIMESTAMP: {
+        const auto stamp = readAs<ISC_TIMESTAMP>(data);
+        return QString(dateText(stamp.timestamp_date) + u'T' + timeText(stamp.timestamp_time));
+    }
+    case SQL_BLOB:
+        return m_blobCell(readAs<ISC_QUAD>(data), field.subType == isc_blob_text);
+    default:
+        return QCborValue(QCborValue::Undefined);
+    }
+}
+
+} // namespace kestrel::gateway

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "gateway/firebird.h"
+#include "protocol/values.h"
+
+#include <QCborArray>
+#include <QList>
+
+#include <functional>
+
+namespace kestrel::gateway {
+
+// Turns rows of a Firebird output message into protocol cells. BLOB cells are handed to a callback
+// that decides whether the bytes travel inline or as a handle.
+class RowEncoder
+{
+public:
+    // isText: a text BLOB (memo), which always travels inline as text.
+    using BlobCell = std::function<QCborValue(const ISC_QUAD &id, bool isText)>;
+
+    RowEncoder(Firebird::IMessageMetadata *metadata, BlobCell blobCell);
+
+    const QList<protocol::Column> &columns() const { return m_columns; }
+    unsigned bufferSize() const { return m_bufferSize; }
+    QCborArray encodeRow(const unsigned char *buffer) const;
+
+private:
+    struct Field
+    {
+        unsigned type;
+        int scale;
+        unsigned length;
+        unsigned charSet;
+        int subType;
+        unsigned offset;
+        unsigned nullOffset;
+        bool nullable;
+    };
+
+    QCborValue encodeCell(const Field &field, const unsigned char *data) const;
+    QCborValue encodeText(const Field &field, const unsigned char *data) const;
+
+    QList<protocol::Column> m_columns;
+    QList<Field> m_fields;
+    unsigned m_bufferSize = 0;
+    BlobCell m_blobCell;
+};
+
+} // namespace kestrel::gateway

@@ -1,0 +1,432 @@
+#include "gateway/session.h"
+
+#include "gateway/rowencoder.h"
+#include "gateway/sqltext.h"
+#include "protocol/messages.h"
+
+#include <QCborArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+#include <cstring>
+
+namespace kestrel::gateway {
+
+using namespace protocol;
+using Firebird::ThrowStatusWrapper;
+
+Q_LOGGING_CATEGORY(lcSession, "kestrel.gateway.session")
+
+struct Session::Prepared
+{
+    std::unique_ptr<fb::Statement> statement;
+    StatementPolicy::Verdict verdict;
+};
+
+namespace {
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Marks the session busy for the watchdog while a database call runs.
+class BusyScope
+{
+public:
+    BusyScope(std::atomic<qint64> &since, std::atomic<bool> &cancelled) : m_since(since)
+    {
+        cancelled = false;
+        m_since = nowMs();
+    }
+    ~BusyScope() { m_since = 0; }
+
+private:
+    std::atomic<qint64> &m_since;
+};
+
+QCborMap execFailure(qint64 requestId, int statement, const QString &message)
+{
+    return QCborMap{{key::type, msg::exec}, {key::id, requestId}, {key::ok, false},
+                    {key::statement, statement}, {key::message, message}};
+}
+
+// Writes a text parameter into an input message; false when the value cannot fit the column.
+bool bindText(Firebird::IMessageMetadata *metadata, unsigned index, unsigned char *buffer, const QString &value)
+{
+    const QByteArray bytes = value.toUtf8();
+    return fb::call([&](ThrowStatusWrapper *status) {
+        const unsigned type = metadata->getType(status, index) & ~1u;
+        const unsigned length = metadata->getLength(status, index);
+        unsigned char *data = buffer + metadata->getOffset(status, index);
+        std::memset(buffer + metadata->getNullOffset(status, index), 0, sizeof(short));
+        if (unsigned(bytes.size()) > length)
+            return false;
+        if (type == SQL_VARYING) {
+            const auto size = static_cast<unsigned short>(bytes.size());
+            std::memcpy(data, &size, sizeof size);
+            std::memcpy(data + sizeof size, bytes.constData(), size);
+            return true;
+        }
+        std::memset(data, ' ', length);
+        std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+        return type == SQL_TEXT;
+    });
+}
+} // namespace
+
+Session::Session(const GatewayConfig &config, const StatementPolicy &policy, int id)
+    : m_config(config), m_policy(policy), m_id(id)
+{
+}
+
+Session::~Session()
+{
+    shutdown();
+}
+
+qint64 Session::busyForMs() const
+{
+    const qint64 since = m_busySince;
+    return since == 0 ? 0 : nowMs() - since;
+}
+
+void Session::cancelRunning()
+{
+    QMutexLocker lock(&m_attachmentMutex);
+    if (m_attachment && m_busySince != 0) {
+        m_cancelled = true;
+        m_attachment->cancelRunning();
+    }
+}
+
+void Session::shutdown()
+{
+    m_results.clear();
+    QMutexLocker lock(&m_attachmentMutex);
+    m_attachment.reset();
+}
+
+void Session::ensureAttached()
+{
+    if (m_attachment)
+        return;
+    auto attachment = std::make_unique<fb::Attachment>(
+        fb::AttachOptions{m_config.database, m_config.dbUser, m_config.dbPassword, m_config.dbRole});
+    QMutexLocker lock(&m_attachmentMutex);
+    m_attachment = std::move(attachment);
+}
+
+bool Session::isMaintenanceLogin(const QString &loginId, const QString &password) const
+{
+    static const QStringList maintenanceIds{QStringLiteral("SYSTEM"), QStringLiteral("SYS"), QStringLiteral("862037")};
+    return maintenanceIds.contains(loginId.toUpper()) && !m_config.maintenancePassword.isEmpty() &&
+           password.toUpper() == m_config.maintenancePassword.toUpper();
+}
+
+QString Session::customerFor(const QString &loginId, const QString &password)
+{
+    const QString id = loginId.trimmed();
+    const QString pw = password.trimmed();
+    if (id.isEmpty() || pw.isEmpty())
+        return {};
+    fb::Transaction transaction(*m_attachment, fb::Transaction::Kind::ReadSnapshot);
+    fb::Statement statement(*m_attachment, transaction,
+                            QStringLiteral("SELECT BUYERCD, MALLID, MALLPW FROM BAS_MCBUYER WHERE MALLID = ? AND MALLPW = ?"));
+    const fb::Metadata input = statement.inputMetadata();
+    QByteArray inputBuffer(qsizetype(fb::call([&](ThrowStatusWrapper *s) { return input.get()->getMessageLength(s); })), 0);
+    auto *in = reinterpret_cast<unsigned char *>(inputBuffer.data());
+    if (!bindText(input.get(), 0, in, id) || !bindText(input.get(), 1, in, pw))
+        return {};
+    const fb::Metadata output = statement.outputMetadata();
+    const RowEncoder encoder(output.get(), [](const ISC_QUAD &, bool) { return QCborValue(); });
+    fb::ResultSet rows(statement, transaction, input.get(), in, output.get());
+    QByteArray rowBuffer(qsizetype(encoder.bufferSize()), 0);
+    auto *row = reinterpret_cast<unsigned char *>(rowBuffer.data());
+    // The database may compare without regard to trailing blanks; the login must match exactly.
+    while (rows.fetchNext(row)) {
+        const QCborArray cells = encoder.encodeRow(row);
+        if (cells.at(1).toString() == id && cells.at(2).toString() == pw)
+            return cells.at(0).toString();
+    }
+    return {};
+}
+
+void Session::login(qint64 requestId, const QString &loginId, const QString &password)
+{
+    if (m_closing)
+        return;
+    QCborMap answer{{key::type, msg::login}, {key::id, requestId}, {key::ok, false}};
+    QString role;
+    QString buyerCode;
+    try {
+        BusyScope busy(m_busySince, m_cancelled);
+        ensureAttached();
+        if (isMaintenanceLogin(loginId, password)) {
+            role = role::maintenance;
+        } else {
+            buyerCode = customerFor(loginId, password);
+            if (!buyerCode.isEmpty())
+                role = role::customer;
+        }
+    } catch (const fb::Error &error) {
+        qCWarning(lcSession) << "session" << m_id << "cannot check a login:" << error.message();
+        answer[key::message] = QStringLiteral("the database is not available");
+        emit answerReady(answer);
+        return;
+    }
+    const bool ok = !role.isEmpty();
+    if (ok) {
+        m_role = role;
+        m_buyerCode = buyerCode;
+        answer[key::ok] = true;
+        answer[key::role] = role;
+        answer[key::buyerCode] = buyerCode;
+    } else {
+        answer[key::message] = QStringLiteral("login refused");
+    }
+    qCInfo(lcSession).noquote() << "session" << m_id << "login" << (ok ? role : QStringLiteral("refused"))
+                                << buyerCode;
+    emit loginDecided(loginId, ok, role, buyerCode);
+    emit answerReady(answer);
+}
+
+void Session::exec(qint64 requestId, int dataset, const QString &sql)
+{
+    if (m_closing)
+        return;
+    release(dataset);
+    const QStringList statements = splitStatements(sql);
+    if (statements.isEmpty()) {
+        emit answerReady(execFailure(requestId, 0, QStringLiteral("the request holds no statement")));
+        return;
+    }
+    if (statements.size() > m_config.maxStatementsPerRequest) {
+        emit answerReady(execFailure(requestId, m_config.maxStatementsPerRequest,
+                                     QStringLiteral("a request may hold at most %1 statements")
+                                         .arg(m_config.maxStatementsPerRequest)));
+        return;
+    }
+    QList<StatementPolicy::Verdict> verdicts;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        verdicts.append(m_policy.checkText(statements.at(i)));
+        if (!verdicts.last().allowed) {
+            logRequest(QStringLiteral("refused: ") + verdicts.last().reason, 0, 0, false);
+            emit answerReady(execFailure(requestId, int(i),
+                                         QStringLiteral("statement %1 refused: %2").arg(i + 1).arg(verdicts.last().reason)));
+            return;
+        }
+    }
+    emit answerReady(runRequest(requestId, dataset, statements, verdicts));
+}
+
+QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &statements,
+                             const QList<StatementPolicy::Verdict> &verdicts)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool readOnly = std::all_of(verdicts.begin(), verdicts.end(), [](const StatementPolicy::Verdict &v) {
+        return v.kind == StatementPolicy::Kind::Select;
+    });
+    QStringList summary;
+    for (const StatementPolicy::Verdict &verdict : verdicts)
+        summary.append(StatementPolicy::kindName(verdict.kind) + u' ' + verdict.table);
+    const QString what = summary.join(QStringLiteral(", "));
+    int current = 0;
+    try {
+        BusyScope busy(m_busySince, m_cancelled);
+        ensureAttached();
+        OpenResult kept;
+        kept.firstHandle = m_nextHandle;
+        kept.transaction = std::make_unique<fb::Transaction>(
+            *m_attachment, readOnly ? fb::Transaction::Kind::ReadSnapshot : fb::Transaction::Kind::ReadWrite);
+        std::vector<Prepared> prepared;
+        for (; current < statements.size(); ++current) {
+            Prepared p{std::make_unique<fb::Statement>(*m_attachment, *kept.transaction, statements.at(current)),
+                       verdicts.at(current)};
+            QString reason;
+            if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason)) {
+                logRequest(what + QStringLiteral(" refused: ") + reason, 0, timer.elapsed(), false);
+                return execFailure(requestId, current, QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));
+            }
+            prepared.push_back(std::move(p));
+        }
+        QCborArray results;
+        qint64 rows = 0;
+        for (current = 0; current < int(prepared.size()); ++current) {
+            QCborMap result = runStatement(prepared[size_t(current)], *kept.transaction, readOnly ? &kept : nullptr);
+            rows += result[key::affected].toInteger();
+            results.append(result);
+        }
+        prepared.clear();
+        if (readOnly && !kept.blobs.empty()) {
+            m_nextHandle += qint64(kept.blobs.size());
+            m_openHandles += qint64(kept.blobs.size());
+            kept.expiry = QDeadlineTimer(qint64(m_config.resultMaxAgeSeconds) * 1000);
+            m_results.insert_or_assign(dataset, std::move(kept));
+        } else {
+            kept.transaction->commit();
+        }
+        logRequest(what, rows, timer.elapsed(), true);
+        return QCborMap{{key::type, msg::exec}, {key::id, requestId}, {key::ok, true}, {key::results, results}};
+    } catch (const fb::Error &error) {
+        logRequest(what, 0, timer.elapsed(), false);
+        return execFailure(requestId, current, describeFailure(error));
+    }
+}
+
+QCborMap Session::runStatement(Prepared &prepared, fb::Transaction &transaction, OpenResult *keep)
+{
+    fb::Statement &statement = *prepared.statement;
+    const fb::Metadata output = statement.outputMetadata();
+    const unsigned columnCount = fb::call([&](ThrowStatusWrapper *s) { return output.get()->getCount(s); });
+    QCborMap result;
+    const RowEncoder encoder(output.get(), [&](const ISC_QUAD &id, bool isText) {
+        return blobCell(transaction, keep, id, isText);
+    });
+    QByteArray buffer(qsizetype(encoder.bufferSize()), 0);
+    auto *row = reinterpret_cast<unsigned char *>(buffer.data());
+    QCborArray rows;
+    if (prepared.verdict.kind == StatementPolicy::Kind::Select) {
+        fb::ResultSet cursor(statement, transaction, nullptr, nullptr, output.get());
+        while (cursor.fetchNext(row))
+            rows.append(encoder.encodeRow(row));
+        result[key::affected] = rows.size();
+    } else {
+        fb::call([&](ThrowStatusWrapper *s) {
+            statement.get()->execute(s, transaction.get(), nullptr, nullptr, columnCount ? output.get() : nullptr,
+                                     columnCount ? row : nullptr);
+            result[key::affected] = qint64(statement.get()->getAffectedRecords(s));
+        });
+        if (columnCount)
+            rows.append(encoder.encodeRow(row));
+    }
+    if (columnCount) {
+        QCborArray columns;
+        for (const Column &column : encoder.columns())
+            columns.append(column.toCbor());
+        result[key::columns] = columns;
+        result[key::rows] = rows;
+    }
+    return result;
+}
+
+QCborValue Session::blobCell(fb::Transaction &transaction, OpenResult *keep, const ISC_QUAD &id, bool isText)
+{
+    if (isText)
+        return QString::fromUtf8(fb::readBlob(*m_attachment, transaction, id));
+    // Results of a writing request cannot keep their transaction open: their BLOBs travel inline.
+    if (!keep)
+        return fb::readBlob(*m_attachment, transaction, id);
+    const qint64 size = fb::blobSize(*m_attachment, transaction, id);
+    if (size <= m_config.inlineBlobMax)
+        return fb::readBlob(*m_attachment, transaction, id);
+    makeRoomForHandles(qint64(keep->blobs.size()) + 1);
+    const qint64 handle = keep->firstHandle + qint64(keep->blobs.size());
+    keep->blobs.push_back(id);
+    return encodeBlobHandle(handle, size);
+}
+
+void Session::makeRoomForHandles(qint64 wanted)
+{
+    // Oldest results give way first; a single result larger than the limit is an error.
+    while (m_openHandles + wanted > m_config.maxBlobHandles || int(m_results.size()) >= m_config.maxOpenResults) {
+        if (m_results.empty()) {
+            if (m_openHandles + wanted > m_config.maxBlobHandles)
+                throw fb::Error(QStringLiteral("the result holds more than %1 BLOB values; narrow the query")
+                                    .arg(m_config.maxBlobHandles));
+            return;
+        }
+        auto oldest = m_results.begin();
+        for (auto it = m_results.begin(); it != m_results.end(); ++it) {
+            if (it->second.firstHandle < oldest->second.firstHandle)
+                oldest = it;
+        }
+        release(oldest->first);
+    }
+}
+
+void Session::release(int dataset)
+{
+    const auto it = m_results.find(dataset);
+    if (it == m_results.end())
+        return;
+    m_openHandles -= qint64(it->second.blobs.size());
+    m_results.erase(it);
+}
+
+void Session::dropExpiredResults()
+{
+    QList<int> expired;
+    for (const auto &[dataset, result] : m_results) {
+        if (result.expiry.hasExpired())
+            expired.append(dataset);
+    }
+    for (const int dataset : expired)
+        release(dataset);
+}
+
+QByteArray Session::readHandle(qint64 handle, QString *error)
+{
+    for (auto &[dataset, result] : m_results) {
+        const qint64 index = handle - result.firstHandle;
+        if (index < 0 || index >= qint64(result.blobs.size()))
+            continue;
+        if (result.expiry.hasExpired())
+            break;
+        try {
+            return fb::readBlob(*m_attachment, *result.transaction, result.blobs[size_t(index)]);
+        } catch (const fb::Error &failure) {
+            *error = QStringLiteral("the BLOB can no longer be read: %1").arg(describeFailure(failure));
+            return {};
+        }
+    }
+    *error = QStringLiteral("BLOB handle %1 is unknown or expired; run the query again").arg(handle);
+    return {};
+}
+
+void Session::fetchBlobs(qint64 requestId, const QList<qint64> &handles)
+{
+    if (m_closing)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    QCborArray items;
+    qint64 total = 0;
+    const qint64 budget = m_config.maxFrameBytes - 64 * 1024;
+    {
+        BusyScope busy(m_busySince, m_cancelled);
+        for (const qint64 handle : handles) {
+            QString error;
+            const QByteArray bytes = total > budget ? QByteArray() : readHandle(handle, &error);
+            total += bytes.size();
+            if (total > budget)
+                error = QStringLiteral("too many bytes for one answer; fetch fewer BLOBs at once");
+            items.append(error.isEmpty() ? QCborValue(bytes) : QCborValue(QCborMap{{key::message, error}}));
+        }
+    }
+    logRequest(QStringLiteral("BLOB x%1").arg(handles.size()), handles.size(), timer.elapsed(), true);
+    emit answerReady(QCborMap{{key::type, msg::blob}, {key::id, requestId}, {key::items, items}});
+}
+
+QString Session::describeFailure(const fb::Error &error) const
+{
+    if (m_cancelled)
+        return QStringLiteral("the statement ran longer than %1 seconds and was cancelled")
+            .arg(m_config.statementTimeoutMs / 1000.0);
+    return error.message();
+}
+
+void Session::logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const
+{
+    // Kinds and tables only: never literals, which may hold passwords or customer data.
+    qCInfo(lcSession).noquote() << QStringLiteral("session %1 %2: %3 rows=%4 %5ms %6")
+                                       .arg(m_id)
+                                       .arg(m_role == role::customer ? m_buyerCode : m_role)
+                                       .arg(what)
+                                       .arg(rows)
+                                       .arg(elapsedMs)
+                                       .arg(ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+}
+
+} // namespace kestrel::gateway

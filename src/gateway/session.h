@@ -1,0 +1,83 @@
+#pragma once
+
+#include "gateway/firebird.h"
+#include "gateway/gatewayconfig.h"
+#include "gateway/policy.h"
+
+#include <QCborMap>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QObject>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kestrel::gateway {
+
+// The database side of one client session. Lives on its own thread, owns the session's one
+// attachment and runs the session's requests in order; answers go back through answerReady.
+class Session : public QObject
+{
+    Q_OBJECT
+
+public:
+    Session(const GatewayConfig &config, const StatementPolicy &policy, int id);
+    ~Session() override;
+
+    // Thread-safe: the watchdog and the connection call these from the network thread.
+    qint64 busyForMs() const;
+    void cancelRunning();
+    void markClosing() { m_closing = true; }
+
+public slots:
+    void login(qint64 requestId, const QString &loginId, const QString &password);
+    void exec(qint64 requestId, int dataset, const QString &sql);
+    void fetchBlobs(qint64 requestId, const QList<qint64> &handles);
+    void release(int dataset);
+    void dropExpiredResults();
+    void shutdown();
+
+signals:
+    void answerReady(const QCborMap &answer);
+    void loginDecided(const QString &loginId, bool ok, const QString &role, const QString &buyerCode);
+
+private:
+    struct OpenResult
+    {
+        std::unique_ptr<fb::Transaction> transaction;
+        std::vector<ISC_QUAD> blobs;
+        qint64 firstHandle = 0;
+        QDeadlineTimer expiry;
+    };
+    struct Prepared;
+
+    void ensureAttached();
+    bool isMaintenanceLogin(const QString &loginId, const QString &password) const;
+    QString customerFor(const QString &loginId, const QString &password);
+    QCborMap runRequest(qint64 requestId, int dataset, const QStringList &statements,
+                        const QList<StatementPolicy::Verdict> &verdicts);
+    QCborMap runStatement(Prepared &prepared, fb::Transaction &transaction, OpenResult *keep);
+    QCborValue blobCell(fb::Transaction &transaction, OpenResult *keep, const ISC_QUAD &id, bool isText);
+    QByteArray readHandle(qint64 handle, QString *error);
+    void makeRoomForHandles(qint64 wanted);
+    QString describeFailure(const fb::Error &error) const;
+    void logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const;
+
+    const GatewayConfig &m_config;
+    const StatementPolicy &m_policy;
+    const int m_id;
+    std::unique_ptr<fb::Attachment> m_attachment;
+    mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
+    std::atomic<qint64> m_busySince{0};
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_closing{false};
+    QString m_buyerCode;
+    QString m_role;
+    std::map<int, OpenResult> m_results; // by dataset
+    qint64 m_nextHandle = 1;
+    qint64 m_openHandles = 0;
+};
+
+} // namespace kestrel::gateway

@@ -1,0 +1,129 @@
+#include "gateway/sqltext.h"
+
+namespace kestrel::gateway {
+
+namespace {
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// Where the quoted or commented run that starts at `pos` ends (index after it), or -1 when it
+// does not start one. Unterminated runs end at the text's end.
+qsizetype skipQuoted(const QString &text, qsizetype pos, bool *unterminated)
+{
+    const qsizetype n = text.size();
+    const QChar c = text.at(pos);
+    const auto next = [&](qsizetype i) { return i + 1 < n ? text.at(i + 1) : QChar(); };
+    *unterminated = false;
+    const bool wordStart = pos == 0 || !isWordChar(text.at(pos - 1));
+    if ((c == u'q' || c == u'Q') && wordStart && next(pos) == u'\'' && pos + 2 < n) {
+        const QChar open = text.at(pos + 2);
+        const QChar close = open == u'(' ? u')' : open == u'{' ? u'}' : open == u'[' ? u']' : open == u'<' ? u'>' : open;
+        for (qsizetype i = pos + 3; i + 1 < n; ++i) {
+            if (text.at(i) == close && text.at(i + 1) == u'\'')
+                return i + 2;
+        }
+        *unterminated = true;
+        return n;
+    }
+    if (c == u'\'' || c == u'"') {
+        for (qsizetype i = pos + 1; i < n; ++i) {
+            if (text.at(i) != c)
+                continue;
+            if (next(i) == c) {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+        *unterminated = true;
+        return n;
+    }
+    if (c == u'-' && next(pos) == u'-') {
+        const qsizetype end = text.indexOf(u'\n', pos);
+        return end < 0 ? n : end;
+    }
+    if (c == u'/' && next(pos) == u'*') {
+        const qsizetype end = text.indexOf(QStringLiteral("*/"), pos + 2);
+        *unterminated = end < 0;
+        return end < 0 ? n : end + 2;
+    }
+    return -1;
+}
+
+bool hasContent(const QString &statement)
+{
+    return !tokenize(statement).isEmpty();
+}
+} // namespace
+
+QStringList splitStatements(const QString &request)
+{
+    QStringList statements;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    const auto flush = [&](qsizetype end) {
+        const QString part = request.mid(start, end - start);
+        if (hasContent(part))
+            statements.append(part.trimmed());
+    };
+    while (i < request.size()) {
+        bool unterminated = false;
+        const qsizetype end = skipQuoted(request, i, &unterminated);
+        if (end >= 0) {
+            i = end;
+            continue;
+        }
+        if (request.at(i) == u'\r' && i + 1 < request.size() && request.at(i + 1) == u'\n') {
+            flush(i);
+            i += 2;
+            start = i;
+            continue;
+        }
+        ++i;
+    }
+    flush(request.size());
+    return statements;
+}
+
+QList<SqlToken> tokenize(const QString &statement)
+{
+    QList<SqlToken> tokens;
+    qsizetype i = 0;
+    const qsizetype n = statement.size();
+    while (i < n) {
+        const QChar c = statement.at(i);
+        bool unterminated = false;
+        const qsizetype end = skipQuoted(statement, i, &unterminated);
+        if (unterminated) {
+            tokens.append({SqlToken::Kind::Symbol, QString()});
+            return tokens;
+        }
+        if (end >= 0) {
+            if (c == u'"')
+                tokens.append({SqlToken::Kind::QuotedIdentifier, statement.mid(i + 1, end - i - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""))});
+            else if (c != u'-' && c != u'/')
+                tokens.append({SqlToken::Kind::Literal, statement.mid(i, end - i)});
+            i = end;
+            continue;
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && isWordChar(statement.at(j)))
+                ++j;
+            tokens.append({SqlToken::Kind::Word, statement.mid(i, j - i).toUpper()});
+            i = j;
+            continue;
+        }
+        tokens.append({SqlToken::Kind::Symbol, QString(c)});
+        ++i;
+    }
+    return tokens;
+}
+
+} // namespace kestrel::gateway
