@@ -1,0 +1,853 @@
+/*
+ * Kestrel: the supplier's database as the desktop client and kestrel-gateway
+ * use it. Every table and column the client reads or writes, their keys, the
+ * indexes its queries lean on, and the role KESTREL_CLIENT under which the
+ * gateway runs the client's SQL.
+ *
+ * Run with isql on a database created with DEFAULT CHARACTER SET UTF8,
+ * dialect 3 (db/build-db.sh does both).
+ *
+ * Conventions of the stored values:
+ *  - codes and names are VARCHAR in UTF8 (lengths count characters, so the
+ *    client's byte limits in code page 949 always fit);
+ *  - dates "yyyy-mm-dd", times "hh:mm:ss" and stamps "yyyy-mm-dd hh:mm:ss"
+ *    are text, because the client writes and compares them as text;
+ *  - money is exact: whole-won amounts NUMERIC(18,0); unit prices, quantities
+ *    and rates that may carry decimals NUMERIC(15,2); counters and sequence
+ *    numbers INTEGER;
+ *  - code columns that are compared with SYS_CDMASTER.CDCD (SALEDGGB,
+ *    BUYERGB, TAXGB, ...) are text too, so a join never has to turn a code
+ *    such as '######' into a number;
+ *  - flags are "Y"/"N" in VARCHAR(1); pictures are BLOB SUB_TYPE 0.
+ * Table names are unquoted: BAS_ProdDetail and BAS_PRODDETAIL are one table.
+ */
+
+/* ---- System tables ---------------------------------------------------- */
+
+/* The supplier itself; the client reads SUJCD '00000' after login. */
+CREATE TABLE SYS_SUJ (
+    SUJCD       VARCHAR(10)  NOT NULL,
+    SUJNM       VARCHAR(100),
+    DPJNM       VARCHAR(40),
+    SUJDRNO     VARCHAR(20),
+    UPTAE       VARCHAR(100),
+    JONGMOK     VARCHAR(100),
+    TELNO       VARCHAR(30),
+    FAXNO       VARCHAR(30),
+    ADDRUP      VARCHAR(100),
+    ADDRDN      VARCHAR(100),
+    CONSTRAINT PK_SYS_SUJ PRIMARY KEY (SUJCD)
+);
+
+/* Code master; each group has a header row with CDCD '######'. */
+CREATE TABLE SYS_CDMASTER (
+    CDGRP       VARCHAR(10)  NOT NULL,
+    CDCD        VARCHAR(10)  NOT NULL,
+    CDNM        VARCHAR(100),
+    CDSEQ       INTEGER,
+    USEGB       VARCHAR(1),
+    CONSTRAINT PK_SYS_CDMASTER PRIMARY KEY (CDGRP, CDCD)
+);
+
+/* Serial counters, shared with the supplier's own programs. */
+CREATE TABLE SYS_IRNO (
+    IRNOGRP     VARCHAR(20)  NOT NULL,
+    IRNOGB      VARCHAR(40)  NOT NULL,
+    IRNO        INTEGER      DEFAULT 0 NOT NULL,
+    CONSTRAINT PK_SYS_IRNO PRIMARY KEY (IRNOGRP, IRNOGB)
+);
+
+/* The supplier's stamp picture, printed on documents. */
+CREATE TABLE SYS_SUJIMAGE (
+    SEQNO       INTEGER      NOT NULL,
+    IMGNY       BLOB SUB_TYPE 0,
+    CONSTRAINT PK_SYS_SUJIMAGE PRIMARY KEY (SEQNO)
+);
+
+/* ---- Customers, vendors, courses ------------------------------------- */
+
+/*
+ * Customers (shops). Columns in the order the statement print reads them.
+ * The numbers are NOT NULL with a default: the change history copies every
+ * value of a row as quoted text, and an empty text cannot become a number.
+ */
+CREATE TABLE BAS_MCBUYER (
+    BUYERCD     VARCHAR(20)  NOT NULL,
+    BUYERGB     VARCHAR(10),
+    BUYERNM     VARCHAR(100),
+    BUYNMTAX    VARCHAR(100),
+    DEPTNM      VARCHAR(60),
+    KUKGACD     VARCHAR(10),
+    PAYDW       VARCHAR(10),
+    USEGB       VARCHAR(1),
+    SUJDRNO     VARCHAR(20),
+    BIDRNO      VARCHAR(20),
+    DPJNM       VARCHAR(40),
+    UPTAE       VARCHAR(100),
+    JONGMOK     VARCHAR(100),
+    TELNO       VARCHAR(30),
+    FAXNO       VARCHAR(30),
+    ZIPCODE     VARCHAR(10),
+    ADDRUP      VARCHAR(100),
+    ADDRDN      VARCHAR(100),
+    DPJMNO      VARCHAR(20),
+    DPJHDP      VARCHAR(30),
+    DPJEMAIL    VARCHAR(60),
+    DDJNM       VARCHAR(40),
+    DDJTELNO    VARCHAR(30),
+    DDJHDP      VARCHAR(30),
+    DDJEMAIL    VARCHAR(60),
+    SALEDGGB    VARCHAR(10),
+    TAXGB       VARCHAR(10),
+    LASTDGGB    VARCHAR(10),
+    MONTHTAX    VARCHAR(1),
+    SALESTOP    VARCHAR(1),
+    COSCD       VARCHAR(10),
+    CARNO       VARCHAR(20),
+    GJBBUB      VARCHAR(10),
+    GJSIJUM     VARCHAR(10),
+    GJDAY       VARCHAR(10),
+    YHGG        NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    SUGUMYUL    NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    CURRMISU    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    NEWDRDT     VARCHAR(10),
+    CJCGDT      VARCHAR(10),
+    CJIGUMDT    VARCHAR(10),
+    ETAXEMAIL   VARCHAR(60),
+    MALLID      VARCHAR(30),
+    MALLPW      VARCHAR(30),
+    SBJID       VARCHAR(30),
+    SBJPW       VARCHAR(30),
+    BIGO01      VARCHAR(200),
+    BIGO02      VARCHAR(200),
+    MEMO01      VARCHAR(1000),
+    CRTID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODID       VARCHAR(20),
+    MODDT       VARCHAR(19),
+    CONSTRAINT PK_BAS_MCBUYER PRIMARY KEY (BUYERCD)
+);
+/* Login looks the shop up by its login ID. */
+CREATE INDEX IX_BAS_MCBUYER_MALLID ON BAS_MCBUYER (MALLID);
+
+/* Snapshot of a customer row taken before each change (one per WORKDT). */
+CREATE TABLE BAS_HISTMCBUYER (
+    BUYERCD     VARCHAR(20)  NOT NULL,
+    BUYERGB     VARCHAR(10),
+    BUYERNM     VARCHAR(100),
+    BUYNMTAX    VARCHAR(100),
+    DEPTNM      VARCHAR(60),
+    KUKGACD     VARCHAR(10),
+    PAYDW       VARCHAR(10),
+    USEGB       VARCHAR(1),
+    SUJDRNO     VARCHAR(20),
+    BIDRNO      VARCHAR(20),
+    DPJNM       VARCHAR(40),
+    UPTAE       VARCHAR(100),
+    JONGMOK     VARCHAR(100),
+    TELNO       VARCHAR(30),
+    FAXNO       VARCHAR(30),
+    ZIPCODE     VARCHAR(10),
+    ADDRUP      VARCHAR(100),
+    ADDRDN      VARCHAR(100),
+    DPJMNO      VARCHAR(20),
+    DPJHDP      VARCHAR(30),
+    DPJEMAIL    VARCHAR(60),
+    DDJNM       VARCHAR(40),
+    DDJTELNO    VARCHAR(30),
+    DDJHDP      VARCHAR(30),
+    DDJEMAIL    VARCHAR(60),
+    SALEDGGB    VARCHAR(10),
+    TAXGB       VARCHAR(10),
+    LASTDGGB    VARCHAR(10),
+    MONTHTAX    VARCHAR(1),
+    SALESTOP    VARCHAR(1),
+    COSCD       VARCHAR(10),
+    CARNO       VARCHAR(20),
+    GJBBUB      VARCHAR(10),
+    GJSIJUM     VARCHAR(10),
+    GJDAY       VARCHAR(10),
+    YHGG        NUMERIC(18,0),
+    SUGUMYUL    NUMERIC(15,2),
+    CURRMISU    NUMERIC(18,0),
+    NEWDRDT     VARCHAR(10),
+    CJCGDT      VARCHAR(10),
+    CJIGUMDT    VARCHAR(10),
+    ETAXEMAIL   VARCHAR(60),
+    MALLID      VARCHAR(30),
+    MALLPW      VARCHAR(30),
+    SBJID       VARCHAR(30),
+    SBJPW       VARCHAR(30),
+    BIGO01      VARCHAR(200),
+    BIGO02      VARCHAR(200),
+    MEMO01      VARCHAR(1000),
+    CRTID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODID       VARCHAR(20),
+    MODDT       VARCHAR(19),
+    WORKDT      VARCHAR(19)  NOT NULL,
+    UMGB        VARCHAR(10),
+    WORKGB      VARCHAR(10),
+    WORKID      VARCHAR(20),
+    WORKPOSNO   VARCHAR(10),
+    NEWBUYERNM  VARCHAR(100),
+    CONSTRAINT PK_BAS_HISTMCBUYER PRIMARY KEY (WORKDT, BUYERCD)
+);
+
+/* Vendors: the customer layout without DEPTNM/ETAXEMAIL, MEIPDGGB for SALEDGGB. */
+CREATE TABLE BAS_MIBUYER (
+    BUYERCD     VARCHAR(20)  NOT NULL,
+    BUYERGB     VARCHAR(10),
+    BUYERNM     VARCHAR(100),
+    BUYNMTAX    VARCHAR(100),
+    KUKGACD     VARCHAR(10),
+    PAYDW       VARCHAR(10),
+    USEGB       VARCHAR(1),
+    SUJDRNO     VARCHAR(20),
+    BIDRNO      VARCHAR(20),
+    DPJNM       VARCHAR(40),
+    UPTAE       VARCHAR(100),
+    JONGMOK     VARCHAR(100),
+    TELNO       VARCHAR(30),
+    FAXNO       VARCHAR(30),
+    ZIPCODE     VARCHAR(10),
+    ADDRUP      VARCHAR(100),
+    ADDRDN      VARCHAR(100),
+    DPJMNO      VARCHAR(20),
+    DPJHDP      VARCHAR(30),
+    DPJEMAIL    VARCHAR(60),
+    DDJNM       VARCHAR(40),
+    DDJTELNO    VARCHAR(30),
+    DDJHDP      VARCHAR(30),
+    DDJEMAIL    VARCHAR(60),
+    MEIPDGGB    VARCHAR(10),
+    TAXGB       VARCHAR(10),
+    LASTDGGB    VARCHAR(10),
+    MONTHTAX    VARCHAR(1),
+    SALESTOP    VARCHAR(1),
+    COSCD       VARCHAR(10),
+    CARNO       VARCHAR(20),
+    GJBBUB      VARCHAR(10),
+    GJSIJUM     VARCHAR(10),
+    GJDAY       VARCHAR(10),
+    YHGG        NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    SUGUMYUL    NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    CURRMISU    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    NEWDRDT     VARCHAR(10),
+    CJCGDT      VARCHAR(10),
+    CJIGUMDT    VARCHAR(10),
+    MALLID      VARCHAR(30),
+    MALLPW      VARCHAR(30),
+    SBJID       VARCHAR(30),
+    SBJPW       VARCHAR(30),
+    BIGO01      VARCHAR(200),
+    BIGO02      VARCHAR(200),
+    MEMO01      VARCHAR(1000),
+    CRTID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODID       VARCHAR(20),
+    MODDT       VARCHAR(19),
+    CONSTRAINT PK_BAS_MIBUYER PRIMARY KEY (BUYERCD)
+);
+
+/* Delivery courses; MIMCGB 'MC' customer side, 'MI' vendor side. */
+CREATE TABLE BAS_COSINFO (
+    MIMCGB      VARCHAR(2)   NOT NULL,
+    COSCD       VARCHAR(10)  NOT NULL,
+    COSNM       VARCHAR(100),
+    CONSTRAINT PK_BAS_COSINFO PRIMARY KEY (MIMCGB, COSCD)
+);
+
+/* ---- Catalogue ---------------------------------------------------------- */
+
+/* Major categories. */
+CREATE TABLE BAS_DBRCODE (
+    DBRCD       VARCHAR(10)  NOT NULL,
+    BRNM        VARCHAR(100),
+    CONSTRAINT PK_BAS_DBRCODE PRIMARY KEY (DBRCD)
+);
+
+/* Middle categories; the first three characters name the major category. */
+CREATE TABLE BAS_JBRCODE (
+    JBRCD       VARCHAR(10)  NOT NULL,
+    BRNM        VARCHAR(100),
+    CONSTRAINT PK_BAS_JBRCODE PRIMARY KEY (JBRCD)
+);
+
+/* Publishers. */
+CREATE TABLE BAS_JEJOSA (
+    JJSCD       VARCHAR(20)  NOT NULL,
+    JJSNM       VARCHAR(100),
+    CONSTRAINT PK_BAS_JEJOSA PRIMARY KEY (JJSCD)
+);
+
+/* One row per product. */
+CREATE TABLE BAS_PRODUCT (
+    PDCODE      VARCHAR(20)  NOT NULL,
+    SEQNO       INTEGER,
+    JJSCD       VARCHAR(20),
+    BIGO01      VARCHAR(200),
+    NEWDRDT     VARCHAR(10),
+    DBRCD       VARCHAR(10),
+    JBRCD       VARCHAR(10),
+    GYUKUK      VARCHAR(100),
+    MIBUYER     VARCHAR(20),
+    HGJGQTY     NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    CONSTRAINT PK_BAS_PRODUCT PRIMARY KEY (PDCODE)
+);
+/* Category lists filter on these. */
+CREATE INDEX IX_BAS_PRODUCT_DBRCD ON BAS_PRODUCT (DBRCD);
+CREATE INDEX IX_BAS_PRODUCT_JBRCD ON BAS_PRODUCT (JBRCD);
+
+/*
+ * Product variants with their prices. PUMBUN1-5 hold plain item numbers in a
+ * single-byte set: the client probes the byte length of PUMBUN1 at start and
+ * searches item numbers only when it is 15 (a UTF8 VARCHAR(15) would report
+ * 60). NONE rather than ASCII, so comparing with a search word that holds a
+ * non-ASCII letter finds nothing instead of failing.
+ * QTY (pack) and MEQTY (minimum unit) may be null: the catalogue reads them
+ * through Coalesce(..., 1).
+ */
+CREATE TABLE BAS_PRODDETAIL (
+    PDCODE      VARCHAR(20)  NOT NULL,
+    SEQNO       INTEGER      NOT NULL,
+    BARCODE     VARCHAR(30),
+    PRODNM      VARCHAR(100),
+    QTY         NUMERIC(15,2) DEFAULT 1,
+    DANWE       VARCHAR(10),
+    SBJAMT      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG01      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG02      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG03      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG04      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG05      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG06      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG07      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG08      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG09      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMDG10      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    INDANGA     NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    SILWONGA    NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    CSSBJAMT    NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    TAXMJ       VARCHAR(1),
+    BPBG        VARCHAR(1),
+    JRGJY       VARCHAR(1),
+    MEQTY       NUMERIC(15,2) DEFAULT 1,
+    PUMBUN1     VARCHAR(15) CHARACTER SET NONE,
+    PUMBUN2     VARCHAR(15) CHARACTER SET NONE,
+    PUMBUN3     VARCHAR(15) CHARACTER SET NONE,
+    PUMBUN4     VARCHAR(15) CHARACTER SET NONE,
+    PUMBUN5     VARCHAR(15) CHARACTER SET NONE,
+    CONSTRAINT PK_BAS_PRODDETAIL PRIMARY KEY (PDCODE, SEQNO)
+);
+/* Barcode searches (equality and suffix). */
+CREATE INDEX IX_BAS_PRODDETAIL_BARCODE ON BAS_PRODDETAIL (BARCODE);
+CREATE INDEX IX_BAS_PRODDETAIL_PUMBUN1 ON BAS_PRODDETAIL (PUMBUN1);
+
+/* Stock per stock group ('MJ') and product. */
+CREATE TABLE BAS_PDSTOCK (
+    STOCKGB     VARCHAR(10)  NOT NULL,
+    PDCODE      VARCHAR(20)  NOT NULL,
+    CURRSTQTY   NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    CONSTRAINT PK_BAS_PDSTOCK PRIMARY KEY (STOCKGB, PDCODE)
+);
+
+/* Product pictures; TURN 0 is the main picture. */
+CREATE TABLE BAS_PRODPIC (
+    PDCODE      VARCHAR(20)  NOT NULL,
+    SEQNO       INTEGER      NOT NULL,
+    TURN        INTEGER      DEFAULT 0 NOT NULL,
+    IMGFN       VARCHAR(100),
+    IMGNY       BLOB SUB_TYPE 0,
+    CONSTRAINT PK_BAS_PRODPIC PRIMARY KEY (PDCODE, SEQNO, TURN)
+);
+
+/* Last price sold to a customer, matched on variant, barcode and customer. */
+CREATE TABLE SAL_LASTPRICE (
+    PDCODE      VARCHAR(20)  NOT NULL,
+    SEQNO       INTEGER      NOT NULL,
+    BARCODE     VARCHAR(30)  NOT NULL,
+    BUYERCD     VARCHAR(20)  NOT NULL,
+    SALEDG      NUMERIC(15,2),
+    CONSTRAINT PK_SAL_LASTPRICE PRIMARY KEY (PDCODE, SEQNO, BARCODE, BUYERCD)
+);
+
+/*
+ * Event prices. One event row per variant: the catalogue joins on
+ * (PDCODE, SEQNO) alone, so a second row would list the product twice.
+ */
+CREATE TABLE SAL_EVENTPROD (
+    PDCODE      VARCHAR(20)  NOT NULL,
+    SEQNO       INTEGER      NOT NULL,
+    STARTDT     VARCHAR(10),
+    ENDDT       VARCHAR(10),
+    INDANGA     NUMERIC(15,2),
+    SBJAMT      NUMERIC(15,2),
+    PMDG01      NUMERIC(15,2),
+    PMDG02      NUMERIC(15,2),
+    PMDG03      NUMERIC(15,2),
+    PMDG04      NUMERIC(15,2),
+    PMDG05      NUMERIC(15,2),
+    PMDG06      NUMERIC(15,2),
+    PMDG07      NUMERIC(15,2),
+    PMDG08      NUMERIC(15,2),
+    PMDG09      NUMERIC(15,2),
+    PMDG10      NUMERIC(15,2),
+    CONSTRAINT PK_SAL_EVENTPROD PRIMARY KEY (PDCODE, SEQNO)
+);
+
+/* ---- Order vouchers and carts (written by the client) ----------------- */
+
+/* Order voucher head; carts are stored here too, under reserved numbers. */
+CREATE TABLE SAL_SJINFO (
+    JPNO        VARCHAR(30)  NOT NULL,
+    ILJA        VARCHAR(10),
+    SIGAN       VARCHAR(8),
+    SJGB        VARCHAR(10),
+    SIGB        VARCHAR(10),
+    OKGB        VARCHAR(10),
+    COSCD       VARCHAR(10),
+    BJCJPNO     VARCHAR(30),
+    BJCIP       VARCHAR(40),
+    BJCPOSNO    VARCHAR(10),
+    BJCSWNO     VARCHAR(20),
+    BUYERCD     VARCHAR(20),
+    BUYERNM     VARCHAR(100),
+    DEPTNM      VARCHAR(60),
+    TAXGB       VARCHAR(10),
+    GGGAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TAXAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TOTALAMT    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    JPNY        VARCHAR(100),
+    INFOMSG     VARCHAR(500),
+    CRTID       VARCHAR(20),
+    MODID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODDT       VARCHAR(19),
+    CONSTRAINT PK_SAL_SJINFO PRIMARY KEY (JPNO)
+);
+/* The voucher search lists one shop's vouchers. */
+CREATE INDEX IX_SAL_SJINFO_BUYERCD ON SAL_SJINFO (BUYERCD);
+
+/* Order voucher lines. */
+CREATE TABLE SAL_SJDETAIL (
+    JPNO        VARCHAR(30)  NOT NULL,
+    JPSEQ       INTEGER      NOT NULL,
+    SJGB        VARCHAR(10),
+    JPGB        VARCHAR(10),
+    BJGB        VARCHAR(10),
+    ILJA        VARCHAR(10),
+    SIGAN       VARCHAR(8),
+    CGJPNO      VARCHAR(30),
+    CGDT        VARCHAR(19),
+    POSNO       VARCHAR(10),
+    BUYERCD     VARCHAR(20),
+    BUYERNM     VARCHAR(100),
+    PDCODE      VARCHAR(20),
+    SEQNO       INTEGER,
+    BARCODE     VARCHAR(30),
+    PRODNM      VARCHAR(100),
+    GYUKUK      VARCHAR(100),
+    MEQTY       NUMERIC(15,2),
+    DANWE       VARCHAR(10),
+    TAXMJ       VARCHAR(1),
+    JRGJY       VARCHAR(1),
+    MIBUYER     VARCHAR(20),
+    JJSCD       VARCHAR(20),
+    INDANGA     NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    SBJAMT      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    QTY         NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DANGA1      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMHIGB      VARCHAR(1),
+    PMHIJDG     NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    HALINY      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DCAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TAXGB       VARCHAR(10),
+    GGGAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TAXAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TOTALAMT    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    MSAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    JRJYY       NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    JRAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BPAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BIGO01      VARCHAR(200),
+    CRTID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODID       VARCHAR(20),
+    MODDT       VARCHAR(19),
+    CONSTRAINT PK_SAL_SJDETAIL PRIMARY KEY (JPNO, JPSEQ)
+);
+
+/* ---- Quotations (written by the client) -------------------------------- */
+
+CREATE TABLE SAL_GJINFO (
+    JPNO        VARCHAR(30)  NOT NULL,
+    ILJA        VARCHAR(10),
+    SIGAN       VARCHAR(8),
+    POSNO       VARCHAR(10),
+    SWNO        VARCHAR(20),
+    BUYERCD     VARCHAR(20),
+    BUYERNM     VARCHAR(100),
+    DEPTNM      VARCHAR(60),
+    TAXGB       VARCHAR(10),
+    GGGAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TAXAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TOTALAMT    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    JPNY        VARCHAR(100),
+    INFOMSG     VARCHAR(500),
+    GJMSG1      VARCHAR(200),
+    GJMSG2      VARCHAR(200),
+    GJPRTIL     VARCHAR(10),
+    CRTID       VARCHAR(20),
+    MODID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODDT       VARCHAR(19),
+    CONSTRAINT PK_SAL_GJINFO PRIMARY KEY (JPNO)
+);
+
+CREATE TABLE SAL_GJDETAIL (
+    JPNO        VARCHAR(30)  NOT NULL,
+    JPSEQ       INTEGER      NOT NULL,
+    JPGB        VARCHAR(10),
+    ILJA        VARCHAR(10),
+    SIGAN       VARCHAR(8),
+    POSNO       VARCHAR(10),
+    BUYERCD     VARCHAR(20),
+    BUYERNM     VARCHAR(100),
+    PDCODE      VARCHAR(20),
+    SEQNO       INTEGER,
+    BARCODE     VARCHAR(30),
+    PRODNM      VARCHAR(100),
+    GYUKUK      VARCHAR(100),
+    MEQTY       NUMERIC(15,2),
+    DANWE       VARCHAR(10),
+    TAXMJ       VARCHAR(1),
+    JRGJY       VARCHAR(1),
+    INDANGA     NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    SBJAMT      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    QTY         NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DANGA1      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMHIGB      VARCHAR(1),
+    PMHIJDG     NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    HALINY      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DCAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TAXGB       VARCHAR(10),
+    GGGAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TAXAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TOTALAMT    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    MSAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BPAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    CRTID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODID       VARCHAR(20),
+    MODDT       VARCHAR(19),
+    CONSTRAINT PK_SAL_GJDETAIL PRIMARY KEY (JPNO, JPSEQ)
+);
+
+/* ---- Sales vouchers, payments, balances (the supplier's) -------------- */
+
+/* Sales voucher head. The client only touches print counter, messages,
+   quotation number and customer name. */
+CREATE TABLE SAL_SALEMASTER (
+    JPNO        VARCHAR(30)  NOT NULL,
+    MCGB        VARCHAR(10),
+    JPGB        VARCHAR(10),
+    GJGB        VARCHAR(10),
+    TAXGB       VARCHAR(10),
+    ILJA        VARCHAR(10),
+    SIGAN       VARCHAR(8),
+    POSNO       VARCHAR(10),
+    SWNO        VARCHAR(20),
+    COSCD       VARCHAR(10),
+    BUYERCD     VARCHAR(20),
+    BUYERNM     VARCHAR(100),
+    DEPTNM      VARCHAR(60),
+    SALEAMT     NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BPAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    MSAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TOTALAMT    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    GGGAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TAXAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BECASH      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCASH      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCARD      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGSPG       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGJRG       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCP1       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCP2       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    MISUAMT     NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    DCAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    CUTAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BELAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BENAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    GSRAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    DMIGAMT     NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    DMHMSAMT    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    MBRCD       VARCHAR(20),
+    MBRNM       VARCHAR(100),
+    JRAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    JPNY        VARCHAR(100),
+    CARDNO      VARCHAR(30),
+    CASHYSJBH   VARCHAR(1),
+    CASHYSJNO   VARCHAR(30),
+    TAXBHGB     VARCHAR(1),
+    TAXJPNO     VARCHAR(30),
+    POINTGB     VARCHAR(10),
+    POINTJPNO   VARCHAR(30),
+    GJJPNO      VARCHAR(30),
+    GJBUYERNM   VARCHAR(100),
+    PRTCNT      INTEGER      DEFAULT 0 NOT NULL,
+    JPCHECK     VARCHAR(10),
+    INFOMSG     VARCHAR(500),
+    GRMSSMSG1   VARCHAR(200),
+    GRMSSMSG2   VARCHAR(200),
+    GJMSG1      VARCHAR(200),
+    GJMSG2      VARCHAR(200),
+    CRTID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODID       VARCHAR(20),
+    MODDT       VARCHAR(19),
+    CONSTRAINT PK_SAL_SALEMASTER PRIMARY KEY (JPNO)
+);
+/* The ledgers select one customer's vouchers by number range (numbers start
+   with the date); the date index serves look-ups by day. */
+CREATE INDEX IX_SAL_SALEMASTER_BUYER_JPNO ON SAL_SALEMASTER (BUYERCD, JPNO);
+CREATE INDEX IX_SAL_SALEMASTER_BUYER_ILJA ON SAL_SALEMASTER (BUYERCD, ILJA);
+
+/* Sales voucher lines. */
+CREATE TABLE SAL_SALEDETAIL (
+    JPNO        VARCHAR(30)  NOT NULL,
+    JPSEQ       INTEGER      NOT NULL,
+    JPGB        VARCHAR(10),
+    ILJA        VARCHAR(10),
+    SIGAN       VARCHAR(8),
+    POSNO       VARCHAR(10),
+    BUYERCD     VARCHAR(20),
+    BUYERNM     VARCHAR(100),
+    PDCODE      VARCHAR(20),
+    SEQNO       INTEGER,
+    BARCODE     VARCHAR(30),
+    PRODNM      VARCHAR(100),
+    GYUKUK      VARCHAR(100),
+    MEQTY       NUMERIC(15,2),
+    DANWE       VARCHAR(10),
+    TAXMJ       VARCHAR(1),
+    JRGJY       VARCHAR(1),
+    MIBUYER     VARCHAR(20),
+    JJSCD       VARCHAR(20),
+    INDANGA     NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    SBJAMT      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    QTY         NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DANGA1      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    PMHIGB      VARCHAR(1),
+    PMHIJDG     NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    HALINY      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DCAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TAXGB       VARCHAR(10),
+    GGGAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TAXAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    TOTALAMT    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    MSAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    JRAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BPAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BIGO01      VARCHAR(200),
+    CRTID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODID       VARCHAR(20),
+    MODDT       VARCHAR(19),
+    CONSTRAINT PK_SAL_SALEDETAIL PRIMARY KEY (JPNO, JPSEQ)
+);
+
+/* Payments received (IOGB 'IG'). */
+CREATE TABLE SAL_IGJG (
+    JPNO        VARCHAR(30)  NOT NULL,
+    IOGB        VARCHAR(10),
+    ILJA        VARCHAR(10),
+    SIGAN       VARCHAR(8),
+    BUYERCD     VARCHAR(20),
+    BUYERNM     VARCHAR(100),
+    DEPTNM      VARCHAR(60),
+    TOTALAMT    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCASH      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCARD      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGBANK      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGEE        NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    DCAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    CUTAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    CASHYSJBH   VARCHAR(1),
+    BIGO01      VARCHAR(200),
+    CRTID       VARCHAR(20),
+    CRTDT       VARCHAR(19),
+    MODID       VARCHAR(20),
+    MODDT       VARCHAR(19),
+    CONSTRAINT PK_SAL_IGJG PRIMARY KEY (JPNO)
+);
+CREATE INDEX IX_SAL_IGJG_BUYER_JPNO ON SAL_IGJG (BUYERCD, JPNO);
+
+/* Daily balances per customer and balance kind (JAGB 'MC', 'CA', ...). */
+CREATE TABLE SAL_JAINFO (
+    BUYERCD     VARCHAR(20)  NOT NULL,
+    SALEDT      VARCHAR(10)  NOT NULL,
+    JAGB        VARCHAR(10)  NOT NULL,
+    DIJA        NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    PMIAMT1     NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    PMIAMT2     NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BPAMT1      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    BPAMT2      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGTOTAMT    NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    DCAMT       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    CUTAMT      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCASH      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCARD      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGBANK      NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGEE        NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGSPG       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGJRG       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCP1       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    IGCP2       NUMERIC(18,0) DEFAULT 0 NOT NULL,
+    CONSTRAINT PK_SAL_JAINFO PRIMARY KEY (BUYERCD, SALEDT, JAGB)
+);
+
+/* Other voucher tables: the client only checks whether a number is taken. */
+CREATE TABLE ACC_JUNPYO (
+    JPNO        VARCHAR(30)  NOT NULL,
+    CONSTRAINT PK_ACC_JUNPYO PRIMARY KEY (JPNO)
+);
+CREATE TABLE SAL_BJINFO (
+    JPNO        VARCHAR(30)  NOT NULL,
+    CONSTRAINT PK_SAL_BJINFO PRIMARY KEY (JPNO)
+);
+CREATE TABLE SAL_MIINFO (
+    JPNO        VARCHAR(30)  NOT NULL,
+    CONSTRAINT PK_SAL_MIINFO PRIMARY KEY (JPNO)
+);
+CREATE TABLE SAL_TAXINFO (
+    JPNO        VARCHAR(30)  NOT NULL,
+    CONSTRAINT PK_SAL_TAXINFO PRIMARY KEY (JPNO)
+);
+
+/* ---- The client's role ------------------------------------------------- */
+
+/*
+ * Firebird checks both INSERT and UPDATE (on every listed column, the
+ * MATCHING ones included) for UPDATE OR INSERT, even when the row exists.
+ * The client sends UPDATE OR INSERT to the sales voucher head (statement
+ * messages) and to its customer row, but must never add rows there or move
+ * a row to another key: these triggers refuse that for the client's role.
+ */
+CREATE EXCEPTION KESTREL_CLIENT_DENIED 'Not allowed for the client';
+
+SET TERM ^ ;
+
+CREATE TRIGGER SAL_SALEMASTER_CLIENT_BI FOR SAL_SALEMASTER
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (CURRENT_ROLE = 'KESTREL_CLIENT') THEN
+        EXCEPTION KESTREL_CLIENT_DENIED 'Sales vouchers are written by the supplier only';
+END^
+
+CREATE TRIGGER SAL_SALEMASTER_CLIENT_BU FOR SAL_SALEMASTER
+ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+    IF (CURRENT_ROLE = 'KESTREL_CLIENT' AND NEW.JPNO IS DISTINCT FROM OLD.JPNO) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED 'A sales voucher number cannot be changed';
+END^
+
+CREATE TRIGGER BAS_MCBUYER_CLIENT_BI FOR BAS_MCBUYER
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (CURRENT_ROLE = 'KESTREL_CLIENT') THEN
+        EXCEPTION KESTREL_CLIENT_DENIED 'Customers are registered by the supplier only';
+END^
+
+CREATE TRIGGER BAS_MCBUYER_CLIENT_BU FOR BAS_MCBUYER
+ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+    IF (CURRENT_ROLE = 'KESTREL_CLIENT' AND NEW.BUYERCD IS DISTINCT FROM OLD.BUYERCD) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED 'A customer code cannot be changed';
+END^
+
+SET TERM ; ^
+
+/* The triggers raise the exception on the client's behalf. */
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_SALEMASTER_CLIENT_BI;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_SALEMASTER_CLIENT_BU;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER BAS_MCBUYER_CLIENT_BI;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER BAS_MCBUYER_CLIENT_BU;
+
+/*
+ * KESTREL_CLIENT: read everything above, write only what the client writes.
+ * The gateway's list of writable tables matches these grants:
+ *   SAL_SJINFO, SAL_SJDETAIL   INSERT, UPDATE, DELETE (carts and orders are
+ *                              deleted and written again)
+ *   SAL_GJINFO, SAL_GJDETAIL   INSERT, UPDATE (quotations)
+ *   SYS_IRNO                   INSERT, UPDATE (serial counters)
+ *   BAS_HISTMCBUYER            INSERT, UPDATE (customer change history)
+ *   BAS_MCBUYER                UPDATE of the columns the customer window and
+ *                              the password change write; INSERT for
+ *                              UPDATE OR INSERT only (refused by trigger)
+ *   SAL_SALEMASTER             UPDATE of print counter, messages, quotation
+ *                              number and customer name; INSERT for
+ *                              UPDATE OR INSERT only (refused by trigger)
+ * System tables (RDB$...) are readable by every user in Firebird 3, which
+ * the catalogue probe relies on; no grant is needed for them.
+ */
+CREATE ROLE KESTREL_CLIENT;
+
+GRANT SELECT ON SYS_SUJ         TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SYS_CDMASTER    TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SYS_IRNO        TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SYS_SUJIMAGE    TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_MCBUYER     TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_HISTMCBUYER TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_MIBUYER     TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_COSINFO     TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_DBRCODE     TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_JBRCODE     TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_JEJOSA      TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_PRODUCT     TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_PRODDETAIL  TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_PDSTOCK     TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON BAS_PRODPIC     TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_LASTPRICE   TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_EVENTPROD   TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_SJINFO      TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_SJDETAIL    TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_GJINFO      TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_GJDETAIL    TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_SALEMASTER  TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_SALEDETAIL  TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_IGJG        TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_JAINFO      TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON ACC_JUNPYO      TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_BJINFO      TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_MIINFO      TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SAL_TAXINFO     TO ROLE KESTREL_CLIENT;
+
+GRANT INSERT, UPDATE, DELETE ON SAL_SJINFO   TO ROLE KESTREL_CLIENT;
+GRANT INSERT, UPDATE, DELETE ON SAL_SJDETAIL TO ROLE KESTREL_CLIENT;
+GRANT INSERT, UPDATE ON SAL_GJINFO      TO ROLE KESTREL_CLIENT;
+GRANT INSERT, UPDATE ON SAL_GJDETAIL    TO ROLE KESTREL_CLIENT;
+GRANT INSERT, UPDATE ON SYS_IRNO        TO ROLE KESTREL_CLIENT;
+GRANT INSERT, UPDATE ON BAS_HISTMCBUYER TO ROLE KESTREL_CLIENT;
+
+GRANT INSERT ON BAS_MCBUYER TO ROLE KESTREL_CLIENT;
+GRANT UPDATE (BUYERCD, BUYERGB, BUYERNM, KUKGACD, PAYDW, USEGB, SUJDRNO,
+              BIDRNO, DPJNM, UPTAE, JONGMOK, TELNO, FAXNO, ZIPCODE, ADDRUP,
+              ADDRDN, DPJMNO, DPJHDP, DPJEMAIL, DDJNM, DDJTELNO, DDJHDP,
+              DDJEMAIL, DEPTNM, ETAXEMAIL, MODID, MODDT, MALLPW)
+    ON BAS_MCBUYER TO ROLE KESTREL_CLIENT;
+
+GRANT INSERT ON SAL_SALEMASTER TO ROLE KESTREL_CLIENT;
+GRANT UPDATE (JPNO, PRTCNT, GRMSSMSG1, GRMSSMSG2, GJMSG1, GJMSG2, GJJPNO,
+              BUYERNM)
+    ON SAL_SALEMASTER TO ROLE KESTREL_CLIENT;
+
+/* The gateway attaches as this user with the role above. */
+GRANT KESTREL_CLIENT TO USER KESTREL_GW;
+
+COMMIT;
