@@ -1,8 +1,10 @@
-# kestrel_add_test(<name> LABEL <subsystem> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>] [FIXTURES <names...>])
+include(GoogleTest)
+
+# kestrel_add_test(<name> LABEL <subsystem> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 # Every test binary gets the shared GoogleTest main, the offscreen platform, a timeout and its label,
 # so `ctest -L <subsystem>` runs one subsystem.
 function(kestrel_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_LABEL)
         message(FATAL_ERROR "kestrel_add_test(${name}) needs a LABEL")
     endif()
@@ -11,12 +13,12 @@ function(kestrel_add_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kestrel_testsupport ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        LABELS ${ARG_LABEL}
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTREL_TEST_DATA=${CMAKE_BINARY_DIR}/testdata")
-    if(ARG_FIXTURES)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
-    endif()
+    # Each test case becomes its own ctest test, so `ctest -j2` spreads them over both cores.
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+            LABELS ${ARG_LABEL}
+            TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

@@ -15,8 +15,15 @@ set -euo pipefail
 
 prog=build-db
 
+# --async-writes turns forced writes off: for throw-away test databases only.
+async_writes=0
+if [ "${1:-}" = "--async-writes" ]; then
+    async_writes=1
+    shift
+fi
+
 if [ $# -lt 2 ]; then
-    echo "usage: $0 OUT.fdb SQLFILE..." >&2
+    echo "usage: $0 [--async-writes] OUT.fdb SQLFILE..." >&2
     exit 2
 fi
 out=$1
@@ -63,5 +70,9 @@ for sql in "$@"; do
         exit 1
     fi
 done
+
+if [ "$async_writes" = 1 ]; then
+    gfix -user SYSDBA -write async "$db"
+fi
 
 mv -f -- "$db" "$out_path"

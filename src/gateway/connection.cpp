@@ -135,7 +135,7 @@ void Connection::handleLogin(const QCborMap &message)
     const QString password = message.value(key::password).toString();
     m_loginPending = true;
     const qint64 delay = m_throttle.delayFor(loginId, m_peer);
-    QTimer::singleShot(delay, this, [this, requestId, loginId, password] {
+    QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, requestId, loginId, password] {
         QMetaObject::invokeMethod(m_session, [session = m_session, requestId, loginId, password] {
             session->login(requestId, loginId, password);
         }, Qt::QueuedConnection);

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <functional>
+#include <memory>
+
 namespace kestrel::gateway {
 
 namespace {
@@ -35,6 +38,7 @@ constexpr Option options[] = {
     {"inline-blob-max", "BLOBs up to this many bytes travel with their rows (default 256)."},
     {"result-max-age", "Seconds a result keeps its BLOBs readable (default 600)."},
     {"idle-timeout", "Seconds of silence before a session is closed (default 1800)."},
+    {"login-backoff", "Milliseconds a login waits after one failure; doubles per failure (default 250)."},
 };
 
 bool parseListen(const QString &text, GatewayConfig *config, QString *error)
@@ -99,6 +103,7 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"inline-blob-max", 0, 1, [&](qint64 v) { config->inlineBlobMax = v; }},
         {"result-max-age", 1, 1, [&](qint64 v) { config->resultMaxAgeSeconds = int(v); }},
         {"idle-timeout", 1, 1, [&](qint64 v) { config->idleTimeoutSeconds = int(v); }},
+        {"login-backoff", 1, 1, [&](qint64 v) { config->loginBackoffMs = v; }},
     };
     for (const Numeric &numeric : numerics) {
         const QString text = valueOf(parser, file, numeric.name);

@@ -29,6 +29,7 @@ struct GatewayConfig
     qint64 inlineBlobMax = 256;     // BLOBs up to this size travel with their rows
     int resultMaxAgeSeconds = 600;  // a kept result (and its snapshot) is dropped after this
     int idleTimeoutSeconds = 1800;
+    qint64 loginBackoffMs = 250;    // wait after one failed login; doubles per further failure
 
     bool usesTls() const { return !certificateFile.isEmpty(); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }

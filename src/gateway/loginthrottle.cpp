@@ -5,7 +5,6 @@
 namespace kestrel::gateway {
 
 namespace {
-constexpr qint64 firstDelayMs = 250;
 constexpr qint64 maxDelayMs = 8000;
 
 qint64 nowMs()
@@ -32,8 +31,7 @@ qint64 LoginThrottle::delayFor(const QString &loginId, const QString &address) c
     const int failures = std::max(recentFailures(m_byId, idKey(loginId)), recentFailures(m_byAddress, address));
     if (failures == 0)
         return 0;
-    // 250 ms after one failure, doubling up to 8 s.
-    return std::min(maxDelayMs, firstDelayMs << std::min(failures - 1, 10));
+    return std::min(maxDelayMs, m_firstDelayMs << std::min(failures - 1, 10));
 }
 
 void LoginThrottle::recordFailure(const QString &loginId, const QString &address)

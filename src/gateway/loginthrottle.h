@@ -12,6 +12,9 @@ namespace kestrel::gateway {
 class LoginThrottle
 {
 public:
+    // The wait after one failure; it doubles with every further failure, up to 8 s.
+    explicit LoginThrottle(qint64 firstDelayMs) : m_firstDelayMs(firstDelayMs) {}
+
     // How long the next attempt for this ID from this address must wait, in milliseconds.
     qint64 delayFor(const QString &loginId, const QString &address) const;
     void recordFailure(const QString &loginId, const QString &address);
@@ -29,6 +32,7 @@ private:
     int recentFailures(const QHash<QString, Failures> &table, const QString &key) const;
     void forgetOld();
 
+    qint64 m_firstDelayMs;
     QHash<QString, Failures> m_byId;
     QHash<QString, Failures> m_byAddress;
 };

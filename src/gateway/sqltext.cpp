@@ -41,8 +41,11 @@ qsizetype skipQuoted(const QString &text, qsizetype pos, bool *unterminated)
         return n;
     }
     if (c == u'-' && next(pos) == u'-') {
+        // Ends before the line break, so that a CR LF right after it still separates statements.
         const qsizetype end = text.indexOf(u'\n', pos);
-        return end < 0 ? n : end;
+        if (end < 0)
+            return n;
+        return text.at(end - 1) == u'\r' ? end - 1 : end;
     }
     if (c == u'/' && next(pos) == u'*') {
         const qsizetype end = text.indexOf(QStringLiteral("*/"), pos + 2);

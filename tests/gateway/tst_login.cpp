@@ -1,0 +1,101 @@
+// Logins are decided by the gateway, compared exactly, and slowed down when they keep failing.
+#include "protocol/messages.h"
+#include "support/testgateway.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+using namespace kestrel::protocol;
+
+namespace {
+LoginResult tryLogin(quint16 port, const QString &login, const QString &password, qint64 *elapsedMs = nullptr)
+{
+    GatewayClient client;
+    EXPECT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), port));
+    QElapsedTimer timer;
+    timer.start();
+    const LoginResult result = client.login(login, password);
+    if (elapsedMs)
+        *elapsedMs = timer.elapsed();
+    return result;
+}
+} // namespace
+
+TEST(Login, TheGatewayDecidesWhoIsWho)
+{
+    test::TestGateway gateway;
+    // A short back-off keeps this table quick; the slow-down has its own test.
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--maintenance-password"), QStringLiteral("Kolibra7"),
+                                QStringLiteral("--login-backoff"), QStringLiteral("1")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    const struct
+    {
+        const char *login;
+        const char *password;
+        bool ok;
+        const char *role;
+        const char *buyer;
+    } cases[] = {
+        {"shop1", "pass1", true, "customer", "C0001"},
+        {" shop1 ", " pass1 ", true, "customer", "C0001"}, // both are trimmed before the check
+        {"shop2", "Abc", true, "customer", "C0002"},
+        {"shop2", "abc", false, "", ""}, // stored Abc refuses abc
+        {"shop2", "Abc ", true, "customer", "C0002"},
+        {"SHOP2", "Abc", false, "", ""},
+        {"shop1", "wrong", false, "", ""},
+        {"nobody", "pass1", false, "", ""},
+        {"shop1", "", false, "", ""},
+        {"sys", "kolibra7", true, "maintenance", ""}, // maintenance IDs and password ignore case
+        {"862037", "KOLIBRA7", true, "maintenance", ""},
+        {" sys", "kolibra7", false, "", ""}, // but the ID is not trimmed
+        {"system", "other", false, "", ""},
+    };
+    for (const auto &c : cases) {
+        const LoginResult result =
+            tryLogin(gateway.port(), QString::fromUtf8(c.login), QString::fromUtf8(c.password));
+        EXPECT_EQ(result.ok, c.ok) << c.login << "/" << c.password << ": " << result.message.toStdString();
+        EXPECT_EQ(result.role, QString::fromUtf8(c.role)) << c.login;
+        EXPECT_EQ(result.buyerCode, QString::fromUtf8(c.buyer)) << c.login;
+    }
+}
+
+TEST(Login, NothingButHelloLoginAndPingBeforeALogin)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    GatewayClient client;
+    ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), gateway.port()));
+    EXPECT_TRUE(client.hello(QStringLiteral("test"), QStringLiteral("x")));
+    EXPECT_TRUE(client.ping());
+    const ExecResult exec = client.exec(QStringLiteral("SELECT * FROM BAS_MCBUYER"));
+    EXPECT_FALSE(exec.ok);
+    EXPECT_TRUE(exec.error.contains(QStringLiteral("not logged in")));
+    EXPECT_FALSE(client.fetchBlobs({1}).first().ok);
+    // A refused login leaves the session closed to statements, and a later good one opens it.
+    EXPECT_FALSE(client.login(QStringLiteral("shop1"), QStringLiteral("nope")).ok);
+    EXPECT_FALSE(client.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).ok);
+    EXPECT_TRUE(client.login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok);
+    EXPECT_TRUE(client.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).ok);
+}
+
+TEST(Login, RepeatedFailuresAreSlowedDownAcrossReconnects)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    QList<qint64> times;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        qint64 elapsed = 0;
+        EXPECT_FALSE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("guess"), &elapsed).ok);
+        times.append(elapsed);
+    }
+    EXPECT_LT(times.first(), 1000);
+    EXPECT_GE(times.at(3), 900);  // fourth attempt: 1 s
+    EXPECT_GE(times.at(4), 1900); // fifth: 2 s
+    // The same client address guessing another ID is slowed as well.
+    qint64 other = 0;
+    tryLogin(gateway.port(), QStringLiteral("shop3"), QStringLiteral("guess"), &other);
+    EXPECT_GE(other, 3900);
+}

@@ -1,0 +1,77 @@
+#include "gateway/policy.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrel::gateway;
+using Kind = StatementPolicy::Kind;
+
+TEST(StatementPolicy, AllowsTheClientsStatementsAndNamesTheirTables)
+{
+    const StatementPolicy policy(StatementPolicy::defaultWritableTables());
+    const struct
+    {
+        const char *sql;
+        Kind kind;
+        const char *table;
+    } cases[] = {
+        {"  select * from BAS_ProdDetail where PDCODE = 'x'", Kind::Select, "BAS_PRODDETAIL"},
+        {"Update Or Insert Into SAL_SJINFO (JPNO) Values ('1') Matching (JPNO)", Kind::UpdateOrInsert, "SAL_SJINFO"},
+        {"Delete From SAL_SJDETAIL Where JPNO = '1'", Kind::Delete, "SAL_SJDETAIL"},
+        {"UPDATE sal_salemaster SET PRTCNT = PRTCNT + 1 WHERE JPNO = 'x'", Kind::Update, "SAL_SALEMASTER"},
+        {"INSERT INTO BAS_HISTMCBUYER (BUYERCD) VALUES ('mon$x')", Kind::Insert, "BAS_HISTMCBUYER"},
+        {"SELECT 'RDB$SET_CONTEXT' FROM RDB$DATABASE", Kind::Select, "RDB$DATABASE"},
+    };
+    for (const auto &c : cases) {
+        const auto verdict = policy.checkText(QString::fromUtf8(c.sql));
+        EXPECT_TRUE(verdict.allowed) << c.sql << ": " << verdict.reason.toStdString();
+        EXPECT_EQ(verdict.kind, c.kind) << c.sql;
+        EXPECT_EQ(verdict.table, QString::fromUtf8(c.table)) << c.sql;
+    }
+}
+
+TEST(StatementPolicy, RefusesEverythingElseWithAReason)
+{
+    const StatementPolicy policy(StatementPolicy::defaultWritableTables());
+    const struct
+    {
+        const char *sql;
+        const char *reasonPart;
+    } cases[] = {
+        {"CREATE TABLE X (A INTEGER)", "not CREATE"},
+        {"DROP TABLE SAL_SJINFO", "not DROP"},
+        {"ALTER USER KESTREL_GW PASSWORD 'x'", "not ALTER"},
+        {"GRANT ALL ON SAL_SJINFO TO PUBLIC", "not GRANT"},
+        {"EXECUTE BLOCK AS BEGIN END", "not EXECUTE"},
+        {"EXECUTE STATEMENT 'DELETE FROM SAL_SJINFO'", "not EXECUTE"},
+        {"WITH X AS (SELECT 1 FROM RDB$DATABASE) SELECT * FROM X", "not WITH"},
+        {"MERGE INTO SAL_SJINFO USING RDB$DATABASE ON 1=1 WHEN MATCHED THEN DELETE", "not MERGE"},
+        {"SELECT RDB$SET_CONTEXT('USER_SESSION', 'K', 'V') FROM RDB$DATABASE", "RDB$SET_CONTEXT"},
+        {"SELECT * FROM MON$ATTACHMENTS", "MON$"},
+        {"SELECT * FROM \"MON$STATEMENTS\"", "MON$"},
+        {"DELETE FROM BAS_PRODUCT", "BAS_PRODUCT is not allowed"},
+        {"INSERT INTO RDB$ROLES (RDB$ROLE_NAME) VALUES ('X')", "RDB$ROLES is not allowed"},
+        {"UPDATE \"SYS_IRNO\" SET IRNO = 1", "allowed"}, // quoted name resolves to the listed table
+        {"SELECT 'unterminated FROM T", "unterminated"},
+        {"/* only a comment", "unterminated"},
+    };
+    for (const auto &c : cases) {
+        const auto verdict = policy.checkText(QString::fromUtf8(c.sql));
+        if (QByteArray(c.reasonPart) == "allowed") {
+            EXPECT_TRUE(verdict.allowed) << c.sql;
+            continue;
+        }
+        EXPECT_FALSE(verdict.allowed) << c.sql;
+        EXPECT_TRUE(verdict.reason.contains(QString::fromUtf8(c.reasonPart))) << c.sql << ": " << verdict.reason.toStdString();
+    }
+}
+
+TEST(StatementPolicy, ServerTypeMustMatchTheLeadingKeyword)
+{
+    const StatementPolicy policy({});
+    QString reason;
+    EXPECT_TRUE(policy.typeAllowed(Kind::Select, 1, &reason));
+    EXPECT_TRUE(policy.typeAllowed(Kind::UpdateOrInsert, 8, &reason)); // with RETURNING
+    EXPECT_FALSE(policy.typeAllowed(Kind::Select, 8, &reason));        // a procedure call dressed as SELECT
+    EXPECT_FALSE(policy.typeAllowed(Kind::Delete, 5, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("DELETE")));
+}

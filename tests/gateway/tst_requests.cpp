@@ -1,0 +1,174 @@
+// One request is one transaction; refused statements never reach the database.
+#include "support/testgateway.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+using namespace kestrel::protocol;
+
+namespace {
+qint64 countOf(GatewayClient &client, const QString &sql)
+{
+    const ExecResult result = client.exec(sql);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    return result.ok ? result.statements.first().rows.first().first().toLongLong() : -1;
+}
+
+const QString crlf = QStringLiteral("\r\n");
+} // namespace
+
+class Requests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+        client = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+        ASSERT_TRUE(client);
+    }
+    test::TestGateway gateway;
+    std::unique_ptr<GatewayClient> client;
+};
+
+TEST_F(Requests, AFailingStatementUndoesTheWholeRequestAndTheSessionGoesOn)
+{
+    const QString header = QStringLiteral("Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD, SJGB) "
+                                          "Values ('20240101-01000-00001', 'C0001', 'ON') Matching (JPNO)");
+    // The second statement names a column that does not exist.
+    const ExecResult failed = client->exec(header + crlf + QStringLiteral("Update SAL_SJDETAIL Set NOPE = 1"));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.failedStatement, 1);
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("NOPE"))) << failed.error.toStdString();
+    EXPECT_EQ(countOf(*client, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO")), 0);
+
+    const ExecResult ok = client->exec(header);
+    ASSERT_TRUE(ok.ok) << ok.error.toStdString();
+    EXPECT_EQ(countOf(*client, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO")), 1);
+}
+
+TEST_F(Requests, AnswersCarryAffectedRowsAndReturningRows)
+{
+    const QString lines = QStringLiteral(
+        "Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD, QTY) Values ('V1', %1, 'C0001', 1) Matching (JPNO, JPSEQ)");
+    const ExecResult inserted = client->exec(lines.arg(1) + crlf + lines.arg(2) + crlf + lines.arg(3));
+    ASSERT_TRUE(inserted.ok) << inserted.error.toStdString();
+    ASSERT_EQ(inserted.statements.size(), 3);
+    for (const StatementResult &statement : inserted.statements) {
+        EXPECT_EQ(statement.affected, 1);
+        EXPECT_FALSE(statement.hasRows);
+    }
+
+    const ExecResult updated = client->exec(QStringLiteral("Update SAL_SJDETAIL Set QTY = QTY + 1 Where JPNO = 'V1'"));
+    ASSERT_TRUE(updated.ok) << updated.error.toStdString();
+    EXPECT_EQ(updated.statements.first().affected, 3);
+
+    // An atomic counter: increment and read back in one statement.
+    const QString draw = QStringLiteral("Update Or Insert Into SYS_IRNO (IRNOGRP, IRNOGB, IRNO) "
+                                        "Values ('TEST', 'K', Coalesce((Select IRNO From SYS_IRNO Where IRNOGRP = 'TEST' And IRNOGB = 'K'), 0) + 1) "
+                                        "Matching (IRNOGRP, IRNOGB) Returning IRNO");
+    for (int expected = 1; expected <= 2; ++expected) {
+        const ExecResult counter = client->exec(draw);
+        ASSERT_TRUE(counter.ok) << counter.error.toStdString();
+        ASSERT_TRUE(counter.statements.first().hasRows);
+        EXPECT_EQ(counter.statements.first().rows.first().first().toLongLong(), expected);
+        EXPECT_EQ(counter.statements.first().affected, 1);
+    }
+}
+
+TEST_F(Requests, RefusedStatementsNeverRun)
+{
+    const struct
+    {
+        const char *name;
+        const char *sql;
+    } cases[] = {
+        {"DDL", "CREATE TABLE X (A INTEGER)"},
+        {"EXECUTE BLOCK", "EXECUTE BLOCK AS BEGIN DELETE FROM SAL_SJDETAIL; END"},
+        {"RDB$SET_CONTEXT", "SELECT RDB$SET_CONTEXT('USER_SESSION', 'A', 'B') FROM RDB$DATABASE"},
+        {"MON$ read", "SELECT COUNT(*) FROM MON$ATTACHMENTS"},
+        {"unlisted table", "DELETE FROM BAS_PRODUCT"},
+        {"unlisted table after an allowed one", "Delete From SAL_SJDETAIL\r\nDelete From BAS_ProdDetail"},
+    };
+    client->exec(QStringLiteral("Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ) Values ('V9', 1) Matching (JPNO, JPSEQ)"));
+    for (const auto &c : cases) {
+        const ExecResult result = client->exec(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_TRUE(result.error.contains(QStringLiteral("refused"))) << c.name << ": " << result.error.toStdString();
+    }
+    EXPECT_EQ(countOf(*client, QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT")), 5);
+    EXPECT_EQ(countOf(*client, QStringLiteral("SELECT COUNT(*) FROM BAS_ProdDetail")), 6);
+    EXPECT_EQ(countOf(*client, QStringLiteral("SELECT COUNT(*) FROM SAL_SJDETAIL")), 1);
+}
+
+TEST_F(Requests, SqlErrorsComeBackWithTheServersMessage)
+{
+    const ExecResult result = client->exec(QStringLiteral("SELECT NO_SUCH_COLUMN FROM SYS_SUJ"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("NO_SUCH_COLUMN"))) << result.error.toStdString();
+    const ExecResult empty = client->exec(QStringLiteral("SELECT * FROM SYS_SUJ WHERE SUJCD = 'none'"));
+    ASSERT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.statements.first().rows.isEmpty());
+    EXPECT_FALSE(empty.statements.first().columns.isEmpty());
+}
+
+TEST_F(Requests, AnOverlongStatementIsCancelledAndTheSessionStaysUsable)
+{
+    gateway.stop();
+    test::TestGateway slow;
+    ASSERT_TRUE(slow.start({{QStringLiteral("--statement-timeout"), QStringLiteral("1")}, {}}));
+    auto c = slow.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(c);
+    const ExecResult result = c->exec(QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("cancelled"))) << result.error.toStdString();
+    EXPECT_EQ(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM SYS_SUJ")), 1);
+}
+
+TEST_F(Requests, LogsNameKindsAndTablesButNoLiterals)
+{
+    client->exec(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLPW = 'secret-literal-42'"));
+    const QString log = gateway.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("SELECT BAS_MCBUYER"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("secret-literal-42")));
+    EXPECT_FALSE(log.contains(QStringLiteral("pass1")));
+}
+
+TEST_F(Requests, KestrelSqlRunsTheCatalogueProbe)
+{
+    QFile probe(QStringLiteral(KESTREL_SOURCE_DIR "/db/catalogue-probe.sql"));
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
+    QProcess sql;
+    sql.start(QStringLiteral(KESTREL_SQL_BIN),
+              {QStringLiteral("--port"), QString::number(gateway.port()), QStringLiteral("-u"), QStringLiteral("shop1"),
+               QStringLiteral("-p"), QStringLiteral("pass1"), QStringLiteral("--tsv"), QStringLiteral("-f"),
+               probe.fileName()});
+    ASSERT_TRUE(sql.waitForFinished(30000));
+    EXPECT_EQ(sql.exitCode(), 0) << sql.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(sql.readAllStandardOutput()).split(u'\n');
+    const QStringList header = lines.first().split(u'\t');
+    const qsizetype nameAt = header.indexOf(QStringLiteral("COLUMN_NAME"));
+    const qsizetype lengthAt = header.indexOf(QStringLiteral("DATA_LENGTH"));
+    ASSERT_GE(nameAt, 0);
+    ASSERT_GE(lengthAt, 0);
+    bool found = false;
+    for (const QString &line : lines) {
+        const QStringList cells = line.split(u'\t');
+        if (cells.size() > lengthAt && cells.at(nameAt) == u"PUMBUN1") {
+            EXPECT_EQ(cells.at(lengthAt), QStringLiteral("15"));
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+
+    // A refused statement makes kestrel-sql fail with the gateway's message.
+    QProcess refused;
+    refused.start(QStringLiteral(KESTREL_SQL_BIN),
+                  {QStringLiteral("--port"), QString::number(gateway.port()), QStringLiteral("-u"), QStringLiteral("shop1"),
+                   QStringLiteral("-p"), QStringLiteral("pass1"), QStringLiteral("-c"), QStringLiteral("DROP TABLE SYS_SUJ")});
+    ASSERT_TRUE(refused.waitForFinished(30000));
+    EXPECT_NE(refused.exitCode(), 0);
+    EXPECT_TRUE(refused.readAllStandardError().contains("refused"));
+}

@@ -1,0 +1,121 @@
+#include "support/testgateway.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace kestrel::test {
+
+namespace {
+constexpr int startTimeoutMs = 30000;
+} // namespace
+
+TestGateway::~TestGateway()
+{
+    stop();
+}
+
+QString TestGateway::databasePath() const
+{
+    return m_dir.filePath(QStringLiteral("kestrel.fdb"));
+}
+
+QString TestGateway::lockDir() const
+{
+    return m_dir.filePath(QStringLiteral("lock"));
+}
+
+bool TestGateway::runIsql(const QString &database, const QString &lockDir, const QString &sql, QString *output)
+{
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
+    isql.setProcessEnvironment(env);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-u"),
+                                           QStringLiteral("SYSDBA"), database});
+    isql.write(sql.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(120000);
+    *output = QString::fromUtf8(isql.readAll());
+    return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
+}
+
+bool TestGateway::start(const Options &options)
+{
+    if (!m_dir.isValid() || !QFile::copy(QStringLiteral(KESTREL_TEMPLATE_DB), databasePath())) {
+        m_error = QStringLiteral("cannot copy the template database");
+        return false;
+    }
+    QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString &sql : options.setupSql) {
+        QString output;
+        if (!runIsql(databasePath(), lockDir(), sql, &output)) {
+            m_error = QStringLiteral("setup SQL failed: ") + output;
+            return false;
+        }
+    }
+    QStringList arguments{QStringLiteral("--database"), databasePath(), QStringLiteral("--lock-dir"), lockDir(),
+                          QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")};
+    arguments += options.extraArguments;
+    m_process.start(QStringLiteral(KESTREL_GATEWAY_BIN), arguments);
+    QDeadlineTimer deadline(startTimeoutMs);
+    static const QRegularExpression listening(QStringLiteral("listening on [^\\s]+:(\\d+)"));
+    QByteArray out;
+    while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(100);
+        out += m_process.readAllStandardOutput();
+        const QRegularExpressionMatch match = listening.match(QString::fromUtf8(out));
+        if (match.hasMatch()) {
+            m_port = quint16(match.captured(1).toUInt());
+            return true;
+        }
+    }
+    m_error = QStringLiteral("the gateway did not start: ") + QString::fromUtf8(out + m_process.readAllStandardError());
+    return false;
+}
+
+void TestGateway::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(15000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString TestGateway::log()
+{
+    // The gateway logs as it answers; give the last lines a moment to arrive.
+    m_process.setReadChannel(QProcess::StandardError);
+    while (m_process.waitForReadyRead(200))
+        m_log += m_process.readAllStandardError();
+    m_log += m_process.readAllStandardError();
+    return QString::fromUtf8(m_log);
+}
+
+std::unique_ptr<protocol::GatewayClient> TestGateway::connect(const QString &login, const QString &password)
+{
+    auto client = std::make_unique<protocol::GatewayClient>();
+    if (!client->connectTo(QStringLiteral("127.0.0.1"), m_port)) {
+        ADD_FAILURE() << "cannot connect: " << client->errorString().toStdString();
+        return nullptr;
+    }
+    if (!client->hello(QStringLiteral("test"), login)) {
+        ADD_FAILURE() << "hello failed: " << client->errorString().toStdString();
+        return nullptr;
+    }
+    const protocol::LoginResult result = client->login(login, password);
+    if (!result.ok) {
+        ADD_FAILURE() << "login refused for " << login.toStdString() << ": " << result.message.toStdString();
+        return nullptr;
+    }
+    return client;
+}
+
+} // namespace kestrel::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "protocol/gatewayclient.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace kestrel::test {
+
+// A real kestrel-gateway on a free loopback port, over its own copy of the template database
+// (schema plus fixture) with its own lock directory, so tests can run in parallel.
+class TestGateway
+{
+public:
+    struct Options
+    {
+        QStringList extraArguments;
+        // isql scripts run on the database copy before the gateway opens it.
+        QStringList setupSql;
+    };
+
+    TestGateway() = default;
+    ~TestGateway();
+    TestGateway(const TestGateway &) = delete;
+    TestGateway &operator=(const TestGateway &) = delete;
+
+    // Returns false (with errorString()) when the gateway does not come up.
+    bool start(const Options &options = {});
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString databasePath() const;
+    QString lockDir() const;
+    QString errorString() const { return m_error; }
+    // Everything the gateway logged so far.
+    QString log();
+
+    // A connected client after hello and login; null (with a test failure) when either fails.
+    std::unique_ptr<protocol::GatewayClient> connect(const QString &login, const QString &password);
+
+    // Runs an isql script on a database file with a private lock directory.
+    static bool runIsql(const QString &database, const QString &lockDir, const QString &sql, QString *output);
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+    QByteArray m_log;
+};
+
+} // namespace kestrel::test
