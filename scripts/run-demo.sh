@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the product and runs it on its embedded default: kestrel-gateway on a database file in
+# run/, listening on 127.0.0.1:55200. The database is created on the first run and kept after.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/packages.sh
+cmake --preset default
+cmake --build --preset default --target kestrel-gateway kestrel-sql
+
+run="$root/run"
+db="$run/kestrel.fdb"
+mkdir -p "$run"
+if [ ! -f "$db" ]; then
+    echo "Creating the database $db ..."
+    bash db/build-db.sh "$db" db/schema.sql tests/fixtures/fixture.sql
+fi
+
+cat <<EOF2
+
+kestrel-gateway is starting on 127.0.0.1:55200 (Ctrl+C stops it). In another terminal:
+
+  build/src/gateway/kestrel-sql -u shop1 -p pass1 -c "SELECT BUYERCD, BUYERNM FROM BAS_MCBUYER"
+  build/src/gateway/kestrel-sql -u shop1 -p pass1 -f db/catalogue-probe.sql
+
+EOF2
+exec build/src/gateway/kestrel-gateway --database "$db" --lock-dir "$run/lock" --listen 127.0.0.1:55200
