@@ -30,6 +30,7 @@ constexpr Option options[] = {
     {"key", "TLS private key file (PEM)."},
     {"maintenance-password", "Password of the maintenance logins."},
     {"write-tables", "Comma-separated tables clients may write."},
+    {"secret-columns", "Comma-separated columns shops see as NULL (default MALLPW,SBJPW)."},
     {"statement-timeout", "Seconds before a running statement is cancelled (default 60)."},
     {"max-frame", "Largest frame in bytes (default 64 MiB)."},
     {"max-statements", "Statements per request (default 2000)."},
@@ -133,6 +134,9 @@ void applyTexts(const QCommandLineParser &parser, const QSettings *file, Gateway
     const QString tables = valueOf(parser, file, "write-tables");
     config->writableTables =
         tables.isEmpty() ? StatementPolicy::defaultWritableTables() : tables.split(u',', Qt::SkipEmptyParts);
+    const QString secrets = valueOf(parser, file, "secret-columns");
+    if (!secrets.isEmpty())
+        config->secretColumns = secrets.split(u',', Qt::SkipEmptyParts);
 }
 } // namespace
 

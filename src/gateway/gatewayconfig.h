@@ -21,6 +21,8 @@ struct GatewayConfig
     // The password of the maintenance logins; the value the client has always used unless set.
     QString maintenancePassword = QStringLiteral("KOLIBRA7");
     QStringList writableTables;
+    // Result columns that customer sessions see as NULL and may not use in conditions.
+    QStringList secretColumns{QStringLiteral("MALLPW"), QStringLiteral("SBJPW")};
     int statementTimeoutMs = 60000;
     qsizetype maxFrameBytes = 64 * 1024 * 1024;
     int maxStatementsPerRequest = 2000;

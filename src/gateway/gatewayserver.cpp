@@ -41,7 +41,7 @@ bool loadTls(const GatewayConfig &config, QSslConfiguration *tls, QString *error
 } // namespace
 
 GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
-    : QTcpServer(parent), m_config(config), m_policy(config.writableTables), m_throttle(config.loginBackoffMs)
+    : QTcpServer(parent), m_config(config), m_policy(config.writableTables, config.secretColumns), m_throttle(config.loginBackoffMs)
 {
     connect(&m_watchdog, &QTimer::timeout, this, &GatewayServer::watch);
 }

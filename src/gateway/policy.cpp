@@ -66,6 +66,44 @@ bool leadingKind(const QList<SqlToken> &tokens, Kind *kind, qsizetype *tableAt)
     return false;
 }
 
+bool isSymbol(const QList<SqlToken> &tokens, qsizetype i, QStringView symbol)
+{
+    return i >= 0 && i < tokens.size() && tokens.at(i).kind == SqlToken::Kind::Symbol && tokens.at(i).text == symbol;
+}
+
+bool endsSelectItem(const QList<SqlToken> &tokens, qsizetype i)
+{
+    return i >= tokens.size() || isSymbol(tokens, i, u",") || isWord(tokens, i, u"FROM");
+}
+
+// A plain item of the outer select list: [SELECT|,] [qualifier .] name [[AS] alias] [,|FROM].
+bool isPlainSelectItem(const QList<SqlToken> &tokens, qsizetype i, qsizetype firstFrom)
+{
+    if (firstFrom >= 0 && i > firstFrom)
+        return false;
+    qsizetype before = i - 1;
+    if (isSymbol(tokens, before, u".") && before >= 1 && isName(tokens.at(before - 1)))
+        before -= 2;
+    if (!(isWord(tokens, before, u"SELECT") || isSymbol(tokens, before, u",")))
+        return false;
+    qsizetype after = i + 1;
+    if (isWord(tokens, after, u"AS"))
+        ++after;
+    if (endsSelectItem(tokens, after))
+        return true;
+    return after < tokens.size() && isName(tokens.at(after)) && endsSelectItem(tokens, after + 1);
+}
+
+// SET name = 'literal' followed by , WHERE or the end.
+bool isLiteralAssignment(const QList<SqlToken> &tokens, qsizetype i)
+{
+    const bool target = isWord(tokens, i - 1, u"SET") || isSymbol(tokens, i - 1, u",");
+    const bool literal = i + 2 < tokens.size() && tokens.at(i + 2).kind == SqlToken::Kind::Literal;
+    const qsizetype next = i + 3;
+    return target && isSymbol(tokens, i + 1, u"=") && literal &&
+           (next >= tokens.size() || isSymbol(tokens, next, u",") || isWord(tokens, next, u"WHERE"));
+}
+
 QString firstTableRead(const QList<SqlToken> &tokens)
 {
     for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
@@ -76,10 +114,43 @@ QString firstTableRead(const QList<SqlToken> &tokens)
 }
 } // namespace
 
-StatementPolicy::StatementPolicy(const QStringList &writableTables)
+QString StatementPolicy::secretUseReason(const QList<SqlToken> &tokens, Kind kind, qsizetype tableAt) const
+{
+    int depth = 0;
+    qsizetype firstFrom = -1;
+    qsizetype columnListOpen = -1; // the '(' of an insert's column list
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlToken &token = tokens.at(i);
+        if (isSymbol(tokens, i, u"(")) {
+            if (++depth == 1 && i == tableAt + 1 && kind != Kind::Select)
+                columnListOpen = i;
+            continue;
+        }
+        if (isSymbol(tokens, i, u")")) {
+            if (--depth == 0)
+                columnListOpen = -1;
+            continue;
+        }
+        if (depth == 0 && firstFrom < 0 && isWord(tokens, i, u"FROM"))
+            firstFrom = i;
+        if (!isName(token) || !m_secret.contains(token.text.toUpper()))
+            continue;
+        const bool allowed = (kind == Kind::Select && depth == 0 && isPlainSelectItem(tokens, i, firstFrom)) ||
+                             (kind == Kind::Update && depth == 0 && isLiteralAssignment(tokens, i)) ||
+                             (depth == 1 && columnListOpen >= 0);
+        if (!allowed)
+            return QStringLiteral("the column %1 may only be listed or set, not used in conditions or expressions")
+                .arg(token.text.toUpper());
+    }
+    return {};
+}
+
+StatementPolicy::StatementPolicy(const QStringList &writableTables, const QStringList &secretColumns)
 {
     for (const QString &table : writableTables)
         m_writable.insert(table.trimmed().toUpper());
+    for (const QString &column : secretColumns)
+        m_secret.insert(column.trimmed().toUpper());
 }
 
 QStringList StatementPolicy::defaultWritableTables()
@@ -106,7 +177,7 @@ QString StatementPolicy::kindName(Kind kind)
     return {};
 }
 
-StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement) const
+StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement, bool customerSession) const
 {
     Verdict verdict;
     const QList<SqlToken> tokens = tokenize(statement);
@@ -136,6 +207,11 @@ StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement) co
             verdict.reason = QStringLiteral("writing to %1 is not allowed").arg(verdict.table);
             return verdict;
         }
+    }
+    if (customerSession) {
+        verdict.reason = secretUseReason(tokens, verdict.kind, tableAt);
+        if (!verdict.reason.isEmpty())
+            return verdict;
     }
     verdict.allowed = true;
     return verdict;

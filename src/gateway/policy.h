@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/sqltext.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -21,10 +23,13 @@ public:
         QString reason; // why it was refused
     };
 
-    explicit StatementPolicy(const QStringList &writableTables);
+    StatementPolicy(const QStringList &writableTables, const QStringList &secretColumns = {});
 
-    // Checks the text alone, before the database sees it.
-    Verdict checkText(const QString &statement) const;
+    // Checks the text alone, before the database sees it. Customer sessions may name a secret
+    // column only where its value cannot leak: as a plain item of the outer select list (the
+    // gateway blanks it there), as the target of SET col = 'literal', or in an insert's column list.
+    Verdict checkText(const QString &statement, bool customerSession = false) const;
+    bool isSecretColumn(const QString &name) const { return m_secret.contains(name.toUpper()); }
     // Checks the type the server reported after preparing the statement.
     bool typeAllowed(Kind kind, unsigned serverType, QString *reason) const;
 
@@ -32,7 +37,10 @@ public:
     static QStringList defaultWritableTables();
 
 private:
+    QString secretUseReason(const QList<SqlToken> &tokens, Kind kind, qsizetype tableAt) const;
+
     QSet<QString> m_writable;
+    QSet<QString> m_secret;
 };
 
 } // namespace kestrel::gateway

@@ -18,6 +18,9 @@ using Firebird::ThrowStatusWrapper;
 
 Q_LOGGING_CATEGORY(lcSession, "kestrel.gateway.session")
 
+// The attachment's context variable naming a customer session's shop; db/guards.sql reads it.
+const QLatin1StringView customerContextVariable("KESTREL_BUYERCD");
+
 struct Session::Prepared
 {
     std::unique_ptr<fb::Statement> statement;
@@ -130,26 +133,57 @@ QString Session::customerFor(const QString &loginId, const QString &password)
     const QString pw = password.trimmed();
     if (id.isEmpty() || pw.isEmpty())
         return {};
-    fb::Transaction transaction(*m_attachment, fb::Transaction::Kind::ReadSnapshot);
-    fb::Statement statement(*m_attachment, transaction,
-                            QStringLiteral("SELECT BUYERCD, MALLID, MALLPW FROM BAS_MCBUYER WHERE MALLID = ? AND MALLPW = ?"));
-    const fb::Metadata input = statement.inputMetadata();
-    QByteArray inputBuffer(qsizetype(fb::call([&](ThrowStatusWrapper *s) { return input.get()->getMessageLength(s); })), 0);
-    auto *in = reinterpret_cast<unsigned char *>(inputBuffer.data());
-    if (!bindText(input.get(), 0, in, id) || !bindText(input.get(), 1, in, pw))
-        return {};
-    const fb::Metadata output = statement.outputMetadata();
-    const RowEncoder encoder(output.get(), [](const ISC_QUAD &, bool) { return QCborValue(); });
-    fb::ResultSet rows(statement, transaction, input.get(), in, output.get());
-    QByteArray rowBuffer(qsizetype(encoder.bufferSize()), 0);
-    auto *row = reinterpret_cast<unsigned char *>(rowBuffer.data());
+    const QList<QCborArray> rows = selectWithTexts(
+        QStringLiteral("SELECT BUYERCD, MALLID, MALLPW FROM BAS_MCBUYER WHERE MALLID = ? AND MALLPW = ?"), {id, pw});
     // The database may compare without regard to trailing blanks; the login must match exactly.
-    while (rows.fetchNext(row)) {
-        const QCborArray cells = encoder.encodeRow(row);
+    for (const QCborArray &cells : rows) {
         if (cells.at(1).toString() == id && cells.at(2).toString() == pw)
             return cells.at(0).toString();
     }
     return {};
+}
+
+QList<QCborArray> Session::selectWithTexts(const QString &sql, const QStringList &values)
+{
+    fb::Transaction transaction(*m_attachment, fb::Transaction::Kind::ReadSnapshot);
+    fb::Statement statement(*m_attachment, transaction, sql);
+    const fb::Metadata input = statement.inputMetadata();
+    QByteArray inputBuffer(qsizetype(fb::call([&](ThrowStatusWrapper *s) { return input.get()->getMessageLength(s); })), 0);
+    auto *in = reinterpret_cast<unsigned char *>(inputBuffer.data());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!bindText(input.get(), unsigned(i), in, values.at(i)))
+            return {};
+    }
+    const fb::Metadata output = statement.outputMetadata();
+    const RowEncoder encoder(output.get(), [](const ISC_QUAD &, bool) { return QCborValue(); });
+    fb::ResultSet cursor(statement, transaction, input.get(), in, output.get());
+    QByteArray rowBuffer(qsizetype(encoder.bufferSize()), 0);
+    auto *row = reinterpret_cast<unsigned char *>(rowBuffer.data());
+    QList<QCborArray> rows;
+    while (cursor.fetchNext(row))
+        rows.append(encoder.encodeRow(row));
+    return rows;
+}
+
+void Session::recordCustomerContext(const QString &buyerCode)
+{
+    // The database's guards read this to let a shop write only its own rows. Clients cannot set
+    // it themselves: the policy refuses RDB$SET_CONTEXT.
+    selectWithTexts(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', '%1', ?) FROM RDB$DATABASE")
+                        .arg(customerContextVariable),
+                    {buyerCode});
+}
+
+QList<qsizetype> Session::secretColumnsOf(const QList<Column> &columns) const
+{
+    QList<qsizetype> secret;
+    if (m_role != role::customer)
+        return secret;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (m_policy.isSecretColumn(columns.at(i).field) || m_policy.isSecretColumn(columns.at(i).name))
+            secret.append(i);
+    }
+    return secret;
 }
 
 void Session::login(qint64 requestId, const QString &loginId, const QString &password)
@@ -166,8 +200,10 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
             role = role::maintenance;
         } else {
             buyerCode = customerFor(loginId, password);
-            if (!buyerCode.isEmpty())
+            if (!buyerCode.isEmpty()) {
+                recordCustomerContext(buyerCode);
                 role = role::customer;
+            }
         }
     } catch (const fb::Error &error) {
         qCWarning(lcSession) << "session" << m_id << "cannot check a login:" << error.message();
@@ -209,7 +245,7 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql)
     }
     QList<StatementPolicy::Verdict> verdicts;
     for (qsizetype i = 0; i < statements.size(); ++i) {
-        verdicts.append(m_policy.checkText(statements.at(i)));
+        verdicts.append(m_policy.checkText(statements.at(i), m_role == role::customer));
         if (!verdicts.last().allowed) {
             logRequest(QStringLiteral("refused: ") + verdicts.last().reason, 0, 0, false);
             emit answerReady(execFailure(requestId, int(i),
@@ -286,11 +322,18 @@ QCborMap Session::runStatement(Prepared &prepared, fb::Transaction &transaction,
     });
     QByteArray buffer(qsizetype(encoder.bufferSize()), 0);
     auto *row = reinterpret_cast<unsigned char *>(buffer.data());
+    const QList<qsizetype> secret = secretColumnsOf(encoder.columns());
+    const auto encode = [&] {
+        QCborArray cells = encoder.encodeRow(row);
+        for (const qsizetype i : secret)
+            cells[i] = QCborValue(QCborValue::Null);
+        return cells;
+    };
     QCborArray rows;
     if (prepared.verdict.kind == StatementPolicy::Kind::Select) {
         fb::ResultSet cursor(statement, transaction, nullptr, nullptr, output.get());
         while (cursor.fetchNext(row))
-            rows.append(encoder.encodeRow(row));
+            rows.append(encode());
         result[key::affected] = rows.size();
     } else {
         fb::call([&](ThrowStatusWrapper *s) {
@@ -299,7 +342,7 @@ QCborMap Session::runStatement(Prepared &prepared, fb::Transaction &transaction,
             result[key::affected] = qint64(statement.get()->getAffectedRecords(s));
         });
         if (columnCount)
-            rows.append(encoder.encodeRow(row));
+            rows.append(encode());
     }
     if (columnCount) {
         QCborArray columns;

@@ -3,7 +3,9 @@
 #include "gateway/firebird.h"
 #include "gateway/gatewayconfig.h"
 #include "gateway/policy.h"
+#include "protocol/values.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -56,6 +58,10 @@ private:
     void ensureAttached();
     bool isMaintenanceLogin(const QString &loginId, const QString &password) const;
     QString customerFor(const QString &loginId, const QString &password);
+    void recordCustomerContext(const QString &buyerCode);
+    // Runs one of the gateway's own queries with text parameters bound, not composed.
+    QList<QCborArray> selectWithTexts(const QString &sql, const QStringList &values);
+    QList<qsizetype> secretColumnsOf(const QList<protocol::Column> &columns) const;
     QCborMap runRequest(qint64 requestId, int dataset, const QStringList &statements,
                         const QList<StatementPolicy::Verdict> &verdicts);
     QCborMap runStatement(Prepared &prepared, fb::Transaction &transaction, OpenResult *keep);

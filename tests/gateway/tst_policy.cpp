@@ -75,3 +75,41 @@ TEST(StatementPolicy, ServerTypeMustMatchTheLeadingKeyword)
     EXPECT_FALSE(policy.typeAllowed(Kind::Delete, 5, &reason));
     EXPECT_TRUE(reason.contains(QStringLiteral("DELETE")));
 }
+
+TEST(StatementPolicy, ShopsMayNameSecretColumnsOnlyWhereNothingLeaks)
+{
+    const StatementPolicy policy(StatementPolicy::defaultWritableTables(), {QStringLiteral("MALLPW")});
+    const struct
+    {
+        const char *sql;
+        bool allowed;
+    } cases[] = {
+        {"SELECT MALLPW FROM BAS_MCBUYER", true},
+        {"SELECT a.BUYERCD, a.MALLPW, a.SBJID FROM BAS_MCBuyer a WHERE a.BUYERCD = 'C1'", true},
+        {"SELECT MALLPW AS P, BUYERCD FROM BAS_MCBUYER", true},
+        {"SELECT MALLPW P FROM BAS_MCBUYER", true},
+        {"UPDATE BAS_MCBUYER SET MALLPW = 'new' WHERE BUYERCD = 'C1'", true},
+        {"UPDATE OR INSERT INTO BAS_HISTMCBUYER (BUYERCD, MALLPW, WORKDT) VALUES ('C1', '', 'x') MATCHING (WORKDT, BUYERCD)",
+         true},
+        {"SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW = 'x'", false},
+        {"SELECT BUYERCD FROM BAS_MCBUYER WHERE a.MALLPW LIKE 'x%'", false},
+        {"SELECT UPPER(MALLPW) FROM BAS_MCBUYER", false},
+        {"SELECT MALLPW || 'x' FROM BAS_MCBUYER", false},
+        {"SELECT FIRST 1 MALLPW FROM BAS_MCBUYER", false},
+        {"SELECT 1 FROM BAS_MCBUYER UNION SELECT MALLPW FROM BAS_MCBUYER", false},
+        {"SELECT X FROM (SELECT MALLPW AS X FROM BAS_MCBUYER)", false},
+        {"UPDATE BAS_MCBUYER SET MALLPW = MALLPW || 'x'", false},
+        {"UPDATE BAS_MCBUYER SET BUYERNM = 'x' WHERE MALLPW = 'y'", false},
+        {"UPDATE BAS_MCBUYER SET MALLPW = 'x' WHERE BUYERCD = (SELECT MAX(BUYERCD) FROM BAS_MCBUYER WHERE MALLPW > 'a')", false},
+        {"DELETE FROM SAL_SJINFO WHERE BUYERCD IN (SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW = 'x')", false},
+        {"SELECT \"MALLPW\" FROM BAS_MCBUYER ORDER BY \"MALLPW\"", false},
+    };
+    for (const auto &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(policy.checkText(sql, true).allowed, c.allowed) << c.sql << ": "
+                                                                   << policy.checkText(sql, true).reason.toStdString();
+        // Maintenance sessions are not limited by the rule.
+        if (!c.allowed)
+            EXPECT_TRUE(policy.checkText(sql, false).allowed) << c.sql;
+    }
+}

@@ -129,11 +129,44 @@ TEST_F(Requests, AnOverlongStatementIsCancelledAndTheSessionStaysUsable)
 
 TEST_F(Requests, LogsNameKindsAndTablesButNoLiterals)
 {
-    client->exec(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLPW = 'secret-literal-42'"));
+    client->exec(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = 'secret-literal-42'"));
     const QString log = gateway.log();
     EXPECT_TRUE(log.contains(QStringLiteral("SELECT BAS_MCBUYER"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("secret-literal-42")));
     EXPECT_FALSE(log.contains(QStringLiteral("pass1")));
+}
+
+TEST_F(Requests, SecretColumnsAreBlankForShopsAndCannotBeProbed)
+{
+    const QString select = QStringLiteral("SELECT BUYERCD, a.MALLPW, SBJPW AS S FROM BAS_MCBUYER a ORDER BY BUYERCD");
+    const ExecResult shop = client->exec(select);
+    ASSERT_TRUE(shop.ok) << shop.error.toStdString();
+    ASSERT_EQ(shop.statements.first().rows.size(), 3);
+    for (const QList<QVariant> &row : shop.statements.first().rows) {
+        EXPECT_FALSE(row.at(1).isValid()) << row.first().toString().toStdString();
+        EXPECT_FALSE(row.at(2).isValid());
+    }
+    const ExecResult star = client->exec(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"));
+    ASSERT_TRUE(star.ok);
+    EXPECT_FALSE(star.statements.first().rows.first().at(star.statements.first().columnIndex(u"MALLPW")).isValid());
+
+    auto maintenance = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(maintenance);
+    const ExecResult all = maintenance->exec(select);
+    ASSERT_TRUE(all.ok);
+    EXPECT_EQ(all.statements.first().rows.at(1).at(1).toString(), QStringLiteral("Abc"));
+
+    // Conditions and expressions on a secret column would leak it bit by bit.
+    for (const char *probe : {"SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW STARTING WITH 'A'",
+                              "SELECT MALLPW || '' FROM BAS_MCBUYER",
+                              "SELECT MALLPW STARTING WITH 'A' FROM BAS_MCBUYER",
+                              "SELECT (SELECT MALLPW FROM BAS_MCBUYER WHERE BUYERCD = 'C0002') FROM RDB$DATABASE",
+                              "SELECT BUYERCD FROM BAS_MCBUYER ORDER BY MALLPW"}) {
+        const ExecResult refused = client->exec(QString::fromUtf8(probe));
+        EXPECT_FALSE(refused.ok) << probe;
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("MALLPW"))) << probe << ": " << refused.error.toStdString();
+        EXPECT_TRUE(maintenance->exec(QString::fromUtf8(probe)).ok) << probe;
+    }
 }
 
 TEST_F(Requests, KestrelSqlRunsTheCatalogueProbe)
