@@ -1,0 +1,7 @@
+#include "print/report/reportdataset.h"
+
+namespace kestrel::report {
+
+ReportDataSet::~ReportDataSet() = default;
+
+} // namespace kestrel::report

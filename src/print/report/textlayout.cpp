@@ -1,0 +1,120 @@
+#include "print/report/textlayout.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+
+namespace kestrel::report {
+
+namespace {
+constexpr int OutputDpi = 1200;
+constexpr qreal MmPerDot = 25.4 / OutputDpi;
+
+QStringList splitLines(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\n|\\r"));
+    return text.split(breaks);
+}
+} // namespace
+
+TextLayout::TextLayout()
+    : m_device(1, 1, QImage::Format_Mono)
+{
+    const int dotsPerMetre = qRound(OutputDpi / 0.0254);
+    m_device.setDotsPerMeterX(dotsPerMetre);
+    m_device.setDotsPerMeterY(dotsPerMetre);
+}
+
+const QFontMetricsF &TextLayout::metrics(const QFont &font)
+{
+    const QString key = font.key();
+    auto it = m_metrics.find(key);
+    if (it == m_metrics.end())
+        it = m_metrics.emplace(key, QFontMetricsF(font, &m_device)).first;
+    return it->second;
+}
+
+qreal TextLayout::width(const QString &text, const QFont &font)
+{
+    return metrics(font).horizontalAdvance(text) * MmPerDot;
+}
+
+// Greedy wrapping at spaces; a word wider than the line is broken between characters, as Korean
+// text often has no spaces to break at.
+QStringList TextLayout::wrapped(const QString &line, const QFont &font, qreal maxWidth)
+{
+    QStringList lines;
+    QString current;
+    const auto fits = [&](const QString &candidate) { return width(candidate, font) <= maxWidth; };
+    static const QRegularExpression tokens(QStringLiteral("\\S+|\\s+"));
+    for (auto it = tokens.globalMatch(line); it.hasNext();) {
+        const QString token = it.next().captured();
+        if (fits(current + token) || (current.isEmpty() && token.front().isSpace())) {
+            current += token;
+            continue;
+        }
+        if (token.front().isSpace()) {
+            lines.append(current);
+            current.clear();
+            continue;
+        }
+        if (!current.trimmed().isEmpty())
+            lines.append(current);
+        current.clear();
+        for (const QChar c : token) {
+            if (!current.isEmpty() && !fits(current + c)) {
+                lines.append(current);
+                current.clear();
+            }
+            current += c;
+        }
+    }
+    lines.append(current);
+    return lines;
+}
+
+void TextLayout::placeLine(const QString &line, const QFont &font, qreal x, qreal baseline, QList<PreparedWord> &out)
+{
+    static const QRegularExpression words(QStringLiteral("\\S+"));
+    for (auto it = words.globalMatch(line); it.hasNext();) {
+        const auto match = it.next();
+        // Advances of the text before the word keep fixed-pitch columns and kerning as one run would.
+        const qreal offset = width(line.left(match.capturedStart()), font);
+        out.append({QPointF(x + offset, baseline), match.captured()});
+    }
+}
+
+TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, const QRectF &bounds, HAlign hAlign,
+                                      VAlign vAlign, bool wordWrap)
+{
+    Result result;
+    if (text.trimmed().isEmpty())
+        return result;
+    const QFontMetricsF &fm = metrics(font);
+    const QRectF inner = bounds.adjusted(PaddingX, PaddingY, -PaddingX, -PaddingY);
+    QStringList lines;
+    for (const QString &line : splitLines(text))
+        lines += wordWrap ? wrapped(line, font, inner.width()) : QStringList{line};
+
+    const qreal lineHeight = fm.lineSpacing() * MmPerDot;
+    const qreal textHeight = lines.size() * lineHeight - fm.leading() * MmPerDot;
+    qreal top = inner.top();
+    if (vAlign == VAlign::Center)
+        top = inner.top() + (inner.height() - textHeight) / 2;
+    else if (vAlign == VAlign::Bottom)
+        top = inner.bottom() - textHeight;
+    result.overflows = textHeight > bounds.height() + 0.01;
+
+    for (int i = 0; i < lines.size(); ++i) {
+        const qreal lineWidth = width(lines.at(i), font);
+        qreal x = inner.left();
+        if (hAlign == HAlign::Right)
+            x = inner.right() - lineWidth;
+        else if (hAlign == HAlign::Center)
+            x = inner.left() + (inner.width() - lineWidth) / 2;
+        result.overflows = result.overflows || x < bounds.left() || x + lineWidth > bounds.right() + 0.01;
+        placeLine(lines.at(i), font, x, top + i * lineHeight + fm.ascent() * MmPerDot, result.words);
+    }
+    return result;
+}
+
+} // namespace kestrel::report
