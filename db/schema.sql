@@ -5,7 +5,8 @@
  * gateway runs the client's SQL.
  *
  * Run with isql on a database created with DEFAULT CHARACTER SET UTF8,
- * dialect 3 (db/build-db.sh does both).
+ * dialect 3 (db/build-db.sh does both), then run db/guards.sql: the write
+ * guards live there so that they can be applied again and removed on their own.
  *
  * Conventions of the stored values:
  *  - codes and names are VARCHAR in UTF8 (lengths count characters, so the
@@ -729,57 +730,6 @@ CREATE TABLE SAL_TAXINFO (
 /* ---- The client's role ------------------------------------------------- */
 
 /*
- * Firebird checks both INSERT and UPDATE (on every listed column, the
- * MATCHING ones included) for UPDATE OR INSERT, even when the row exists.
- * The client sends UPDATE OR INSERT to the sales voucher head (statement
- * messages) and to its customer row, but must never add rows there or move
- * a row to another key: these triggers refuse that for the client's role.
- */
-CREATE EXCEPTION KESTREL_CLIENT_DENIED 'Not allowed for the client';
-
-SET TERM ^ ;
-
-CREATE TRIGGER SAL_SALEMASTER_CLIENT_BI FOR SAL_SALEMASTER
-ACTIVE BEFORE INSERT POSITION 0
-AS
-BEGIN
-    IF (CURRENT_ROLE = 'KESTREL_CLIENT') THEN
-        EXCEPTION KESTREL_CLIENT_DENIED 'Sales vouchers are written by the supplier only';
-END^
-
-CREATE TRIGGER SAL_SALEMASTER_CLIENT_BU FOR SAL_SALEMASTER
-ACTIVE BEFORE UPDATE POSITION 0
-AS
-BEGIN
-    IF (CURRENT_ROLE = 'KESTREL_CLIENT' AND NEW.JPNO IS DISTINCT FROM OLD.JPNO) THEN
-        EXCEPTION KESTREL_CLIENT_DENIED 'A sales voucher number cannot be changed';
-END^
-
-CREATE TRIGGER BAS_MCBUYER_CLIENT_BI FOR BAS_MCBUYER
-ACTIVE BEFORE INSERT POSITION 0
-AS
-BEGIN
-    IF (CURRENT_ROLE = 'KESTREL_CLIENT') THEN
-        EXCEPTION KESTREL_CLIENT_DENIED 'Customers are registered by the supplier only';
-END^
-
-CREATE TRIGGER BAS_MCBUYER_CLIENT_BU FOR BAS_MCBUYER
-ACTIVE BEFORE UPDATE POSITION 0
-AS
-BEGIN
-    IF (CURRENT_ROLE = 'KESTREL_CLIENT' AND NEW.BUYERCD IS DISTINCT FROM OLD.BUYERCD) THEN
-        EXCEPTION KESTREL_CLIENT_DENIED 'A customer code cannot be changed';
-END^
-
-SET TERM ; ^
-
-/* The triggers raise the exception on the client's behalf. */
-GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_SALEMASTER_CLIENT_BI;
-GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_SALEMASTER_CLIENT_BU;
-GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER BAS_MCBUYER_CLIENT_BI;
-GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER BAS_MCBUYER_CLIENT_BU;
-
-/*
  * KESTREL_CLIENT: read everything above, write only what the client writes.
  * The gateway's list of writable tables matches these grants:
  *   SAL_SJINFO, SAL_SJDETAIL   INSERT, UPDATE, DELETE (carts and orders are
@@ -793,6 +743,11 @@ GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER BAS_MCBUYER_CLIENT_BU;
  *   SAL_SALEMASTER             UPDATE of print counter, messages, quotation
  *                              number and customer name; INSERT for
  *                              UPDATE OR INSERT only (refused by trigger)
+ * Firebird checks both INSERT and UPDATE (on every listed column, the
+ * MATCHING ones included) for UPDATE OR INSERT, even when the row exists,
+ * hence the INSERT grants above. The triggers that refuse those inserts, and
+ * that keep a shop to its own rows and columns, are in db/guards.sql, which
+ * every database build runs right after this script.
  * System tables (RDB$...) are readable by every user in Firebird 3, which
  * the catalogue probe relies on; no grant is needed for them.
  */

@@ -14,7 +14,12 @@ db="$run/kestrel.fdb"
 mkdir -p "$run"
 if [ ! -f "$db" ]; then
     echo "Creating the database $db ..."
-    bash db/build-db.sh "$db" db/schema.sql tests/fixtures/fixture.sql
+    bash db/build-db.sh "$db" db/schema.sql db/guards.sql tests/fixtures/fixture.sql
+else
+    # The write guards may be applied again: this brings a database made by an older checkout up
+    # to date (the gateway is not running yet, so isql may open the file).
+    mkdir -p "$run/lock"
+    FIREBIRD_LOCK="$run/lock" isql-fb -q -bail -u SYSDBA -ch UTF8 -i db/guards.sql "$db" </dev/null
 fi
 
 cat <<EOF2

@@ -1,0 +1,290 @@
+/*
+ * Kestrel: write guards. Run with isql after db/schema.sql (db/build-db.sh
+ * takes both); running it again changes nothing, db/guards-remove.sql takes
+ * it out again.
+ *
+ * The gateway records a shop session's customer code in the attachment's
+ * context variable USER_SESSION.KESTREL_BUYERCD before the shop's first
+ * statement; clients cannot set it (the gateway refuses RDB$SET_CONTEXT).
+ * While it is set, these triggers let the shop write only its own rows, and
+ * in BAS_MCBUYER and SAL_SALEMASTER only the columns the client edits. A
+ * refusal raises KESTREL_CLIENT_DENIED with a Korean message naming the rule
+ * and the table, so the gateway rolls the whole request back. Maintenance
+ * sessions and the supplier's own programs leave the variable NULL and are
+ * not held to a shop.
+ *
+ * Whatever the session, the client's role KESTREL_CLIENT never adds rows to
+ * BAS_MCBUYER or SAL_SALEMASTER, nor changes their keys: it holds INSERT on
+ * them only because Firebird asks for it on every UPDATE OR INSERT.
+ *
+ * A trigger sees values, not the columns a statement named: "keeps its
+ * value" means NEW equals OLD. The customer window writes every field it
+ * loaded back as text, an empty one as '', so in BAS_MCBUYER a text column
+ * keeps its value when both are empty (NULL or blanks) or equal up to
+ * trailing blanks; the trigger then restores the stored value exactly.
+ *
+ * SYS_IRNO (serial counters) stays unguarded: every writer shares it.
+ */
+
+CREATE OR ALTER EXCEPTION KESTREL_CLIENT_DENIED '허용되지 않는 변경입니다';
+COMMIT;
+
+SET TERM ^ ;
+
+/* Older databases had role-only triggers of their own on these two tables;
+   the guards below take their place. */
+EXECUTE BLOCK
+AS
+    DECLARE VARIABLE name VARCHAR(63);
+BEGIN
+    FOR SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS
+        WHERE RDB$TRIGGER_NAME IN ('SAL_SALEMASTER_CLIENT_BI', 'SAL_SALEMASTER_CLIENT_BU',
+                                   'BAS_MCBUYER_CLIENT_BI', 'BAS_MCBUYER_CLIENT_BU')
+        INTO :name
+    DO
+        EXECUTE STATEMENT 'DROP TRIGGER ' || name;
+END^
+
+COMMIT^
+
+/* ---- Rows that carry the shop's code ----------------------------------- */
+
+/* Carts and orders (a cart is an order voucher under a reserved number). */
+CREATE OR ALTER TRIGGER SAL_SJINFO_GUARD FOR SAL_SJINFO
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+    DECLARE VARIABLE shop VARCHAR(255);
+BEGIN
+    shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
+    IF (shop IS NOT NULL AND
+        ((NOT DELETING AND NEW.BUYERCD IS DISTINCT FROM shop) OR
+         (NOT INSERTING AND OLD.BUYERCD IS DISTINCT FROM shop))) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 주문전표는 변경할 수 없습니다 (SAL_SJINFO)';
+END^
+
+CREATE OR ALTER TRIGGER SAL_SJDETAIL_GUARD FOR SAL_SJDETAIL
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+    DECLARE VARIABLE shop VARCHAR(255);
+BEGIN
+    shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
+    IF (shop IS NOT NULL AND
+        ((NOT DELETING AND NEW.BUYERCD IS DISTINCT FROM shop) OR
+         (NOT INSERTING AND OLD.BUYERCD IS DISTINCT FROM shop))) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 주문전표 품목은 변경할 수 없습니다 (SAL_SJDETAIL)';
+END^
+
+/* Quotations. */
+CREATE OR ALTER TRIGGER SAL_GJINFO_GUARD FOR SAL_GJINFO
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+    DECLARE VARIABLE shop VARCHAR(255);
+BEGIN
+    shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
+    IF (shop IS NOT NULL AND
+        ((NOT DELETING AND NEW.BUYERCD IS DISTINCT FROM shop) OR
+         (NOT INSERTING AND OLD.BUYERCD IS DISTINCT FROM shop))) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 견적서는 변경할 수 없습니다 (SAL_GJINFO)';
+END^
+
+CREATE OR ALTER TRIGGER SAL_GJDETAIL_GUARD FOR SAL_GJDETAIL
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+    DECLARE VARIABLE shop VARCHAR(255);
+BEGIN
+    shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
+    IF (shop IS NOT NULL AND
+        ((NOT DELETING AND NEW.BUYERCD IS DISTINCT FROM shop) OR
+         (NOT INSERTING AND OLD.BUYERCD IS DISTINCT FROM shop))) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 견적서 품목은 변경할 수 없습니다 (SAL_GJDETAIL)';
+END^
+
+/* Snapshots the customer window takes before it saves. */
+CREATE OR ALTER TRIGGER BAS_HISTMCBUYER_GUARD FOR BAS_HISTMCBUYER
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+    DECLARE VARIABLE shop VARCHAR(255);
+BEGIN
+    shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
+    IF (shop IS NOT NULL AND
+        ((NOT DELETING AND NEW.BUYERCD IS DISTINCT FROM shop) OR
+         (NOT INSERTING AND OLD.BUYERCD IS DISTINCT FROM shop))) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 정보변경 이력은 변경할 수 없습니다 (BAS_HISTMCBUYER)';
+END^
+
+/* ---- The customer record ------------------------------------------------ */
+
+/*
+ * A shop updates its own row: the fields of the customer window it may edit
+ * (ETAXEMAIL, DDJNM, DDJTELNO, DDJEMAIL, DDJHDP), the stamp MODID/MODDT and
+ * its password MALLPW. Every other column keeps its value, including those
+ * the window writes back unseen and the fixed BUYERGB and USEGB it sends.
+ * KUKGACD and PAYDW keep theirs too, except that an empty one may take the
+ * domestic value the window always writes ('KOR', 'KRW').
+ */
+CREATE OR ALTER TRIGGER BAS_MCBUYER_GUARD FOR BAS_MCBUYER
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+    DECLARE VARIABLE shop VARCHAR(255);
+    DECLARE VARIABLE locked VARCHAR(2000) = '';
+BEGIN
+    shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
+    IF (INSERTING AND (shop IS NOT NULL OR CURRENT_ROLE = 'KESTREL_CLIENT')) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '거래처는 본사에서만 등록할 수 있습니다 (BAS_MCBUYER)';
+    IF (DELETING AND shop IS NOT NULL) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '거래처는 삭제할 수 없습니다 (BAS_MCBUYER)';
+    IF (NOT UPDATING) THEN
+        EXIT;
+    IF (shop IS NOT NULL AND OLD.BUYERCD IS DISTINCT FROM shop) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 정보는 변경할 수 없습니다 (BAS_MCBUYER)';
+    IF ((shop IS NOT NULL OR CURRENT_ROLE = 'KESTREL_CLIENT') AND NEW.BUYERCD IS DISTINCT FROM OLD.BUYERCD) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '거래처코드는 변경할 수 없습니다 (BAS_MCBUYER)';
+    IF (shop IS NOT NULL) THEN
+    BEGIN
+        IF (COALESCE(NEW.BUYERCD, '') = COALESCE(OLD.BUYERCD, '')) THEN NEW.BUYERCD = OLD.BUYERCD; ELSE locked = locked || ', BUYERCD';
+        IF (COALESCE(NEW.BUYERGB, '') = COALESCE(OLD.BUYERGB, '')) THEN NEW.BUYERGB = OLD.BUYERGB; ELSE locked = locked || ', BUYERGB';
+        IF (COALESCE(NEW.BUYERNM, '') = COALESCE(OLD.BUYERNM, '')) THEN NEW.BUYERNM = OLD.BUYERNM; ELSE locked = locked || ', BUYERNM';
+        IF (COALESCE(NEW.BUYNMTAX, '') = COALESCE(OLD.BUYNMTAX, '')) THEN NEW.BUYNMTAX = OLD.BUYNMTAX; ELSE locked = locked || ', BUYNMTAX';
+        IF (COALESCE(NEW.DEPTNM, '') = COALESCE(OLD.DEPTNM, '')) THEN NEW.DEPTNM = OLD.DEPTNM; ELSE locked = locked || ', DEPTNM';
+        IF (COALESCE(NEW.KUKGACD, '') = COALESCE(OLD.KUKGACD, '')) THEN NEW.KUKGACD = OLD.KUKGACD;
+        ELSE IF (COALESCE(OLD.KUKGACD, '') <> '' OR NEW.KUKGACD IS DISTINCT FROM 'KOR') THEN locked = locked || ', KUKGACD';
+        IF (COALESCE(NEW.PAYDW, '') = COALESCE(OLD.PAYDW, '')) THEN NEW.PAYDW = OLD.PAYDW;
+        ELSE IF (COALESCE(OLD.PAYDW, '') <> '' OR NEW.PAYDW IS DISTINCT FROM 'KRW') THEN locked = locked || ', PAYDW';
+        IF (COALESCE(NEW.USEGB, '') = COALESCE(OLD.USEGB, '')) THEN NEW.USEGB = OLD.USEGB; ELSE locked = locked || ', USEGB';
+        IF (COALESCE(NEW.SUJDRNO, '') = COALESCE(OLD.SUJDRNO, '')) THEN NEW.SUJDRNO = OLD.SUJDRNO; ELSE locked = locked || ', SUJDRNO';
+        IF (COALESCE(NEW.BIDRNO, '') = COALESCE(OLD.BIDRNO, '')) THEN NEW.BIDRNO = OLD.BIDRNO; ELSE locked = locked || ', BIDRNO';
+        IF (COALESCE(NEW.DPJNM, '') = COALESCE(OLD.DPJNM, '')) THEN NEW.DPJNM = OLD.DPJNM; ELSE locked = locked || ', DPJNM';
+        IF (COALESCE(NEW.UPTAE, '') = COALESCE(OLD.UPTAE, '')) THEN NEW.UPTAE = OLD.UPTAE; ELSE locked = locked || ', UPTAE';
+        IF (COALESCE(NEW.JONGMOK, '') = COALESCE(OLD.JONGMOK, '')) THEN NEW.JONGMOK = OLD.JONGMOK; ELSE locked = locked || ', JONGMOK';
+        IF (COALESCE(NEW.TELNO, '') = COALESCE(OLD.TELNO, '')) THEN NEW.TELNO = OLD.TELNO; ELSE locked = locked || ', TELNO';
+        IF (COALESCE(NEW.FAXNO, '') = COALESCE(OLD.FAXNO, '')) THEN NEW.FAXNO = OLD.FAXNO; ELSE locked = locked || ', FAXNO';
+        IF (COALESCE(NEW.ZIPCODE, '') = COALESCE(OLD.ZIPCODE, '')) THEN NEW.ZIPCODE = OLD.ZIPCODE; ELSE locked = locked || ', ZIPCODE';
+        IF (COALESCE(NEW.ADDRUP, '') = COALESCE(OLD.ADDRUP, '')) THEN NEW.ADDRUP = OLD.ADDRUP; ELSE locked = locked || ', ADDRUP';
+        IF (COALESCE(NEW.ADDRDN, '') = COALESCE(OLD.ADDRDN, '')) THEN NEW.ADDRDN = OLD.ADDRDN; ELSE locked = locked || ', ADDRDN';
+        IF (COALESCE(NEW.DPJMNO, '') = COALESCE(OLD.DPJMNO, '')) THEN NEW.DPJMNO = OLD.DPJMNO; ELSE locked = locked || ', DPJMNO';
+        IF (COALESCE(NEW.DPJHDP, '') = COALESCE(OLD.DPJHDP, '')) THEN NEW.DPJHDP = OLD.DPJHDP; ELSE locked = locked || ', DPJHDP';
+        IF (COALESCE(NEW.DPJEMAIL, '') = COALESCE(OLD.DPJEMAIL, '')) THEN NEW.DPJEMAIL = OLD.DPJEMAIL; ELSE locked = locked || ', DPJEMAIL';
+        IF (COALESCE(NEW.SALEDGGB, '') = COALESCE(OLD.SALEDGGB, '')) THEN NEW.SALEDGGB = OLD.SALEDGGB; ELSE locked = locked || ', SALEDGGB';
+        IF (COALESCE(NEW.TAXGB, '') = COALESCE(OLD.TAXGB, '')) THEN NEW.TAXGB = OLD.TAXGB; ELSE locked = locked || ', TAXGB';
+        IF (COALESCE(NEW.LASTDGGB, '') = COALESCE(OLD.LASTDGGB, '')) THEN NEW.LASTDGGB = OLD.LASTDGGB; ELSE locked = locked || ', LASTDGGB';
+        IF (COALESCE(NEW.MONTHTAX, '') = COALESCE(OLD.MONTHTAX, '')) THEN NEW.MONTHTAX = OLD.MONTHTAX; ELSE locked = locked || ', MONTHTAX';
+        IF (COALESCE(NEW.SALESTOP, '') = COALESCE(OLD.SALESTOP, '')) THEN NEW.SALESTOP = OLD.SALESTOP; ELSE locked = locked || ', SALESTOP';
+        IF (COALESCE(NEW.COSCD, '') = COALESCE(OLD.COSCD, '')) THEN NEW.COSCD = OLD.COSCD; ELSE locked = locked || ', COSCD';
+        IF (COALESCE(NEW.CARNO, '') = COALESCE(OLD.CARNO, '')) THEN NEW.CARNO = OLD.CARNO; ELSE locked = locked || ', CARNO';
+        IF (COALESCE(NEW.GJBBUB, '') = COALESCE(OLD.GJBBUB, '')) THEN NEW.GJBBUB = OLD.GJBBUB; ELSE locked = locked || ', GJBBUB';
+        IF (COALESCE(NEW.GJSIJUM, '') = COALESCE(OLD.GJSIJUM, '')) THEN NEW.GJSIJUM = OLD.GJSIJUM; ELSE locked = locked || ', GJSIJUM';
+        IF (COALESCE(NEW.GJDAY, '') = COALESCE(OLD.GJDAY, '')) THEN NEW.GJDAY = OLD.GJDAY; ELSE locked = locked || ', GJDAY';
+        IF (NEW.YHGG IS DISTINCT FROM OLD.YHGG) THEN locked = locked || ', YHGG';
+        IF (NEW.SUGUMYUL IS DISTINCT FROM OLD.SUGUMYUL) THEN locked = locked || ', SUGUMYUL';
+        IF (NEW.CURRMISU IS DISTINCT FROM OLD.CURRMISU) THEN locked = locked || ', CURRMISU';
+        IF (COALESCE(NEW.NEWDRDT, '') = COALESCE(OLD.NEWDRDT, '')) THEN NEW.NEWDRDT = OLD.NEWDRDT; ELSE locked = locked || ', NEWDRDT';
+        IF (COALESCE(NEW.CJCGDT, '') = COALESCE(OLD.CJCGDT, '')) THEN NEW.CJCGDT = OLD.CJCGDT; ELSE locked = locked || ', CJCGDT';
+        IF (COALESCE(NEW.CJIGUMDT, '') = COALESCE(OLD.CJIGUMDT, '')) THEN NEW.CJIGUMDT = OLD.CJIGUMDT; ELSE locked = locked || ', CJIGUMDT';
+        IF (COALESCE(NEW.MALLID, '') = COALESCE(OLD.MALLID, '')) THEN NEW.MALLID = OLD.MALLID; ELSE locked = locked || ', MALLID';
+        IF (COALESCE(NEW.SBJID, '') = COALESCE(OLD.SBJID, '')) THEN NEW.SBJID = OLD.SBJID; ELSE locked = locked || ', SBJID';
+        IF (COALESCE(NEW.SBJPW, '') = COALESCE(OLD.SBJPW, '')) THEN NEW.SBJPW = OLD.SBJPW; ELSE locked = locked || ', SBJPW';
+        IF (COALESCE(NEW.BIGO01, '') = COALESCE(OLD.BIGO01, '')) THEN NEW.BIGO01 = OLD.BIGO01; ELSE locked = locked || ', BIGO01';
+        IF (COALESCE(NEW.BIGO02, '') = COALESCE(OLD.BIGO02, '')) THEN NEW.BIGO02 = OLD.BIGO02; ELSE locked = locked || ', BIGO02';
+        IF (COALESCE(NEW.MEMO01, '') = COALESCE(OLD.MEMO01, '')) THEN NEW.MEMO01 = OLD.MEMO01; ELSE locked = locked || ', MEMO01';
+        IF (COALESCE(NEW.CRTID, '') = COALESCE(OLD.CRTID, '')) THEN NEW.CRTID = OLD.CRTID; ELSE locked = locked || ', CRTID';
+        IF (COALESCE(NEW.CRTDT, '') = COALESCE(OLD.CRTDT, '')) THEN NEW.CRTDT = OLD.CRTDT; ELSE locked = locked || ', CRTDT';
+        IF (locked <> '') THEN
+            EXCEPTION KESTREL_CLIENT_DENIED
+                '거래처 정보에서 변경할 수 없는 항목입니다: ' || SUBSTRING(locked FROM 3) || ' (BAS_MCBUYER)';
+    END
+END^
+
+/* ---- Sales vouchers (the supplier's) ------------------------------------ */
+
+/*
+ * A shop touches only its own vouchers, and only the print counter, the
+ * statement and quotation messages, the quotation number and the customer
+ * name printed on them.
+ */
+CREATE OR ALTER TRIGGER SAL_SALEMASTER_GUARD FOR SAL_SALEMASTER
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+    DECLARE VARIABLE shop VARCHAR(255);
+    DECLARE VARIABLE locked VARCHAR(2000) = '';
+BEGIN
+    shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
+    IF (INSERTING AND (shop IS NOT NULL OR CURRENT_ROLE = 'KESTREL_CLIENT')) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '매출전표는 본사에서만 등록할 수 있습니다 (SAL_SALEMASTER)';
+    IF (DELETING AND shop IS NOT NULL) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '매출전표는 삭제할 수 없습니다 (SAL_SALEMASTER)';
+    IF (NOT UPDATING) THEN
+        EXIT;
+    IF (shop IS NOT NULL AND OLD.BUYERCD IS DISTINCT FROM shop) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 매출전표는 변경할 수 없습니다 (SAL_SALEMASTER)';
+    IF ((shop IS NOT NULL OR CURRENT_ROLE = 'KESTREL_CLIENT') AND NEW.JPNO IS DISTINCT FROM OLD.JPNO) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '매출전표 번호는 변경할 수 없습니다 (SAL_SALEMASTER)';
+    IF (shop IS NOT NULL) THEN
+    BEGIN
+        IF (NEW.MCGB IS DISTINCT FROM OLD.MCGB) THEN locked = locked || ', MCGB';
+        IF (NEW.JPGB IS DISTINCT FROM OLD.JPGB) THEN locked = locked || ', JPGB';
+        IF (NEW.GJGB IS DISTINCT FROM OLD.GJGB) THEN locked = locked || ', GJGB';
+        IF (NEW.TAXGB IS DISTINCT FROM OLD.TAXGB) THEN locked = locked || ', TAXGB';
+        IF (NEW.ILJA IS DISTINCT FROM OLD.ILJA) THEN locked = locked || ', ILJA';
+        IF (NEW.SIGAN IS DISTINCT FROM OLD.SIGAN) THEN locked = locked || ', SIGAN';
+        IF (NEW.POSNO IS DISTINCT FROM OLD.POSNO) THEN locked = locked || ', POSNO';
+        IF (NEW.SWNO IS DISTINCT FROM OLD.SWNO) THEN locked = locked || ', SWNO';
+        IF (NEW.COSCD IS DISTINCT FROM OLD.COSCD) THEN locked = locked || ', COSCD';
+        IF (NEW.BUYERCD IS DISTINCT FROM OLD.BUYERCD) THEN locked = locked || ', BUYERCD';
+        IF (NEW.DEPTNM IS DISTINCT FROM OLD.DEPTNM) THEN locked = locked || ', DEPTNM';
+        IF (NEW.SALEAMT IS DISTINCT FROM OLD.SALEAMT) THEN locked = locked || ', SALEAMT';
+        IF (NEW.BPAMT IS DISTINCT FROM OLD.BPAMT) THEN locked = locked || ', BPAMT';
+        IF (NEW.MSAMT IS DISTINCT FROM OLD.MSAMT) THEN locked = locked || ', MSAMT';
+        IF (NEW.TOTALAMT IS DISTINCT FROM OLD.TOTALAMT) THEN locked = locked || ', TOTALAMT';
+        IF (NEW.GGGAMT IS DISTINCT FROM OLD.GGGAMT) THEN locked = locked || ', GGGAMT';
+        IF (NEW.TAXAMT IS DISTINCT FROM OLD.TAXAMT) THEN locked = locked || ', TAXAMT';
+        IF (NEW.BECASH IS DISTINCT FROM OLD.BECASH) THEN locked = locked || ', BECASH';
+        IF (NEW.IGCASH IS DISTINCT FROM OLD.IGCASH) THEN locked = locked || ', IGCASH';
+        IF (NEW.IGCARD IS DISTINCT FROM OLD.IGCARD) THEN locked = locked || ', IGCARD';
+        IF (NEW.IGSPG IS DISTINCT FROM OLD.IGSPG) THEN locked = locked || ', IGSPG';
+        IF (NEW.IGJRG IS DISTINCT FROM OLD.IGJRG) THEN locked = locked || ', IGJRG';
+        IF (NEW.IGCP1 IS DISTINCT FROM OLD.IGCP1) THEN locked = locked || ', IGCP1';
+        IF (NEW.IGCP2 IS DISTINCT FROM OLD.IGCP2) THEN locked = locked || ', IGCP2';
+        IF (NEW.MISUAMT IS DISTINCT FROM OLD.MISUAMT) THEN locked = locked || ', MISUAMT';
+        IF (NEW.DCAMT IS DISTINCT FROM OLD.DCAMT) THEN locked = locked || ', DCAMT';
+        IF (NEW.CUTAMT IS DISTINCT FROM OLD.CUTAMT) THEN locked = locked || ', CUTAMT';
+        IF (NEW.BELAMT IS DISTINCT FROM OLD.BELAMT) THEN locked = locked || ', BELAMT';
+        IF (NEW.BENAMT IS DISTINCT FROM OLD.BENAMT) THEN locked = locked || ', BENAMT';
+        IF (NEW.GSRAMT IS DISTINCT FROM OLD.GSRAMT) THEN locked = locked || ', GSRAMT';
+        IF (NEW.DMIGAMT IS DISTINCT FROM OLD.DMIGAMT) THEN locked = locked || ', DMIGAMT';
+        IF (NEW.DMHMSAMT IS DISTINCT FROM OLD.DMHMSAMT) THEN locked = locked || ', DMHMSAMT';
+        IF (NEW.MBRCD IS DISTINCT FROM OLD.MBRCD) THEN locked = locked || ', MBRCD';
+        IF (NEW.MBRNM IS DISTINCT FROM OLD.MBRNM) THEN locked = locked || ', MBRNM';
+        IF (NEW.JRAMT IS DISTINCT FROM OLD.JRAMT) THEN locked = locked || ', JRAMT';
+        IF (NEW.JPNY IS DISTINCT FROM OLD.JPNY) THEN locked = locked || ', JPNY';
+        IF (NEW.CARDNO IS DISTINCT FROM OLD.CARDNO) THEN locked = locked || ', CARDNO';
+        IF (NEW.CASHYSJBH IS DISTINCT FROM OLD.CASHYSJBH) THEN locked = locked || ', CASHYSJBH';
+        IF (NEW.CASHYSJNO IS DISTINCT FROM OLD.CASHYSJNO) THEN locked = locked || ', CASHYSJNO';
+        IF (NEW.TAXBHGB IS DISTINCT FROM OLD.TAXBHGB) THEN locked = locked || ', TAXBHGB';
+        IF (NEW.TAXJPNO IS DISTINCT FROM OLD.TAXJPNO) THEN locked = locked || ', TAXJPNO';
+        IF (NEW.POINTGB IS DISTINCT FROM OLD.POINTGB) THEN locked = locked || ', POINTGB';
+        IF (NEW.POINTJPNO IS DISTINCT FROM OLD.POINTJPNO) THEN locked = locked || ', POINTJPNO';
+        IF (NEW.GJBUYERNM IS DISTINCT FROM OLD.GJBUYERNM) THEN locked = locked || ', GJBUYERNM';
+        IF (NEW.JPCHECK IS DISTINCT FROM OLD.JPCHECK) THEN locked = locked || ', JPCHECK';
+        IF (NEW.INFOMSG IS DISTINCT FROM OLD.INFOMSG) THEN locked = locked || ', INFOMSG';
+        IF (NEW.CRTID IS DISTINCT FROM OLD.CRTID) THEN locked = locked || ', CRTID';
+        IF (NEW.CRTDT IS DISTINCT FROM OLD.CRTDT) THEN locked = locked || ', CRTDT';
+        IF (NEW.MODID IS DISTINCT FROM OLD.MODID) THEN locked = locked || ', MODID';
+        IF (NEW.MODDT IS DISTINCT FROM OLD.MODDT) THEN locked = locked || ', MODDT';
+        IF (locked <> '') THEN
+            EXCEPTION KESTREL_CLIENT_DENIED
+                '매출전표에서 변경할 수 없는 항목입니다: ' || SUBSTRING(locked FROM 3) || ' (SAL_SALEMASTER)';
+    END
+END^
+
+SET TERM ; ^
+
+/* The triggers raise the exception on the session's behalf. */
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_SJINFO_GUARD;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_SJDETAIL_GUARD;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_GJINFO_GUARD;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_GJDETAIL_GUARD;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER BAS_HISTMCBUYER_GUARD;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER BAS_MCBUYER_GUARD;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_SALEMASTER_GUARD;
+
+COMMIT;
