@@ -24,7 +24,8 @@ void compose(PreparedDocument &document, int vouchers, int lines)
     for (int v = 1; v <= vouchers; ++v) {
         const auto data = sample::sampleLines(lines);
         Report report;
-        sample::buildSampleOrder(report, data.get(), {QStringLiteral("20240105-01000-%1").arg(v, 5, 10, QChar(u'0'))});
+        sample::buildSampleOrder(report, data.get(),
+                                 {QStringLiteral("20240105-01000-%1").arg(v, 5, 10, QChar(u'0'))});
         report.prepare(document, v == 1 ? PrepareMode::ClearPages : PrepareMode::AppendPages);
     }
 }
@@ -76,9 +77,9 @@ void report(QTextStream &out, const QString &name, QList<Run> runs, qint64 goalM
     std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.outputMs < b.outputMs; });
     const Run &median = runs.at(runs.size() / 2);
     out << name << ": pages " << median.pages << ", prepared in " << median.prepareMs << " ms, done in "
-        << median.outputMs << " ms (median of " << runs.size() << ", best " << runs.front().outputMs << " ms, goal "
-        << goalMs << " ms: " << (median.outputMs <= goalMs ? "met" : "MISSED") << "), PDF " << median.pdfBytes / 1024
-        << " KiB\n";
+        << median.outputMs << " ms (median of " << runs.size() << ", best " << runs.front().outputMs
+        << " ms, goal " << goalMs << " ms: " << (median.outputMs <= goalMs ? "met" : "MISSED") << "), PDF "
+        << median.pdfBytes / 1024 << " KiB\n";
 }
 
 } // namespace

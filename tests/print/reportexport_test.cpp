@@ -85,7 +85,8 @@ PreparedDocument *ReportExport::s_document = nullptr;
 TEST_F(ReportExport, PdfHoldsSelectableKoreanTextWithSpacesAtItsPlace)
 {
     QString error;
-    ASSERT_TRUE(ExportFilters::writePdf(*s_document, path(QStringLiteral("order.pdf")), &error)) << error.toStdString();
+    ASSERT_TRUE(ExportFilters::writePdf(*s_document, path(QStringLiteral("order.pdf")), &error))
+        << error.toStdString();
     const std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path(QStringLiteral("order.pdf"))));
     ASSERT_TRUE(pdf);
     ASSERT_EQ(pdf->numPages(), 3);
@@ -96,13 +97,15 @@ TEST_F(ReportExport, PdfHoldsSelectableKoreanTextWithSpacesAtItsPlace)
     EXPECT_NEAR(page->pageSizeF().width() / PointsPerMm, 210, 0.5);
     EXPECT_NEAR(page->pageSizeF().height() / PointsPerMm, 297, 0.5);
     const QString text = page->text(QRectF());
-    for (const char *expected : {"국어 교과서 1 권", "A4 101p", "전표번호 : V-30", "Page : 1 of 2", "1251.50"})
+    for (const char *expected :
+         {"국어 교과서 1 권", "A4 101p", "전표번호 : V-30", "Page : 1 of 2", "1251.50"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 
     // The shop's name memo sits at 128 mm, 37..47 mm; its text starts after the memo's padding.
     const auto words = page->textList();
-    const auto shop = std::find_if(words.cbegin(), words.cend(),
-                                   [](const auto &box) { return box->text() == QStringLiteral("(B001)한빛"); });
+    const auto shop = std::find_if(words.cbegin(), words.cend(), [](const auto &box) {
+        return box->text() == QStringLiteral("(B001)한빛");
+    });
     ASSERT_NE(shop, words.cend());
     const QRectF box = (*shop)->boundingBox();
     EXPECT_NEAR(box.left() / PointsPerMm, 128 + 25.4 * 2 / 96, 0.3);
@@ -118,7 +121,8 @@ TEST_F(ReportExport, PrinterPaintsTheSameDocument)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
     ASSERT_TRUE(ReportPrinter::print(*s_document, printer));
-    const std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path(QStringLiteral("printed.pdf"))));
+    const std::unique_ptr<Poppler::Document> pdf(
+        Poppler::Document::load(path(QStringLiteral("printed.pdf"))));
     ASSERT_TRUE(pdf);
     ASSERT_EQ(pdf->numPages(), 3);
     const std::unique_ptr<Poppler::Page> last(pdf->page(2));
@@ -132,7 +136,8 @@ TEST_F(ReportExport, PictureFiltersWriteOneDecodableFilePerPage)
     ExportFilters filters;
     filters.setBaseName(path(QStringLiteral("발주서_20240105_093000")));
     filters.setImageResolution(100);
-    for (const ExportFormat format : {ExportFormat::Bmp, ExportFormat::Tiff, ExportFormat::Gif, ExportFormat::Jpeg}) {
+    for (const ExportFormat format :
+         {ExportFormat::Bmp, ExportFormat::Tiff, ExportFormat::Gif, ExportFormat::Jpeg}) {
         SCOPED_TRACE(ExportFilters::extension(format).toStdString());
         QString error;
         const QStringList files = filters.exportDocument(*s_document, format, &error);
@@ -203,7 +208,8 @@ TEST_F(ReportExport, SampleLayoutPicture)
             dark += qGray(title.pixel(x, y)) < 100;
     }
     EXPECT_GT(dark, 200);
-    EXPECT_EQ(QColor(image.pixel(qRound(50 * 150 / 25.4), qRound(86.5 * 150 / 25.4))), QColor(0xF2, 0xF2, 0xE6));
+    EXPECT_EQ(QColor(image.pixel(qRound(50 * 150 / 25.4), qRound(86.5 * 150 / 25.4))),
+              QColor(0xF2, 0xF2, 0xE6));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "print/report/band.h"
 #include "print/report/barcodeview.h"
 #include "print/report/code128.h"
+#include "print/report/lineview.h"
 #include "print/report/prepareddocument.h"
 #include "print/report/printcontext.h"
 #include "print/report/reportbuilder.h"
+#include "print/report/reportfonts.h"
 #include "print/report/reportobject.h"
 #include "print/report/reportpage.h"
 #include "print/report/rowpaging.h"
@@ -13,6 +15,9 @@
 #include "print/report/valueformat.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -89,7 +94,8 @@ TEST(ReportPaging, ShadingAlternatesAndContinuesIntoFillerRows)
         const Prepared p = prepareOrder(lines);
         for (const PreparedPage &page : p.document.pages()) {
             QList<PreparedRect> rows = fillsOf(page, p.rowNumberMemo()) + fillsOf(page, p.blankMemo());
-            std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.rect.top() < b.rect.top(); });
+            std::sort(rows.begin(), rows.end(),
+                      [](const auto &a, const auto &b) { return a.rect.top() < b.rect.top(); });
             ASSERT_EQ(rows.size(), 24);
             for (int i = 0; i < rows.size(); ++i)
                 EXPECT_EQ(rows.at(i).color, i % 2 == 0 ? White : Shade) << "row " << i + 1;
@@ -152,6 +158,8 @@ TEST(ReportPaging, FootersCarryThePageTheyClose)
         const PreparedPage &prepared = p.document.page(page);
         EXPECT_EQ(textsOf(prepared, QStringLiteral("MemoPage")),
                   QStringList{QStringLiteral("Page : %1 of 3").arg(page + 1)});
+        EXPECT_EQ(textsOf(prepared, QStringLiteral("PageOfPages")),
+                  QStringList{QStringLiteral("P a g e : %1 of 3").arg(page + 1)});
         EXPECT_EQ(textsOf(prepared, QStringLiteral("PageSum")),
                   QStringList{ValueFormat::format(pageTotal, QStringLiteral("%2.0n"))});
         EXPECT_EQ(textsOf(prepared, QStringLiteral("ReportSum")),
@@ -184,7 +192,8 @@ TEST(ReportPaging, ComposedVouchersStartOnNewPagesWithRowNumbersFromOne)
         const PreparedPage &page = document.page(i);
         EXPECT_TRUE(page.findText(QStringLiteral("전표번호 : ") + QLatin1String(expected[i].voucher))) << i;
         EXPECT_EQ(page.textsOf(rowNumberMemo).front().text, QLatin1String(expected[i].firstRow)) << i;
-        EXPECT_EQ(textsOf(page, QStringLiteral("MemoPage")), QStringList{QLatin1String(expected[i].counter)}) << i;
+        EXPECT_EQ(textsOf(page, QStringLiteral("MemoPage")), QStringList{QLatin1String(expected[i].counter)})
+            << i;
     }
 }
 
@@ -217,7 +226,8 @@ TEST(ReportPaging, CellsOnAPagesFirstRowGetATopRule)
     const PreparedPage &page = p.document.page(0);
     const auto horizontalAt = [&](qreal y, qreal x) {
         return std::count_if(page.lines().cbegin(), page.lines().cend(), [&](const PreparedLine &l) {
-            return qAbs(l.line.y1() - y) < 1e-6 && qAbs(l.line.y2() - y) < 1e-6 && l.line.x1() <= x && l.line.x2() >= x;
+            return qAbs(l.line.y1() - y) < 1e-6 && qAbs(l.line.y2() - y) < 1e-6 && l.line.x1() <= x &&
+                   l.line.x2() >= x;
         });
     };
     // The header's column headings rule y = 77 as well; row 2 has no rule of its own at y = 84.
@@ -242,8 +252,8 @@ struct GridReport
         ReportPage *page = CreateReportPage(report, QPageLayout::Portrait);
         Band *footer = CreatePageBand(page, PageBandKind::Footer, 0, 100);
         Band *data = CreateDataBand(page, &lines, 20, 5);
-        auto *number = CreateTextMemo(data, font, 10, 0, 10, 5, 9, HAlign::Center, VAlign::Center, FrameSide::Left,
-                                      QString(), false);
+        auto *number = CreateTextMemo(data, font, 10, 0, 10, 5, 9, HAlign::Center, VAlign::Center,
+                                      FrameSide::Left, QString(), false);
         number->setEventHandler(ObjectEvent::BeforePrint, RowPaging::RowNumberEvent);
         number->setEventHandler(ObjectEvent::AfterData, QStringLiteral("Memo0OnAfterData"));
         number->setEventHandler(ObjectEvent::AfterPrint, RowPaging::LastCellEvent);
@@ -252,7 +262,8 @@ struct GridReport
         CreateTextMemo(blank, font, 10, 0, 10, 5, 9, HAlign::Center, VAlign::Center, {}, QString(), false)
             ->setEventHandler(ObjectEvent::BeforePrint, RowPaging::BlankRowEvent);
         for (int r = 0; r < MaxRow; ++r)
-            CreateTextMemo(footer, font, 10, 40 + 5 * r, 10, 5, 9, HAlign::Center, VAlign::Center, AllSides, QString(), false)
+            CreateTextMemo(footer, font, 10, 40 + 5 * r, 10, 5, 9, HAlign::Center, VAlign::Center, AllSides,
+                           QString(), false)
                 ->setName(QStringLiteral("CopyMem0") + QString::number(r));
         CreateTextMemo(footer, font, 30, 0, 50, 5, 9, HAlign::Right, VAlign::Center, {}, QString(), false)
             ->setName(QStringLiteral("CGs"));
@@ -261,15 +272,21 @@ struct GridReport
         paging.setLastPage(lastPage);
         paging.setPageStartHook([](PrintContext &c) {
             for (int r = 0; r < MaxRow; ++r)
-                c.report().find<TextMemo>(QStringLiteral("CopyMem0") + QString::number(r))->setText(QString());
+                c.report()
+                    .find<TextMemo>(QStringLiteral("CopyMem0") + QString::number(r))
+                    ->setText(QString());
         });
         paging.setFinishedHook([](PrintContext &c) {
-            c.report().find<TextMemo>(QStringLiteral("CGs"))->setText(QStringLiteral("청구 %1").arg(c.recordCount()));
+            c.report()
+                .find<TextMemo>(QStringLiteral("CGs"))
+                ->setText(QStringLiteral("청구 %1").arg(c.recordCount()));
         });
         paging.install(report);
         report.addHandler(QStringLiteral("Memo0OnAfterData"), [](PrintContext &c) {
             const int row = c.lineNo() % MaxRow == 0 ? MaxRow - 1 : c.lineNo() % MaxRow - 1;
-            c.report().find<TextMemo>(QStringLiteral("CopyMem0") + QString::number(row))->setText(c.memo()->text());
+            c.report()
+                .find<TextMemo>(QStringLiteral("CopyMem0") + QString::number(row))
+                ->setText(c.memo()->text());
         });
         report.prepare(document);
     }
@@ -278,7 +295,8 @@ struct GridReport
     {
         QStringList texts;
         for (int r = 0; r < MaxRow; ++r) {
-            const QList<PreparedText> cell = document.page(pageIndex).textsOf(QStringLiteral("CopyMem0") + QString::number(r));
+            const QList<PreparedText> cell =
+                document.page(pageIndex).textsOf(QStringLiteral("CopyMem0") + QString::number(r));
             texts.append(cell.isEmpty() ? QString() : cell.front().text);
         }
         return texts;
@@ -307,16 +325,17 @@ TEST(ReportPaging, FinishedHookFillsTheSummaryOnTheLastPageOnly)
         int pages;
         int blankRowsOnLastPage;
     };
-    const Case cases[] = {{12, RowPaging::LastPage::FillerRows, 1, 0},
-                          {13, RowPaging::LastPage::FillerRows, 2, 11},
-                          {12, RowPaging::LastPage::TotalsBand, 1, 1},
-                          {13, RowPaging::LastPage::TotalsBand, 2, 1}};
+    const Case cases[] = {
+        {0, RowPaging::LastPage::FillerRows, 1, 0},  {0, RowPaging::LastPage::TotalsBand, 1, 1},
+        {12, RowPaging::LastPage::FillerRows, 1, 0}, {13, RowPaging::LastPage::FillerRows, 2, 11},
+        {12, RowPaging::LastPage::TotalsBand, 1, 1}, {13, RowPaging::LastPage::TotalsBand, 2, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);
         const GridReport r(c.lines, c.lastPage);
         ASSERT_EQ(r.document.pageCount(), c.pages);
         for (int i = 0; i < c.pages; ++i) {
-            const QStringList expected = i + 1 < c.pages ? QStringList() : QStringList{QStringLiteral("청구 %1").arg(c.lines)};
+            const QStringList expected =
+                i + 1 < c.pages ? QStringList() : QStringList{QStringLiteral("청구 %1").arg(c.lines)};
             EXPECT_EQ(textsOf(r.document.page(i), QStringLiteral("CGs")), expected) << "page " << i + 1;
         }
         // Blank rows are never printed once per record: only the paging hooks show them.
@@ -349,7 +368,123 @@ TEST(ReportBarcode, Code128BarsFillTheShiftedBoundsWithTheValueBelow)
         EXPECT_LT(bar.rect.bottom(), 9.4);
     }
     ASSERT_TRUE(prepared.findText(QStringLiteral("8801234567893")));
-    EXPECT_GE(prepared.findText(QStringLiteral("8801234567893"))->bounds.top(), prepared.bars().front().rect.bottom() - 1e-9);
+    EXPECT_GE(prepared.findText(QStringLiteral("8801234567893"))->bounds.top(),
+              prepared.bars().front().rect.bottom() - 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportModel, ObjectsGetTheLowestFreeNumberOfTheirKind)
+{
+    TableDataSet lines(QStringLiteral("lines"), {QStringLiteral("A")});
+    Report report;
+    ReportPage *page = CreateReportPage(report, QPageLayout::Portrait);
+    Band *header = CreatePageBand(page, PageBandKind::Header, 0, 10);
+    Band *footer = CreatePageBand(page, PageBandKind::Footer, 0, 10);
+    Band *data = CreateDataBand(page, &lines, 10, 5);
+    Band *blank = CreateDataBand(page, &lines, 10, 5);
+    TextMemo *first = CreateTextMemo(header, QStringLiteral("굴림체"), 0, 0, 10, 5, 9, HAlign::Left,
+                                     VAlign::Top, {}, QString(), false);
+    TextMemo *second = CreateTextMemo(footer, QStringLiteral("굴림체"), 0, 0, 10, 5, 9, HAlign::Left,
+                                      VAlign::Top, {}, QString(), false);
+    EXPECT_EQ(page->name(), QStringLiteral("Page1"));
+    EXPECT_EQ(header->name(), QStringLiteral("PageHeader1"));
+    EXPECT_EQ(footer->name(), QStringLiteral("PageFooter1"));
+    EXPECT_EQ(data->name(), QStringLiteral("MasterData1"));
+    EXPECT_EQ(blank->name(), QStringLiteral("MasterData2"));
+    EXPECT_FALSE(data->isOnDemand());
+    EXPECT_TRUE(blank->isOnDemand());
+    EXPECT_EQ(first->name(), QStringLiteral("Memo1"));
+    EXPECT_EQ(second->name(), QStringLiteral("Memo2"));
+    EXPECT_TRUE(first->setName(QStringLiteral("BG")));
+    EXPECT_FALSE(second->setName(QStringLiteral("BG")));
+    EXPECT_EQ(report.find<TextMemo>(QStringLiteral("BG")), first);
+    const TextMemo *third = CreateTextMemo(footer, QStringLiteral("굴림체"), 0, 0, 10, 5, 9, HAlign::Left,
+                                           VAlign::Top, {}, QString(), false);
+    EXPECT_EQ(third->name(), QStringLiteral("Memo1")); // freed by the rename
+}
+
+TEST(ReportModel, PicturesKeepTheirAspectAndLinesTheirStyle)
+{
+    Report report;
+    ReportPage *page = CreateReportPage(report, QPageLayout::Portrait);
+    Band *header = CreatePageBand(page, PageBandKind::Header, 0, 50);
+    QImage stamp(200, 100, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    header->createPicture(QRectF(185, 44, 15, 15), stamp);
+    LineView *cut = header->createLine(QLineF(0, 40, 210, 40));
+    cut->setStyle(Qt::DashDotDotLine);
+    PreparedDocument document;
+    report.prepare(document);
+    const PreparedPage &prepared = document.page(0);
+    ASSERT_EQ(prepared.images().size(), 1);
+    EXPECT_EQ(prepared.images().front().rect, QRectF(185, 47.75, 15, 7.5));
+    ASSERT_EQ(prepared.lines().size(), 1);
+    EXPECT_EQ(prepared.lines().front().line, QLineF(0, 40, 210, 40));
+    EXPECT_EQ(prepared.lines().front().style, Qt::DashDotDotLine);
+}
+
+TEST(ReportText, WordsAreMeasuredAndPlacedInsideTheMemo)
+{
+    TextLayout layout;
+    const QFont fixed = ReportFonts::font(QStringLiteral("굴림체"), 10, false);
+    const QRectF box(10, 20, 60, 12);
+    struct Case
+    {
+        const char *text;
+        HAlign align;
+        bool wrap;
+        int lines;
+        bool overflows;
+    };
+    const Case cases[] = {
+        {"합계 금액", HAlign::Left, true, 1, false},
+        {"국어 교과서 세트 상하권 포함 특별 할인 묶음 판매", HAlign::Left, true, 2, false},
+        {"국어 교과서 세트 상하권 포함 특별 할인 묶음 판매", HAlign::Left, false, 1, true},
+        {"발\r\n주", HAlign::Center, true, 2, false},
+        {"12,345", HAlign::Right, false, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto result =
+            layout.layout(QString::fromUtf8(c.text), fixed, box, c.align, VAlign::Center, c.wrap);
+        QSet<qreal> baselines;
+        for (const PreparedWord &word : result.words) {
+            baselines.insert(word.baseline.y());
+            EXPECT_GE(word.baseline.x(), box.left());
+            EXPECT_GT(word.baseline.y(), box.top());
+            EXPECT_LT(word.baseline.y(), box.bottom());
+        }
+        EXPECT_EQ(baselines.size(), c.lines);
+        EXPECT_EQ(result.overflows, c.overflows);
+        if (c.align == HAlign::Right) {
+            const PreparedWord &last = result.words.back();
+            EXPECT_NEAR(last.baseline.x() + layout.width(last.text, fixed),
+                        box.right() - TextLayout::PaddingX, 1e-6);
+        }
+    }
+    // Fixed pitch: two Latin letters take the width of one Hangul syllable.
+    EXPECT_NEAR(layout.width(QStringLiteral("ab"), fixed), layout.width(QStringLiteral("가"), fixed), 1e-6);
+}
+
+TEST(ReportText, LayoutFontNamesResolveToInstalledKoreanFonts)
+{
+    const struct
+    {
+        const char *layoutName;
+        const char *family;
+    } cases[] = {{"굴림체", "NanumGothicCoding"},
+                 {"돋움체", "NanumGothicCoding"},
+                 {"굴림", "NanumBarunGothic"},
+                 {"돋움", "NanumBarunGothic"},
+                 {"tahoma", "NanumBarunGothic"}};
+    for (const auto &c : cases) {
+        const QFontInfo info(ReportFonts::font(QString::fromUtf8(c.layoutName), 10, true));
+        EXPECT_EQ(info.family(), QLatin1String(c.family)) << c.layoutName;
+        EXPECT_TRUE(info.bold()) << c.layoutName;
+    }
 }
 
 } // namespace

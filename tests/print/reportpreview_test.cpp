@@ -37,9 +37,10 @@ TEST(ReportPreview, NavigatesWithinTheDocument)
         int page;
     };
     const Step steps[] = {
-        {[&] { preview.nextPage(); }, 1},     {[&] { preview.nextPage(); }, 2},  {[&] { preview.nextPage(); }, 2},
-        {[&] { preview.showPage(-4); }, 0},   {[&] { preview.previousPage(); }, 0},
-        {[&] { pageBox->setValue(3); }, 2},   {[&] { preview.showPage(1); }, 1},
+        {[&] { preview.nextPage(); }, 1},     {[&] { preview.nextPage(); }, 2},
+        {[&] { preview.nextPage(); }, 2},     {[&] { preview.showPage(-4); }, 0},
+        {[&] { preview.previousPage(); }, 0}, {[&] { pageBox->setValue(3); }, 2},
+        {[&] { preview.showPage(1); }, 1},
     };
     for (const Step &step : steps) {
         step.action();

@@ -42,18 +42,21 @@ const QList<Column> &columns()
 
 void buildHeader(Band *header, const SampleOrder &order)
 {
-    auto *title = CreateTextMemo(header, Font, 80, 18, 50, 8, 22, HAlign::Center, VAlign::Center, FrameSide::Bottom,
-                                 QStringLiteral("발   주   서"), true);
+    auto *title = CreateTextMemo(header, Font, 80, 18, 50, 8, 22, HAlign::Center, VAlign::Center,
+                                 FrameSide::Bottom, QStringLiteral("발   주   서"), true);
     title->setBold(true);
     CreateTextMemo(header, Font, 140, 21, 60, 6, 10, HAlign::Center, VAlign::Center, {},
                    QStringLiteral("전표번호 : ") + order.voucherNo, true);
+    CreateTextMemo(header, Font, 132, 30, 70, 4, 9, HAlign::Left, VAlign::Center, {},
+                   QStringLiteral("P a g e : [Page#] of [TotalPages#]"), true)
+        ->setName(QStringLiteral("PageOfPages"));
     auto *shop = CreateTextMemo(header, Font, 128, 37, 42, 10, 11, HAlign::Left, VAlign::Center, LTB,
                                 QStringLiteral("(B001)한빛 문고 본점"), true);
     shop->setWordWrap(false);
     for (const Column &c : columns()) {
         const bool last = c.field == QLatin1String("SBJAMT");
-        auto *heading = CreateTextMemo(header, Font, c.left, 70, c.width, 7, 10, HAlign::Center, VAlign::Center,
-                                       last ? AllSides : LTB, c.heading, true);
+        auto *heading = CreateTextMemo(header, Font, c.left, 70, c.width, 7, 10, HAlign::Center,
+                                       VAlign::Center, last ? AllSides : LTB, c.heading, true);
         heading->setFillColor(QColor(0xF5, 0xF5, 0xF5));
     }
 }
@@ -67,17 +70,23 @@ void buildRow(Band *band, TableDataSet *lines)
         const bool last = i == columns().size() - 1;
         TextMemo *memo = nullptr;
         if (c.field.isEmpty()) {
-            memo = CreateTextMemo(band, Font, c.left, 0, c.width, 7, 10, c.align, VAlign::Center, L, QString(), false);
+            memo = CreateTextMemo(band, Font, c.left, 0, c.width, 7, 10, c.align, VAlign::Center, L,
+                                  QString(), false);
         } else {
             const bool numeric = c.align == HAlign::Right;
-            const QString format = last ? QStringLiteral(",0;-,0;") : numeric ? QStringLiteral("%2.0n") : QString();
-            memo = CreateFieldMemo(band, Font, c.left, 0, c.width, 7, 10, c.align, VAlign::Center, lines, c.field,
-                                   last ? LR : L, format, numeric ? FieldKind::Numeric : FieldKind::Text, true);
+            const QString format = last      ? QStringLiteral(",0;-,0;")
+                                   : numeric ? QStringLiteral("%2.0n")
+                                             : QString();
+            memo = CreateFieldMemo(band, Font, c.left, 0, c.width, 7, 10, c.align, VAlign::Center, lines,
+                                   c.field, last ? LR : L, format,
+                                   numeric ? FieldKind::Numeric : FieldKind::Text, true);
         }
         memo->setWordWrap(false);
-        memo->setEventHandler(ObjectEvent::BeforePrint, i == 0 ? RowPaging::RowNumberEvent : RowPaging::CellEvent);
-        memo->setEventHandler(ObjectEvent::AfterData, i < 3 ? afterData[i] : last ? QStringLiteral("Memo2OnAfterData")
-                                                                                   : afterData[0]);
+        memo->setEventHandler(ObjectEvent::BeforePrint,
+                              i == 0 ? RowPaging::RowNumberEvent : RowPaging::CellEvent);
+        memo->setEventHandler(ObjectEvent::AfterData, i < 3  ? afterData[i]
+                                                      : last ? QStringLiteral("Memo2OnAfterData")
+                                                             : afterData[0]);
         if (last) {
             memo->setName(RowPaging::RemarksMemo);
             memo->setEventHandler(ObjectEvent::AfterPrint, RowPaging::LastCellEvent);
@@ -115,7 +124,8 @@ void buildFooter(Band *footer, const Band *data)
     CreateTextMemo(footer, Font, 10, 7, 130, 18, 10, HAlign::Left, VAlign::Top, LTB, QString(), false);
     CreateTextMemo(footer, Font, 16, 9, 120, 4, 10, HAlign::Left, VAlign::Top, {},
                    QStringLiteral("오전 중 배송 부탁드립니다"), true);
-    auto *counter = CreateTextMemo(footer, Font, 140, 25, 60, 7, 10, HAlign::Right, VAlign::Center, {}, QString(), false);
+    auto *counter =
+        CreateTextMemo(footer, Font, 140, 25, 60, 7, 10, HAlign::Right, VAlign::Center, {}, QString(), false);
     counter->setName(QStringLiteral("MemoPage"));
 }
 
@@ -125,9 +135,9 @@ std::unique_ptr<TableDataSet> sampleLines(int count)
 {
     auto lines = std::make_unique<TableDataSet>(
         QStringLiteral("frxDBDataSet1"),
-        QStringList{QStringLiteral("PRODNM"), QStringLiteral("GYUKUK"), QStringLiteral("DANWE"), QStringLiteral("QTY"),
-                    QStringLiteral("DANGA1"), QStringLiteral("TOTALAMT"), QStringLiteral("SBJAMT"),
-                    QStringLiteral("TAXMJ")});
+        QStringList{QStringLiteral("PRODNM"), QStringLiteral("GYUKUK"), QStringLiteral("DANWE"),
+                    QStringLiteral("QTY"), QStringLiteral("DANGA1"), QStringLiteral("TOTALAMT"),
+                    QStringLiteral("SBJAMT"), QStringLiteral("TAXMJ")});
     for (int i = 1; i <= count; ++i) {
         const qint64 quantity = i % 7 + 1;
         const qint64 priceCents = 125050 + i * 100; // 1250.50 and up

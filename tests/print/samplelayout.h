@@ -18,8 +18,9 @@ struct SampleOrder
 // Lines with PRODNM, GYUKUK, DANWE, QTY, DANGA1 (exact decimal), TOTALAMT (won), SBJAMT (0 on every
 // third line), TAXMJ ("Y" on every fifth line).
 std::unique_ptr<TableDataSet> sampleLines(int count);
-// Header memos, the data band with its cells and paging events, the blank-row band, a footer with a
-// page sum "PageSum", a report sum "ReportSum" and the page counter "MemoPage".
+// Header memos (with "PageOfPages" from the page variables), the data band with its cells and paging events,
+// the blank-row band, a footer with a page sum "PageSum", a report sum "ReportSum" and the page counter
+// "MemoPage".
 void buildSampleOrder(Report &report, TableDataSet *lines, const SampleOrder &order = {});
 
 } // namespace kestrel::report::sample

@@ -21,7 +21,7 @@ TEST(ValueFormat, FormatsExactValuesAsTheLayoutsAsk)
     const FormatCase cases[] = {
         {qint64(1234567), "%2.0n", "1,234,567"},
         {qint64(-1234567), "%2.0n", "-1,234,567"},
-        {qint64(0), "%2.0n", " 0"}, // width 2, as Format pads
+        {qint64(0), "%2.0n", " 0"},                                  // width 2, as Format pads
         {QVariant::fromValue(Decimal(125050, 2)), "%2.0n", "1,250"}, // 1250.50: half to even
         {QVariant::fromValue(Decimal(125150, 2)), "%2.0n", "1,252"},
         {QVariant::fromValue(Decimal(125050, 2)), "%2.1f", "1250.5"},
@@ -66,14 +66,12 @@ TEST(ValueFormat, WholeNumbersRoundHalvesToEven)
 TEST(ValueFormat, SpreadsheetFormatsKeepSectionsAndDecimals)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"%2.0n", "#,##0"},
-        {"%2.2f", "0.00"},
-        {"#,#0", "#,##0"},
-        {",0;-,0;", "#,##0;\"-\"#,##0;"},
+        {"%2.0n", "#,##0"}, {"%2.2f", "0.00"}, {"#,#0", "#,##0"}, {",0;-,0;", "#,##0;\"-\"#,##0;"},
         {"", "General"},
     };
     for (const auto &[format, expected] : cases)
-        EXPECT_EQ(ValueFormat::spreadsheetFormat(QString::fromLatin1(format)), QString::fromLatin1(expected)) << format;
+        EXPECT_EQ(ValueFormat::spreadsheetFormat(QString::fromLatin1(format)), QString::fromLatin1(expected))
+            << format;
 }
 
 } // namespace

@@ -10,8 +10,7 @@ Band::Band(BandKind kind, qreal top, qreal height)
     : m_kind(kind)
     , m_top(top)
     , m_height(height)
-{
-}
+{}
 
 Band::~Band() = default;
 

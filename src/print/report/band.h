@@ -46,8 +46,7 @@ public:
 
     const std::vector<std::unique_ptr<ReportObject>> &objects() const { return m_objects; }
     // Takes an object, names it after baseName with the lowest free number ("Memo1") and returns it.
-    template<class T>
-    T *add(std::unique_ptr<T> object, const QString &baseName)
+    template <class T> T *add(std::unique_ptr<T> object, const QString &baseName)
     {
         T *raw = object.get();
         adopt(std::move(object), baseName);
@@ -63,7 +62,7 @@ private:
     BandKind m_kind;
     qreal m_top;
     qreal m_height;
-    ReportPage *m_page = nullptr; // the owning page
+    ReportPage *m_page = nullptr;       // the owning page
     ReportDataSet *m_dataSet = nullptr; // not owned
     bool m_onDemand = false;
     QString m_beforePrint;

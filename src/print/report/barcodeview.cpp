@@ -19,8 +19,7 @@ BarcodeView::BarcodeView(const QRectF &bounds, ReportDataSet *dataSet, const QSt
     : ReportObject(bounds)
     , m_dataSet(dataSet)
     , m_fieldName(fieldName)
-{
-}
+{}
 
 void BarcodeView::loadData(const PrintContext &context)
 {
@@ -47,7 +46,8 @@ void BarcodeView::emitTo(PreparedPage &page, QPointF origin, TextLayout &layout,
     else if (m_hAlign == HAlign::Center)
         left = rect.left() + (rect.width() - symbolWidth) / 2;
     for (const Code128::Bar &bar : symbol->bars)
-        page.addBar({QRectF(left + bar.start * module, rect.top(), bar.width * module, barHeight), Qt::black, name()});
+        page.addBar({QRectF(left + bar.start * module, rect.top(), bar.width * module, barHeight), Qt::black,
+                     name()});
     if (m_showText)
         emitText(page, QRectF(rect.left(), rect.top() + barHeight, rect.width(), TextHeightMm), layout);
 }
@@ -61,8 +61,9 @@ void BarcodeView::emitText(PreparedPage &page, const QRectF &rect, TextLayout &l
     text.family = ReportFonts::family(TextFont);
     text.pointSize = TextPoints;
     text.hAlign = HAlign::Center;
-    text.words = layout.layout(m_value, ReportFonts::resolvedFont(text.family, TextPoints, false), rect, HAlign::Center,
-                               VAlign::Center, false)
+    text.words = layout
+                     .layout(m_value, ReportFonts::resolvedFont(text.family, TextPoints, false), rect,
+                             HAlign::Center, VAlign::Center, false)
                      .words;
     page.addText(std::move(text));
 }

@@ -24,7 +24,8 @@ public:
     void setFrame(const Frame &frame) { m_frame = frame; }
 
     void loadData(const PrintContext &context) override;
-    void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout, const PrintContext &context) const override;
+    void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout,
+                const PrintContext &context) const override;
 
     // Widest module drawn, and the quiet zone on either side in modules.
     static constexpr qreal MaxModuleMm = 0.33;

@@ -32,7 +32,8 @@ QString pageFileName(const QString &fileName, int page)
     if (page == 0)
         return fileName;
     const QFileInfo info(fileName);
-    return info.path() + u'/' + info.completeBaseName() + u'_' + QString::number(page + 1) + u'.' + info.suffix();
+    return info.path() + u'/' + info.completeBaseName() + u'_' + QString::number(page + 1) + u'.' +
+           info.suffix();
 }
 
 bool saveImage(const QImage &image, ExportFormat format, const QString &fileName, QString *error)
@@ -40,16 +41,16 @@ bool saveImage(const QImage &image, ExportFormat format, const QString &fileName
     if (format == ExportFormat::Gif)
         return GifWriter::write(image, fileName, error);
     const char *kind = format == ExportFormat::Bmp ? "BMP" : format == ExportFormat::Tiff ? "TIFF" : "JPG";
-    return image.save(fileName, kind, format == ExportFormat::Jpeg ? 90 : -1)
-           || fail(error, QStringLiteral("cannot write ") + fileName);
+    return image.save(fileName, kind, format == ExportFormat::Jpeg ? 90 : -1) ||
+           fail(error, QStringLiteral("cannot write ") + fileName);
 }
 
 } // namespace
 
 QList<ExportFormat> ExportFilters::formats()
 {
-    return {ExportFormat::Pdf, ExportFormat::Bmp, ExportFormat::Tiff, ExportFormat::Gif, ExportFormat::Jpeg,
-            ExportFormat::Spreadsheet};
+    return {ExportFormat::Pdf, ExportFormat::Bmp,  ExportFormat::Tiff,
+            ExportFormat::Gif, ExportFormat::Jpeg, ExportFormat::Spreadsheet};
 }
 
 QString ExportFilters::extension(ExportFormat format)
@@ -78,7 +79,8 @@ QString ExportFilters::documentBaseName(const QString &name, const QDateTime &ti
     return folder + u'/' + name + u'_' + time.toString(QStringLiteral("yyyyMMdd_HHmmss"));
 }
 
-QStringList ExportFilters::exportDocument(const PreparedDocument &document, ExportFormat format, QString *error) const
+QStringList ExportFilters::exportDocument(const PreparedDocument &document, ExportFormat format,
+                                          QString *error) const
 {
     return exportDocument(document, format, fileName(format), error);
 }
@@ -96,8 +98,8 @@ QStringList ExportFilters::exportDocument(const PreparedDocument &document, Expo
     }
 }
 
-QStringList ExportFilters::writeImages(const PreparedDocument &document, ExportFormat format, const QString &fileName,
-                                       QString *error) const
+QStringList ExportFilters::writeImages(const PreparedDocument &document, ExportFormat format,
+                                       const QString &fileName, QString *error) const
 {
     QStringList written;
     for (int i = 0; i < document.pageCount(); ++i) {
@@ -136,7 +138,8 @@ bool ExportFilters::writePdf(const PreparedDocument &document, const QString &fi
 QImage ExportFilters::renderPage(const PreparedPage &page, int dpi)
 {
     const qreal k = dpi / 25.4;
-    QImage image(qCeil(page.paperSize().width() * k), qCeil(page.paperSize().height() * k), QImage::Format_RGB32);
+    QImage image(qCeil(page.paperSize().width() * k), qCeil(page.paperSize().height() * k),
+                 QImage::Format_RGB32);
     const int dotsPerMetre = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);

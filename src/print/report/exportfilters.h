@@ -24,7 +24,8 @@ public:
     static QString extension(ExportFormat format);
     // The program folder's "Excel" folder + name + "_" + time as yyyymmdd_hhmmss; the folder is
     // created when missing.
-    static QString documentBaseName(const QString &name, const QDateTime &time = QDateTime::currentDateTime());
+    static QString documentBaseName(const QString &name,
+                                    const QDateTime &time = QDateTime::currentDateTime());
 
     QString baseName() const { return m_baseName; }
     void setBaseName(const QString &baseName) { m_baseName = baseName; }
@@ -34,7 +35,8 @@ public:
 
     // Writes the document through one filter under the base name; returns the files written (empty
     // on failure, with the reason in error).
-    QStringList exportDocument(const PreparedDocument &document, ExportFormat format, QString *error = nullptr) const;
+    QStringList exportDocument(const PreparedDocument &document, ExportFormat format,
+                               QString *error = nullptr) const;
     // The same to a file name of the caller's choice.
     QStringList exportDocument(const PreparedDocument &document, ExportFormat format, const QString &fileName,
                                QString *error = nullptr) const;

@@ -11,8 +11,7 @@ FieldMemo::FieldMemo(const QRectF &bounds, ReportDataSet *dataSet, const QString
     , m_dataSet(dataSet)
     , m_fieldName(fieldName)
     , m_kind(kind)
-{
-}
+{}
 
 void FieldMemo::loadData(const PrintContext &context)
 {

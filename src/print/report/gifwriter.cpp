@@ -28,7 +28,8 @@ ColorMapObject *colourMap(const QImage &indexed)
         return nullptr;
     for (int i = 0; i < size; ++i) {
         const QRgb rgb = i < indexed.colorCount() ? indexed.color(i) : qRgb(0, 0, 0);
-        map->Colors[i] = GifColorType{GifByteType(qRed(rgb)), GifByteType(qGreen(rgb)), GifByteType(qBlue(rgb))};
+        map->Colors[i] =
+            GifColorType{GifByteType(qRed(rgb)), GifByteType(qGreen(rgb)), GifByteType(qBlue(rgb))};
     }
     return map;
 }
@@ -37,8 +38,8 @@ bool writeFrames(GifFileType *gif, QImage &indexed, ColorMapObject *map)
 {
     const int width = indexed.width();
     const int height = indexed.height();
-    if (EGifPutScreenDesc(gif, width, height, map->BitsPerPixel, 0, map) != GIF_OK
-        || EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_OK)
+    if (EGifPutScreenDesc(gif, width, height, map->BitsPerPixel, 0, map) != GIF_OK ||
+        EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_OK)
         return false;
     for (int y = 0; y < height; ++y) {
         if (EGifPutLine(gif, indexed.scanLine(y), width) != GIF_OK)

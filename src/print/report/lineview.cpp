@@ -6,8 +6,7 @@ namespace kestrel::report {
 
 LineView::LineView(const QRectF &bounds)
     : ReportObject(bounds)
-{
-}
+{}
 
 void LineView::emitTo(PreparedPage &page, QPointF origin, TextLayout &, const PrintContext &) const
 {

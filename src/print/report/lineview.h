@@ -18,7 +18,8 @@ public:
     // Qt::DashDotDotLine for the cut line between two copies on one sheet.
     void setStyle(Qt::PenStyle style) { m_style = style; }
 
-    void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout, const PrintContext &context) const override;
+    void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout,
+                const PrintContext &context) const override;
 
 private:
     QColor m_color = Qt::black;

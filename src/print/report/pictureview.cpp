@@ -7,8 +7,7 @@ namespace kestrel::report {
 PictureView::PictureView(const QRectF &bounds, const QImage &image)
     : ReportObject(bounds)
     , m_image(image)
-{
-}
+{}
 
 QRectF PictureView::placed(const QRectF &rect) const
 {

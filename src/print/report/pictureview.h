@@ -19,7 +19,8 @@ public:
 
     // Where the picture lands inside rect.
     QRectF placed(const QRectF &rect) const;
-    void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout, const PrintContext &context) const override;
+    void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout,
+                const PrintContext &context) const override;
 
 private:
     QImage m_image;

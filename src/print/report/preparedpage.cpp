@@ -4,8 +4,7 @@ namespace kestrel::report {
 
 PreparedPage::PreparedPage(QPageLayout::Orientation orientation)
     : m_orientation(orientation)
-{
-}
+{}
 
 QSizeF PreparedPage::paperSize() const
 {

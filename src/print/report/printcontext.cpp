@@ -9,8 +9,7 @@ PrintContext::PrintContext(ReportEngine &engine, ReportObject *sender, Band *ban
     : m_engine(engine)
     , m_sender(sender)
     , m_band(band)
-{
-}
+{}
 
 TextMemo *PrintContext::memo() const
 {

@@ -28,8 +28,8 @@ public:
     int lineNo() const;      // 1-based line number
     int recordCount() const; // records of the running data band
     bool isLastRecord() const { return lineNo() == recordCount(); }
-    int pageNo() const;      // 1-based page within the report
-    int totalPages() const;  // known in the final pass; 0 before
+    int pageNo() const;     // 1-based page within the report
+    int totalPages() const; // known in the final pass; 0 before
     bool isFinalPass() const;
     // A field of the current record of the running data band.
     QVariant value(const QString &field) const;

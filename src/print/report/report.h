@@ -34,6 +34,8 @@ public:
 
     // Raised at the start of each preparation pass, before the first band: hooks reset their state.
     static inline const QString StartEvent = QStringLiteral("OnStartReport");
+    // Raised when a data band has run over all its records, also when there were none.
+    static inline const QString DataEndEvent = QStringLiteral("OnDataEnd");
 
     ReportPage *addPage(QPageLayout::Orientation orientation);
     const std::vector<std::unique_ptr<ReportPage>> &pages() const { return m_pages; }
@@ -45,11 +47,7 @@ public:
     QList<ReportHandler> handlers(const QString &event) const { return m_handlers.value(event); }
 
     ReportComponent *component(const QString &name) const { return m_components.value(name); }
-    template<class T>
-    T *find(const QString &name) const
-    {
-        return dynamic_cast<T *>(component(name));
-    }
+    template <class T> T *find(const QString &name) const { return dynamic_cast<T *>(component(name)); }
 
     // The unit-price digit codes of the login state (sales, purchase): -2 gives one decimal, -3 two.
     void setUnitPriceDigits(int salesCode, int purchaseCode);

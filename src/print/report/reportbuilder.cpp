@@ -23,7 +23,8 @@ QString unitPriceFormat(int digitCode)
     }
 }
 
-void style(TextMemo *memo, const QString &fontName, qreal fontSize, HAlign hAlign, VAlign vAlign, FrameSides frame)
+void style(TextMemo *memo, const QString &fontName, qreal fontSize, HAlign hAlign, VAlign vAlign,
+           FrameSides frame)
 {
     memo->setFontName(fontName);
     memo->setFontSize(fontSize);
@@ -41,37 +42,41 @@ ReportPage *CreateReportPage(Report &report, QPageLayout::Orientation orientatio
 Band *CreatePageBand(ReportPage *page, PageBandKind kind, qreal top, qreal height)
 {
     const bool header = kind == PageBandKind::Header;
-    return page->addBand(std::make_unique<Band>(header ? BandKind::PageHeader : BandKind::PageFooter, top, height),
-                         header ? QStringLiteral("PageHeader") : QStringLiteral("PageFooter"));
+    return page->addBand(
+        std::make_unique<Band>(header ? BandKind::PageHeader : BandKind::PageFooter, top, height),
+        header ? QStringLiteral("PageHeader") : QStringLiteral("PageFooter"));
 }
 
 Band *CreateDataBand(ReportPage *page, ReportDataSet *dataSet, qreal top, qreal height)
 {
     const bool first = page->dataBands().isEmpty();
-    Band *band = page->addBand(std::make_unique<Band>(BandKind::MasterData, top, height), QStringLiteral("MasterData"));
+    Band *band = page->addBand(std::make_unique<Band>(BandKind::MasterData, top, height),
+                               QStringLiteral("MasterData"));
     band->setDataSet(dataSet);
     band->setOnDemand(!first);
     return band;
 }
 
-TextMemo *CreateTextMemo(Band *parent, const QString &fontName, qreal left, qreal top, qreal width, qreal height,
-                         qreal fontSize, HAlign hAlign, VAlign vAlign, FrameSides frame, const QString &text,
-                         bool hasText)
+TextMemo *CreateTextMemo(Band *parent, const QString &fontName, qreal left, qreal top, qreal width,
+                         qreal height, qreal fontSize, HAlign hAlign, VAlign vAlign, FrameSides frame,
+                         const QString &text, bool hasText)
 {
-    auto *memo = parent->add(std::make_unique<TextMemo>(QRectF(left, top, width, height)), QStringLiteral("Memo"));
+    auto *memo =
+        parent->add(std::make_unique<TextMemo>(QRectF(left, top, width, height)), QStringLiteral("Memo"));
     style(memo, fontName, fontSize, hAlign, vAlign, frame);
     if (hasText)
         memo->setText(text);
     return memo;
 }
 
-FieldMemo *CreateFieldMemo(Band *band, const QString &fontName, qreal left, qreal top, qreal width, qreal height,
-                           qreal fontSize, HAlign hAlign, VAlign vAlign, ReportDataSet *dataSet,
+FieldMemo *CreateFieldMemo(Band *band, const QString &fontName, qreal left, qreal top, qreal width,
+                           qreal height, qreal fontSize, HAlign hAlign, VAlign vAlign, ReportDataSet *dataSet,
                            const QString &fieldName, FrameSides frame, const QString &format, FieldKind kind,
                            bool salesDigits)
 {
-    auto *memo = band->add(std::make_unique<FieldMemo>(QRectF(left, top, width, height), dataSet, fieldName, kind),
-                           QStringLiteral("Memo"));
+    auto *memo =
+        band->add(std::make_unique<FieldMemo>(QRectF(left, top, width, height), dataSet, fieldName, kind),
+                  QStringLiteral("Memo"));
     style(memo, fontName, fontSize, hAlign, vAlign, frame);
     const bool digits = kind == FieldKind::Numeric && format == DigitsFormat;
     memo->setDisplayFormat(digits ? unitPriceFormat(band->report()->unitPriceDigits(salesDigits)) : format);
@@ -79,7 +84,8 @@ FieldMemo *CreateFieldMemo(Band *band, const QString &fontName, qreal left, qrea
 }
 
 BarcodeView *CreateBarcodeView(Band *parent, bool showText, qreal left, qreal top, qreal width, qreal height,
-                               HAlign hAlign, ReportDataSet *dataSet, const QString &fieldName, FrameSides frame)
+                               HAlign hAlign, ReportDataSet *dataSet, const QString &fieldName,
+                               FrameSides frame)
 {
     constexpr qreal Shift = 0.5;
     auto *barcode = parent->add(

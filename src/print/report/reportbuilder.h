@@ -29,17 +29,18 @@ Band *CreatePageBand(ReportPage *page, PageBandKind kind, qreal top, qreal heigh
 // (the blank-row band) print only when a hook shows them.
 Band *CreateDataBand(ReportPage *page, ReportDataSet *dataSet, qreal top, qreal height);
 // The text is set only when hasText is true, so an option can switch a text off and keep its frame.
-TextMemo *CreateTextMemo(Band *parent, const QString &fontName, qreal left, qreal top, qreal width, qreal height,
-                         qreal fontSize, HAlign hAlign, VAlign vAlign, FrameSides frame, const QString &text,
-                         bool hasText);
+TextMemo *CreateTextMemo(Band *parent, const QString &fontName, qreal left, qreal top, qreal width,
+                         qreal height, qreal fontSize, HAlign hAlign, VAlign vAlign, FrameSides frame,
+                         const QString &text, bool hasText);
 // A numeric cell created with "%2.0n" shows unit prices in the report's digit setting instead
 // (sales or purchase code: -2 gives "%2.1f", -3 "%2.2f"); other formats are kept as given.
-FieldMemo *CreateFieldMemo(Band *band, const QString &fontName, qreal left, qreal top, qreal width, qreal height,
-                           qreal fontSize, HAlign hAlign, VAlign vAlign, ReportDataSet *dataSet,
+FieldMemo *CreateFieldMemo(Band *band, const QString &fontName, qreal left, qreal top, qreal width,
+                           qreal height, qreal fontSize, HAlign hAlign, VAlign vAlign, ReportDataSet *dataSet,
                            const QString &fieldName, FrameSides frame, const QString &format, FieldKind kind,
                            bool salesDigits);
 // Code 128 of the field, placed 0.5 mm lower and made 0.5 mm shorter than the bounds given.
 BarcodeView *CreateBarcodeView(Band *parent, bool showText, qreal left, qreal top, qreal width, qreal height,
-                               HAlign hAlign, ReportDataSet *dataSet, const QString &fieldName, FrameSides frame);
+                               HAlign hAlign, ReportDataSet *dataSet, const QString &fieldName,
+                               FrameSides frame);
 
 } // namespace kestrel::report

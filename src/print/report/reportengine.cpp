@@ -17,8 +17,7 @@ constexpr qreal Tolerance = 0.01; // millimetres; layouts add up to the paper he
 
 ReportEngine::ReportEngine(Report &report)
     : m_report(report)
-{
-}
+{}
 
 void ReportEngine::prepare(PreparedDocument &document)
 {
@@ -73,6 +72,8 @@ void ReportEngine::runDataBand(Band &band)
     m_recordCount = band.dataSet() ? band.dataSet()->recordCount() : 1;
     for (m_record = 0; m_record < m_recordCount; ++m_record)
         printBand(band);
+    m_record = qMax(0, m_recordCount - 1);
+    raise(Report::DataEndEvent, nullptr, &band);
 }
 
 void ReportEngine::startPage()
@@ -175,7 +176,8 @@ void ReportEngine::accumulate(const Band &band)
     for (const TextMemo *memo : std::as_const(m_aggregates)) {
         if (memo->aggregate()->band != &band || !band.dataSet())
             continue;
-        const qint64 amount = ValueFormat::wholeNumber(band.dataSet()->value(m_record, memo->aggregate()->field)).value_or(0);
+        const qint64 amount =
+            ValueFormat::wholeNumber(band.dataSet()->value(m_record, memo->aggregate()->field)).value_or(0);
         m_pageSums[memo] += amount;
         m_reportSums[memo] += amount;
     }

@@ -9,10 +9,14 @@ QString ReportFonts::family(const QString &layoutName)
     static const QString fixedPitch = QStringLiteral("NanumGothicCoding");
     static const QString proportional = QStringLiteral("NanumBarunGothic");
     static const QHash<QString, QString> families = {
-        {QStringLiteral("굴림체"), fixedPitch},        {QStringLiteral("돋움체"), fixedPitch},
-        {QStringLiteral("gulimche"), fixedPitch},      {QStringLiteral("dotumche"), fixedPitch},
-        {QStringLiteral("굴림"), proportional},        {QStringLiteral("돋움"), proportional},
-        {QStringLiteral("맑은 고딕"), proportional},   {QStringLiteral("tahoma"), proportional},
+        {QStringLiteral("굴림체"), fixedPitch},
+        {QStringLiteral("돋움체"), fixedPitch},
+        {QStringLiteral("gulimche"), fixedPitch},
+        {QStringLiteral("dotumche"), fixedPitch},
+        {QStringLiteral("굴림"), proportional},
+        {QStringLiteral("돋움"), proportional},
+        {QStringLiteral("맑은 고딕"), proportional},
+        {QStringLiteral("tahoma"), proportional},
         {QStringLiteral("nanumgothiccoding"), fixedPitch},
     };
     return families.value(layoutName.trimmed().toLower(), proportional);

@@ -4,8 +4,7 @@ namespace kestrel::report {
 
 ReportObject::ReportObject(const QRectF &bounds)
     : m_bounds(bounds)
-{
-}
+{}
 
 ReportObject::~ReportObject() = default;
 
@@ -19,8 +18,6 @@ void ReportObject::restoreState()
     m_visible = m_savedVisible;
 }
 
-void ReportObject::loadData(const PrintContext &)
-{
-}
+void ReportObject::loadData(const PrintContext &) {}
 
 } // namespace kestrel::report

@@ -34,7 +34,10 @@ public:
 
     // Name of the report hook run at an event (see Report::addHandler); empty for none.
     QString eventHandler(ObjectEvent event) const { return m_events[std::size_t(event)]; }
-    void setEventHandler(ObjectEvent event, const QString &handler) { m_events[std::size_t(event)] = handler; }
+    void setEventHandler(ObjectEvent event, const QString &handler)
+    {
+        m_events[std::size_t(event)] = handler;
+    }
 
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
@@ -42,7 +45,8 @@ public:
     // Engine side: take the current record's data, then put primitives on a page with the band's
     // top-left corner at origin (mm).
     virtual void loadData(const PrintContext &context);
-    virtual void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout, const PrintContext &context) const = 0;
+    virtual void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout,
+                        const PrintContext &context) const = 0;
     // Hooks change objects while a report is prepared; the engine keeps the built state apart.
     virtual void saveState();
     virtual void restoreState();

@@ -7,8 +7,7 @@ namespace kestrel::report {
 
 ReportPage::ReportPage(QPageLayout::Orientation orientation)
     : m_orientation(orientation)
-{
-}
+{}
 
 ReportPage::~ReportPage() = default;
 

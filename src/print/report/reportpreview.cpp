@@ -23,7 +23,9 @@ namespace kestrel::report {
 class PreviewPageView : public QWidget
 {
 public:
-    explicit PreviewPageView(QWidget *parent) : QWidget(parent) {}
+    explicit PreviewPageView(QWidget *parent)
+        : QWidget(parent)
+    {}
 
     void show(const PreparedPage *page, qreal zoom)
     {
@@ -180,7 +182,8 @@ void ReportPreview::setZoom(qreal zoom)
 void ReportPreview::fitWidth()
 {
     const qreal paperWidth = m_document.isEmpty() ? 210 : m_document.page(m_page).paperSize().width();
-    const int available = m_scroll->viewport()->width() - 24 - m_scroll->verticalScrollBar()->sizeHint().width();
+    const int available =
+        m_scroll->viewport()->width() - 24 - m_scroll->verticalScrollBar()->sizeHint().width();
     setZoom(available / (paperWidth * logicalDpiX() / 25.4));
 }
 
@@ -203,8 +206,10 @@ QStringList ReportPreview::exportDocument(ExportFormat format, const QString &fi
 {
     QString target = fileName;
     if (target.isEmpty()) {
-        const QString filter = formatTitle(format) + QStringLiteral(" (*") + ExportFilters::extension(format) + u')';
-        target = QFileDialog::getSaveFileName(this, QStringLiteral("내보내기"), m_filters.fileName(format), filter);
+        const QString filter =
+            formatTitle(format) + QStringLiteral(" (*") + ExportFilters::extension(format) + u')';
+        target = QFileDialog::getSaveFileName(this, QStringLiteral("내보내기"), m_filters.fileName(format),
+                                              filter);
         if (target.isEmpty())
             return {};
     }

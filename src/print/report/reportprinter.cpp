@@ -16,7 +16,8 @@ QPageLayout a4(QPageLayout::Orientation orientation)
 }
 } // namespace
 
-bool ReportPrinter::print(const PreparedDocument &document, const PrintOptions &options, QWidget *dialogParent)
+bool ReportPrinter::print(const PreparedDocument &document, const PrintOptions &options,
+                          QWidget *dialogParent)
 {
     QPrinter printer(QPrinter::HighResolution);
     // A name that is not installed is passed on unchanged; Qt then uses the default printer.
@@ -38,7 +39,8 @@ bool ReportPrinter::print(const PreparedDocument &document, QPrinter &printer)
         return false;
     // A page range chosen in the print dialog limits the pages.
     const int first = printer.fromPage() > 0 ? qMin(printer.fromPage(), document.pageCount()) - 1 : 0;
-    const int last = printer.toPage() > 0 ? qMin(printer.toPage(), document.pageCount()) - 1 : document.pageCount() - 1;
+    const int last =
+        printer.toPage() > 0 ? qMin(printer.toPage(), document.pageCount()) - 1 : document.pageCount() - 1;
     printer.setFullPage(true);
     printer.setPageLayout(a4(document.page(first).orientation()));
     QPainter painter;

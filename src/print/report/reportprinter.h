@@ -22,7 +22,8 @@ class ReportPrinter
 {
 public:
     // Prints on the named printer; false when the user cancels the print dialog or printing fails.
-    static bool print(const PreparedDocument &document, const PrintOptions &options, QWidget *dialogParent = nullptr);
+    static bool print(const PreparedDocument &document, const PrintOptions &options,
+                      QWidget *dialogParent = nullptr);
     // Paints the document on a printer the caller has set up.
     static bool print(const PreparedDocument &document, QPrinter &printer);
 };

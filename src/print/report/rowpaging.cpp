@@ -13,7 +13,9 @@ namespace {
 class Paging
 {
 public:
-    explicit Paging(const RowPaging::Options &options) : m_o(options) {}
+    explicit Paging(const RowPaging::Options &options)
+        : m_o(options)
+    {}
 
     void start()
     {
@@ -60,12 +62,21 @@ public:
             m_o.finished(c);
     }
 
+    void dataEnd(PrintContext &c)
+    {
+        if (c.recordCount() > 0 || !c.isFinalPass())
+            return;
+        finishLastPage(c);
+        if (m_o.finished)
+            m_o.finished(c);
+    }
+
     void blankRow(PrintContext &c) { shade(c.memo(), m_addLine % 2 == 0); }
 
     void footer(PrintContext &c)
     {
-        const QString text = m_o.counterPrefix + QString::number(c.pageNo()) + QStringLiteral(" of ")
-                             + QString::number(pages(c.recordCount()));
+        const QString text = m_o.counterPrefix + QString::number(c.pageNo()) + QStringLiteral(" of ") +
+                             QString::number(pages(c.recordCount()));
         for (const QString &name : std::as_const(m_o.counterMemos)) {
             if (auto *memo = c.report().find<TextMemo>(name))
                 memo->setText(text);
@@ -147,6 +158,7 @@ void RowPaging::install(Report &report) const
     report.addHandler(RowNumberEvent, [paging](PrintContext &c) { paging->rowNumber(c); });
     report.addHandler(CellEvent, [paging](PrintContext &c) { paging->cell(c); });
     report.addHandler(LastCellEvent, [paging](PrintContext &c) { paging->lastCell(c); });
+    report.addHandler(Report::DataEndEvent, [paging](PrintContext &c) { paging->dataEnd(c); });
     report.addHandler(BlankRowEvent, [paging](PrintContext &c) { paging->blankRow(c); });
     report.addHandler(FooterEvent, [paging](PrintContext &c) { paging->footer(c); });
     for (auto it = m_options.frameRules.cbegin(); it != m_options.frameRules.cend(); ++it) {

@@ -19,6 +19,7 @@ namespace kestrel::report {
 //   "MasterDataBand1" fills the last page (continuing the shading through "Memo3OnBeforePrint"), or
 //   is shown once as a totals line; then the finished hook runs;
 // - "Footer1OnBeforePrint": "Page : n of m" into the page counter memos.
+// A data set without records still gets its totals line and finished hook, at the end of the data.
 // Documents add their own hooks for the same events through Report::addHandler; they run after these.
 class RowPaging
 {
@@ -47,7 +48,10 @@ public:
     // The remarks cell "BG" reads "면세품임", left-aligned, on lines whose TAXMJ is "Y".
     void setTaxExemptRule(bool on) { m_options.taxExempt = on; }
     // Frame of the cells raising an after-data event on rows other than a page's first.
-    void setFrameRule(const QString &afterDataEvent, FrameSides sides) { m_options.frameRules[afterDataEvent] = sides; }
+    void setFrameRule(const QString &afterDataEvent, FrameSides sides)
+    {
+        m_options.frameRules[afterDataEvent] = sides;
+    }
     // The footer writes prefix + page + " of " + pages into these memos.
     void setPageCounter(const QStringList &memoNames, const QString &prefix);
     void setLastPage(LastPage lastPage) { m_options.lastPage = lastPage; }

@@ -72,7 +72,8 @@ QStringList TextLayout::wrapped(const QString &line, const QFont &font, qreal ma
     return lines;
 }
 
-void TextLayout::placeLine(const QString &line, const QFont &font, qreal x, qreal baseline, QList<PreparedWord> &out)
+void TextLayout::placeLine(const QString &line, const QFont &font, qreal x, qreal baseline,
+                           QList<PreparedWord> &out)
 {
     static const QRegularExpression words(QStringLiteral("\\S+"));
     for (auto it = words.globalMatch(line); it.hasNext();) {
@@ -83,8 +84,8 @@ void TextLayout::placeLine(const QString &line, const QFont &font, qreal x, qrea
     }
 }
 
-TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, const QRectF &bounds, HAlign hAlign,
-                                      VAlign vAlign, bool wordWrap)
+TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, const QRectF &bounds,
+                                      HAlign hAlign, VAlign vAlign, bool wordWrap)
 {
     Result result;
     if (text.trimmed().isEmpty())

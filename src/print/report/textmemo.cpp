@@ -9,8 +9,7 @@ namespace kestrel::report {
 
 TextMemo::TextMemo(const QRectF &bounds)
     : ReportObject(bounds)
-{
-}
+{}
 
 void TextMemo::setText(const QString &text)
 {
@@ -41,7 +40,8 @@ QString TextMemo::shownText(const PrintContext &context) const
     return shown;
 }
 
-void TextMemo::emitTo(PreparedPage &page, QPointF origin, TextLayout &layout, const PrintContext &context) const
+void TextMemo::emitTo(PreparedPage &page, QPointF origin, TextLayout &layout,
+                      const PrintContext &context) const
 {
     if (!isVisible())
         return;
@@ -62,8 +62,9 @@ void TextMemo::emitTo(PreparedPage &page, QPointF origin, TextLayout &layout, co
     text.bold = m_state.bold;
     text.color = m_state.textColor;
     text.hAlign = m_state.hAlign;
-    const auto placed = layout.layout(shown, ReportFonts::resolvedFont(text.family, text.pointSize, text.bold), rect,
-                                      m_state.hAlign, m_state.vAlign, m_state.wordWrap);
+    const auto placed =
+        layout.layout(shown, ReportFonts::resolvedFont(text.family, text.pointSize, text.bold), rect,
+                      m_state.hAlign, m_state.vAlign, m_state.wordWrap);
     text.words = placed.words;
     text.clipped = placed.overflows;
     if (const auto number = ValueFormat::decimalText(m_state.value)) {

@@ -61,7 +61,8 @@ public:
     void setAggregate(const Aggregate &aggregate) { m_aggregate = aggregate; }
 
     void loadData(const PrintContext &context) override;
-    void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout, const PrintContext &context) const override;
+    void emitTo(PreparedPage &page, QPointF origin, TextLayout &layout,
+                const PrintContext &context) const override;
     void saveState() override;
     void restoreState() override;
 

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 
 namespace kestrel::report {
 
@@ -39,7 +39,9 @@ std::optional<Digits> parse(const QString &text)
 
 bool isZero(const Digits &d)
 {
-    const auto zero = [](const QString &s) { return std::all_of(s.begin(), s.end(), [](QChar c) { return c == u'0'; }); };
+    const auto zero = [](const QString &s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c == u'0'; });
+    };
     return zero(d.integer) && zero(d.fraction);
 }
 
@@ -66,7 +68,9 @@ Digits rounded(const Digits &d, int decimals)
     }
     const QString rest = r.fraction.mid(decimals);
     QString kept = r.integer + r.fraction.left(decimals);
-    const bool aboveHalf = rest.front() > u'5' || (rest.front() == u'5' && rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))));
+    const bool aboveHalf =
+        rest.front() > u'5' ||
+        (rest.front() == u'5' && rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))));
     const bool exactlyHalf = rest.front() == u'5' && !aboveHalf;
     const bool lastOdd = (kept.back().digitValue() % 2) == 1;
     if (aboveHalf || (exactlyHalf && lastOdd))
@@ -97,7 +101,8 @@ QString joined(const Digits &d, bool thousands)
 
 QString fromDecimal(const Decimal &value)
 {
-    QString digits = QString::number(value.mantissa() < 0 ? -quint64(value.mantissa()) : quint64(value.mantissa()));
+    QString digits =
+        QString::number(value.mantissa() < 0 ? -quint64(value.mantissa()) : quint64(value.mantissa()));
     const int scale = value.scale();
     if (scale > 0) {
         digits = digits.rightJustified(scale + 1, u'0');

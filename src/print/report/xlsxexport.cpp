@@ -40,7 +40,10 @@ int indexOf(const QList<qint64> &sorted, qreal mm)
 class Sheet
 {
 public:
-    Sheet(lxw_workbook *book, lxw_worksheet *sheet) : m_book(book), m_sheet(sheet) {}
+    Sheet(lxw_workbook *book, lxw_worksheet *sheet)
+        : m_book(book)
+        , m_sheet(sheet)
+    {}
 
     void write(const PreparedDocument &document)
     {
@@ -51,7 +54,8 @@ public:
         }
         m_columns = edges(columns);
         for (int c = 0; c + 1 < m_columns.size(); ++c)
-            worksheet_set_column(m_sheet, c, c, (m_columns[c + 1] - m_columns[c]) * Grid / MmPerCharacter, nullptr);
+            worksheet_set_column(m_sheet, c, c, (m_columns[c + 1] - m_columns[c]) * Grid / MmPerCharacter,
+                                 nullptr);
         for (const PreparedPage &page : document.pages())
             writePage(page);
     }
@@ -73,7 +77,8 @@ private:
     void writeText(const PreparedText &text, const QList<qint64> &rows)
     {
         const int r0 = m_firstRow + indexOf(rows, text.bounds.top());
-        const int r1 = m_firstRow + qMax(indexOf(rows, text.bounds.top()), indexOf(rows, text.bounds.bottom()) - 1);
+        const int r1 =
+            m_firstRow + qMax(indexOf(rows, text.bounds.top()), indexOf(rows, text.bounds.bottom()) - 1);
         const int c0 = indexOf(m_columns, text.bounds.left());
         const int c1 = qMax(c0, indexOf(m_columns, text.bounds.right()) - 1);
         if (!claim(r0, c0, r1, c1))
@@ -105,7 +110,8 @@ private:
 
     lxw_format *formatFor(const PreparedText &text)
     {
-        const QString numberFormat = text.number.isEmpty() ? QString() : ValueFormat::spreadsheetFormat(text.numberFormat);
+        const QString numberFormat =
+            text.number.isEmpty() ? QString() : ValueFormat::spreadsheetFormat(text.numberFormat);
         const QString key = QString::number(int(text.hAlign)) + (text.bold ? u'b' : u'n') + numberFormat;
         if (lxw_format *known = m_formats.value(key))
             return known;
