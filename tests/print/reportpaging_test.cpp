@@ -250,7 +250,15 @@ struct GridReport
             lines.appendRow({QStringLiteral("품목 %1").arg(i)});
         const QString font = QStringLiteral("굴림체");
         ReportPage *page = CreateReportPage(report, QPageLayout::Portrait);
+        Band *header = CreatePageBand(page, PageBandKind::Header, 0, 20);
         Band *footer = CreatePageBand(page, PageBandKind::Footer, 0, 100);
+        // The upper copy's page counter raises the footer event from the header, as two-copy layouts do.
+        TextMemo *upperCounter =
+            CreateTextMemo(header, font, 10, 5, 50, 5, 9, HAlign::Left, VAlign::Center, {}, QString(), false);
+        upperCounter->setName(QStringLiteral("MemoPage1"));
+        upperCounter->setEventHandler(ObjectEvent::BeforePrint, RowPaging::FooterEvent);
+        CreateTextMemo(footer, font, 10, 30, 50, 5, 9, HAlign::Left, VAlign::Center, {}, QString(), false)
+            ->setName(QStringLiteral("MemoPage2"));
         Band *data = CreateDataBand(page, &lines, 20, 5);
         auto *number = CreateTextMemo(data, font, 10, 0, 10, 5, 9, HAlign::Center, VAlign::Center,
                                       FrameSide::Left, QString(), false);
@@ -270,6 +278,8 @@ struct GridReport
 
         RowPaging paging(MaxRow);
         paging.setLastPage(lastPage);
+        paging.setPageCounter({QStringLiteral("MemoPage1"), QStringLiteral("MemoPage2")},
+                              QStringLiteral("Page : "));
         paging.setPageStartHook([](PrintContext &c) {
             for (int r = 0; r < MaxRow; ++r)
                 c.report()
@@ -314,6 +324,11 @@ TEST(ReportPaging, FooterGridShowsTheRowsOfItsOwnPage)
     QStringList second(12);
     second[0] = QStringLiteral("13");
     EXPECT_EQ(r.grid(1), second);
+    for (int page = 0; page < 2; ++page) {
+        const QStringList counter{QStringLiteral("Page : %1 of 2").arg(page + 1)};
+        EXPECT_EQ(textsOf(r.document.page(page), QStringLiteral("MemoPage1")), counter);
+        EXPECT_EQ(textsOf(r.document.page(page), QStringLiteral("MemoPage2")), counter);
+    }
 }
 
 TEST(ReportPaging, FinishedHookFillsTheSummaryOnTheLastPageOnly)

@@ -54,14 +54,18 @@ void ReportEngine::runPass(bool finalPass)
 void ReportEngine::runPage(ReportPage &page)
 {
     m_design = &page;
-    m_dataBand = nullptr;
-    m_record = 0;
-    m_recordCount = 0;
-    startPage();
+    QList<Band *> running;
     for (Band *band : page.dataBands()) {
         if (!band->isOnDemand())
-            runDataBand(*band);
+            running.append(band);
     }
+    // The first page's header already sees the record count (page counters in headers need it).
+    m_dataBand = running.isEmpty() ? nullptr : running.front();
+    m_record = 0;
+    m_recordCount = m_dataBand && m_dataBand->dataSet() ? m_dataBand->dataSet()->recordCount() : 0;
+    startPage();
+    for (Band *band : std::as_const(running))
+        runDataBand(*band);
     finishPage();
 }
 
