@@ -1,0 +1,99 @@
+#pragma once
+
+#include "protocol/gatewayclient.h"
+
+#include <QCborMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QEventLoop;
+class QTcpSocket;
+
+namespace kestrel {
+
+namespace protocol {
+class FrameReader;
+}
+
+// The one connection of the client to the gateway (the main window owns it). Opening is
+// asynchronous and reported by connected()/disconnected(), as the login and reconnect logic expect;
+// requests are synchronous for their caller (see request()).
+class ServerConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ServerConnection(QObject *parent = nullptr);
+    ~ServerConnection() override;
+
+    // Replaced before every open, as the login dialog and the reconnect do.
+    void setAddress(const QString &address) { m_address = address; }
+    QString address() const { return m_address; }
+    void setPort(quint16 port) { m_port = port; }
+    quint16 port() const { return m_port; }
+    void setTls(const protocol::TlsOptions &tls) { m_tls = tls; }
+    // Sent with hello; the supplier name once it is known.
+    void setUserName(const QString &name) { m_userName = name; }
+    // How long a request may take before the client gives up; longer than the gateway's
+    // statement limit, so the gateway's own cancel message normally arrives first.
+    void setRequestTimeoutMs(int ms) { m_requestTimeoutMs = ms; }
+
+    // Starts connecting; connected() or disconnected() follows.
+    void open();
+    void close();
+    bool isActive() const;    // connecting or connected
+    bool isConnected() const; // connected, hello answered
+
+    // Login checked by the gateway. Synchronous. The password the shop typed stays with the caller.
+    protocol::LoginResult login(const QString &loginId, const QString &password);
+    bool isLoggedIn() const { return m_loggedIn; }
+
+    // Sends one message and waits for its answer. While waiting, user input does not reach the
+    // program and only one request is in flight; repaints and timers still run (timer work that must
+    // not run meanwhile goes through RequestGuard::whenIdle). Returns nullopt with errorString() on a
+    // lost connection, a time-out or a protocol error.
+    std::optional<QCborMap> request(const QCborMap &message);
+    // Sends a message that has no answer (a release), without waiting.
+    void post(const QCborMap &message);
+    QString errorString() const { return m_error; }
+
+    // Bytes moved, for progress and benchmarks.
+    qint64 bytesReceived() const { return m_bytesReceived; }
+    qint64 bytesSent() const { return m_bytesSent; }
+
+signals:
+    void connected();
+    void disconnected();
+    // A request has been waiting long enough that the window should show it is busy.
+    void longRequestStarted();
+    void longRequestFinished();
+
+private:
+    void onSocketConnected();
+    void onReadyRead();
+    void dropSocket();
+    void handleMessage(const QCborMap &message);
+
+    std::unique_ptr<QTcpSocket> m_socket;
+    std::unique_ptr<protocol::FrameReader> m_reader;
+    QString m_address = QStringLiteral("127.0.0.1");
+    quint16 m_port = 55200;
+    protocol::TlsOptions m_tls;
+    QString m_userName;
+    QString m_error;
+    int m_requestTimeoutMs = 180000;
+    qint64 m_nextId = 1;
+    qint64 m_waitingFor = 0;
+    std::optional<QCborMap> m_answer;
+    bool m_helloDone = false;
+    bool m_loggedIn = false;
+    QEventLoop *m_loop = nullptr; // the wait of the request in flight
+    qint64 m_bytesReceived = 0;
+    qint64 m_bytesSent = 0;
+};
+
+} // namespace kestrel

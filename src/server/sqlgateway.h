@@ -1,0 +1,59 @@
+#pragma once
+
+#include "protocol/decimal.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace kestrel {
+
+class ClientDataSet;
+class ServerConnection;
+
+// An error raised by RunSql or a BLOB read, carrying the server's (or the connection's) message.
+class ServerError : public std::runtime_error
+{
+public:
+    explicit ServerError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The one way to the server: RunSql(sqlText, dataset). A text whose trimmed, upper-cased form
+// begins with SELECT is a query and leaves the dataset open on its first row; anything else is a
+// statement, after which the dataset is closed and cleared (also when it failed). Errors are raised
+// as ServerError with the server's message.
+class SqlGateway
+{
+public:
+    explicit SqlGateway(ServerConnection &connection) : m_connection(connection) {}
+
+    void RunSql(const QString &sqlText, ClientDataSet &dataset);
+    // A statement with a RETURNING clause: runs it and opens the dataset on the returned row, so
+    // that a counter can be drawn atomically in one round trip.
+    void RunReturning(const QString &sqlText, ClientDataSet &dataset);
+
+    // False from the start of a statement until it completed; queries leave it alone.
+    bool LastExecOk() const { return m_lastExecOk; }
+    // The supplier name, sent as the connection's user name with every call.
+    void setUserName(const QString &name) { m_userName = name; }
+
+    static bool isQuery(const QString &sqlText);
+
+private:
+    ServerConnection &m_connection;
+    QString m_userName;
+    bool m_lastExecOk = false;
+};
+
+// A text value as an SQL string literal: quotes doubled, enclosed in single quotes.
+QString SqlQuote(const QString &value);
+
+// Numbers as SQL numerals: plain decimal, a point before fractions, no trailing zeros, no quotes.
+QString SqlNumber(qint64 value);
+QString SqlNumber(const Decimal &value);
+
+} // namespace kestrel

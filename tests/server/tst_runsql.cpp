@@ -1,0 +1,200 @@
+// RunSql against the real gateway: datasets, statements, LastExecOk, BLOBs, and the rules that
+// hold while a request waits.
+#include "server/clientdataset.h"
+#include "server/requestguard.h"
+#include "server/serverconnection.h"
+#include "server/sqlgateway.h"
+#include "support/testgateway.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+
+namespace {
+// A connection logged in as the given shop, driven the way the main window drives it.
+bool openAndLogin(ServerConnection &connection, quint16 port, const QString &login, const QString &password)
+{
+    connection.setAddress(QStringLiteral("127.0.0.1"));
+    connection.setPort(port);
+    QSignalSpy connected(&connection, &ServerConnection::connected);
+    connection.open();
+    if (!connected.wait(10000))
+        return false;
+    return connection.login(login, password).ok;
+}
+
+QString pictureSetup(int count, int bytes)
+{
+    return QStringLiteral(
+               "SET TERM ^ ;\n"
+               "EXECUTE BLOCK AS DECLARE n INTEGER = 0; DECLARE k INTEGER; DECLARE b VARCHAR(%2) CHARACTER SET OCTETS; BEGIN\n"
+               "  WHILE (n < %1) DO BEGIN\n"
+               "    b = ''; k = 0;\n"
+               "    WHILE (k < %3) DO BEGIN b = :b || GEN_UUID(); k = :k + 1; END\n"
+               "    INSERT INTO BAS_PRODPIC (PDCODE, SEQNO, TURN, IMGFN, IMGNY) VALUES ('P' || LPAD(:n, 4, '0'), 1, 0, 'x.png', :b);\n"
+               "    n = :n + 1;\n"
+               "  END\n"
+               "END^\nSET TERM ; ^\nCOMMIT;\n")
+        .arg(count)
+        .arg(bytes)
+        .arg(bytes / 16);
+}
+} // namespace
+
+class RunSql : public ::testing::Test
+{
+protected:
+    void start(const test::TestGateway::Options &options = {})
+    {
+        ASSERT_TRUE(gateway.start(options)) << gateway.errorString().toStdString();
+        ASSERT_TRUE(openAndLogin(connection, gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    }
+    test::TestGateway gateway;
+    ServerConnection connection;
+    SqlGateway sql{connection};
+    ClientDataSet dsMain;
+};
+
+TEST_F(RunSql, AQueryLeavesTheDatasetOpenOnItsFirstRow)
+{
+    start();
+    sql.RunSql(QStringLiteral("  select PDCODE, SEQNO, PRODNM, PMDG01 from BAS_ProdDetail order by PDCODE, SEQNO"), dsMain);
+    ASSERT_TRUE(dsMain.isActive());
+    EXPECT_EQ(dsMain.recordCount(), 6);
+    EXPECT_EQ(dsMain.recNo(), 0);
+    EXPECT_EQ(dsMain.text(u"pdcode"), QStringLiteral("P0001")); // names without regard to case
+    EXPECT_EQ(dsMain.value(2), dsMain.value(u"PRODNM"));
+    QStringList codes;
+    for (dsMain.first(); !dsMain.eof(); dsMain.next())
+        codes.append(dsMain.text(u"PDCODE") + u'/' + dsMain.text(u"SEQNO"));
+    EXPECT_EQ(codes.size(), 6);
+    EXPECT_EQ(codes.first(), QStringLiteral("P0001/1"));
+    dsMain.first();
+    EXPECT_EQ(dsMain.value(u"PMDG01").metaType(), QMetaType::fromType<Decimal>());
+    EXPECT_THROW(dsMain.value(u"NO_SUCH_FIELD"), ServerError);
+
+    // Reusing the dataset discards its rows; an empty result is no error.
+    sql.RunSql(QStringLiteral("SELECT * FROM SYS_SUJ WHERE SUJCD = 'none'"), dsMain);
+    EXPECT_TRUE(dsMain.isActive());
+    EXPECT_EQ(dsMain.recordCount(), 0);
+    EXPECT_TRUE(dsMain.eof());
+}
+
+TEST_F(RunSql, StatementsCloseTheDatasetAndSetLastExecOk)
+{
+    start();
+    sql.RunSql(QStringLiteral("SELECT * FROM SYS_SUJ"), dsMain);
+    EXPECT_FALSE(sql.LastExecOk()); // a query does not change it
+
+    const QString save = QStringLiteral("Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD, BUYERNM) Values (%1, 'C0001', %2) "
+                                        "Matching (JPNO)")
+                             .arg(SqlQuote(QStringLiteral("20240101-01000-00001")), SqlQuote(QStringLiteral("O'Neil")));
+    sql.RunSql(save, dsMain);
+    EXPECT_TRUE(sql.LastExecOk());
+    EXPECT_FALSE(dsMain.isActive());
+    EXPECT_TRUE(dsMain.sql().isEmpty());
+
+    sql.RunSql(QStringLiteral("SELECT * FROM SYS_SUJ"), dsMain);
+    try {
+        sql.RunSql(QStringLiteral("Update SAL_SJINFO Set NOPE = 1"), dsMain);
+        FAIL() << "a failing statement must raise";
+    } catch (const ServerError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("NOPE"))) << error.message().toStdString();
+    }
+    EXPECT_FALSE(sql.LastExecOk());
+    EXPECT_FALSE(dsMain.isActive());
+    EXPECT_TRUE(dsMain.sql().isEmpty());
+
+    sql.RunSql(QStringLiteral("SELECT BUYERNM FROM SAL_SJINFO"), dsMain);
+    EXPECT_EQ(dsMain.text(u"BUYERNM"), QStringLiteral("O'Neil"));
+    EXPECT_FALSE(sql.LastExecOk());
+}
+
+TEST_F(RunSql, PicturesOfOnePageComeInOneRoundTrip)
+{
+    start({{}, {pictureSetup(120, 2048)}});
+    sql.RunSql(QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC ORDER BY PDCODE"), dsMain);
+    ASSERT_EQ(dsMain.recordCount(), 120);
+    EXPECT_EQ(dsMain.blobSize(u"IMGNY"), 2048); // known before the bytes are read
+    EXPECT_FALSE(dsMain.blobIsNull(u"IMGNY"));
+
+    const qint64 before = connection.bytesReceived();
+    dsMain.prefetchBlobs(u"IMGNY", 0, 50);
+    const qint64 page = connection.bytesReceived() - before;
+    EXPECT_GE(page, 50 * 2048);
+    EXPECT_LT(page, 50 * 2048 * 11 / 10);
+
+    const qint64 afterPage = connection.bytesReceived();
+    for (dsMain.moveTo(0); dsMain.recNo() < 50; dsMain.next())
+        EXPECT_EQ(dsMain.blobBytes(u"IMGNY").size(), 2048);
+    EXPECT_EQ(connection.bytesReceived(), afterPage) << "prefetched pictures must not travel again";
+
+    dsMain.moveTo(100);
+    EXPECT_EQ(dsMain.blobBytes(u"IMGNY").size(), 2048); // fetched on demand
+    EXPECT_GT(connection.bytesReceived(), afterPage);
+}
+
+TEST_F(RunSql, WhileARequestWaitsTimersDeferAndClicksWait)
+{
+    start({{QStringLiteral("--statement-timeout"), QStringLiteral("30")}, {}});
+    QPushButton button;
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    QStringList order;
+    QObject::connect(&button, &QPushButton::clicked, [&] { order.append(QStringLiteral("click")); });
+
+    ClientDataSet other;
+    bool secondRefused = false;
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        // A second request while one waits is refused, never sent.
+        try {
+            sql.RunSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), other);
+        } catch (const ServerError &) {
+            secondRefused = true;
+        }
+        RequestGuard::whenIdle([&] { order.append(QStringLiteral("timer work")); });
+        QTest::mouseClick(&button, Qt::LeftButton);
+        tick.stop();
+    });
+    tick.start();
+
+    QElapsedTimer timer;
+    timer.start();
+    // Long enough for the timer to fire a few times while the request waits.
+    sql.RunSql(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, (SELECT 1 AS X FROM RDB$FIELDS ROWS 8) C"),
+               dsMain);
+    order.append(QStringLiteral("answer"));
+    const qint64 waited = timer.elapsed();
+    EXPECT_GT(dsMain.value(0).toLongLong(), 0);
+    QTest::qWait(100); // the held click is delivered now
+    ASSERT_GT(waited, 150) << "the statement was too quick to show anything";
+    EXPECT_TRUE(secondRefused);
+    // The caller saw its answer before any held click or deferred timer work ran.
+    ASSERT_EQ(order.size(), 3);
+    EXPECT_EQ(order.first(), QStringLiteral("answer"));
+    EXPECT_TRUE(order.contains(QStringLiteral("timer work")));
+    EXPECT_TRUE(order.contains(QStringLiteral("click")));
+}
+
+TEST_F(RunSql, ALostConnectionRaisesAtOnce)
+{
+    start();
+    QSignalSpy gone(&connection, &ServerConnection::disconnected);
+    QTimer::singleShot(200, [&] { gateway.stop(); });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(sql.RunSql(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"),
+                            dsMain),
+                 ServerError);
+    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_GE(gone.count(), 1);
+    EXPECT_THROW(sql.RunSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), dsMain), ServerError);
+}

@@ -1,0 +1,142 @@
+// Voucher numbers drawn from the real serial table.
+#include "server/clientdataset.h"
+#include "server/serverconnection.h"
+#include "server/sqlgateway.h"
+#include "server/vouchernumbering.h"
+#include "support/testgateway.h"
+
+#include <QEventLoop>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+
+namespace {
+bool connectAndLogin(ServerConnection &connection, quint16 port)
+{
+    connection.setAddress(QStringLiteral("127.0.0.1"));
+    connection.setPort(port);
+    QEventLoop loop;
+    bool up = false;
+    QObject::connect(&connection, &ServerConnection::connected, &loop, [&] {
+        up = true;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    connection.open();
+    loop.exec();
+    return up && connection.login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok;
+}
+
+struct Client
+{
+    ServerConnection connection;
+    SqlGateway gateway{connection};
+    ClientDataSet dsJPNO;
+    VoucherNumbering numbering{gateway, dsJPNO};
+};
+
+qint64 storedSerial(Client &client, const QString &group, const QString &key)
+{
+    client.gateway.RunSql(QStringLiteral("SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = %1 AND IRNOGB = %2")
+                              .arg(SqlQuote(group), SqlQuote(key)),
+                          client.dsJPNO);
+    return client.dsJPNO.recordCount() ? client.dsJPNO.value(0).toLongLong() : -1;
+}
+} // namespace
+
+TEST(VoucherNumbering, PositionCodes)
+{
+    EXPECT_EQ(VoucherNumbering::positionCode(QStringLiteral("01")), QStringLiteral("01"));
+    EXPECT_EQ(VoucherNumbering::positionCode(QStringLiteral("5")), QStringLiteral("00"));
+    EXPECT_EQ(VoucherNumbering::positionCode(QString()), QStringLiteral("00"));
+    EXPECT_EQ(VoucherNumbering::positionCode(QStringLiteral("0123")), QStringLiteral("23"));
+}
+
+TEST(VoucherNumbering, DrawsFromTheSerialTable)
+{
+    test::TestGateway gateway;
+    const QString setup = QStringLiteral(
+        "INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240316-01000', 7);\n"
+        "INSERT INTO SAL_SJINFO (JPNO, BUYERCD) VALUES ('20240316-01000-00008', 'C0001');\n"
+        "INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240317-01000', 123455);\n"
+        "COMMIT;\n");
+    ASSERT_TRUE(gateway.start({{}, {setup}})) << gateway.errorString().toStdString();
+    Client client;
+    ASSERT_TRUE(connectAndLogin(client.connection, gateway.port()));
+
+    const struct
+    {
+        const char *group;
+        const char *base;
+        const char *posNo;
+        const char *expected;
+        const char *key;
+        qint64 stored;
+    } cases[] = {
+        {"SJJP", "20240501", "01", "20240501-01000-00001", "20240501-01000", 1}, // first draw makes the row
+        {"SJJP", "20240501", "01", "20240501-01000-00002", "20240501-01000", 2},
+        {"SJJP", "20240316", "01", "20240316-01000-00009", "20240316-01000", 9}, // -00008 is taken
+        {"SJJP", "20240317", "01", "20240317-01000-123456", "20240317-01000", 123456},
+        {"GJJP", "20240315", "5", "20240315-00000-00001", "20240315-00000", 1},
+        {"GJJP", "20240315", "0123", "20240315-23000-00001", "20240315-23000", 1},
+        {"SRJP", "20240315", "01", "20240315-00001", "20240315", 1}, // voucher form, bare base
+        {"JEJOSA", "x", "01", "1", "JEJOSA", 1},
+        {"CUSTOM", "B1", "01", "1", "B1", 1},
+    };
+    for (const auto &c : cases) {
+        client.numbering.setWriter(QString::fromLatin1(c.posNo), QStringLiteral("000"));
+        EXPECT_EQ(client.numbering.TakeSerialNo(QString::fromLatin1(c.group), QString::fromLatin1(c.base)),
+                  QString::fromLatin1(c.expected))
+            << c.group << " " << c.base;
+        EXPECT_EQ(storedSerial(client, QString::fromLatin1(c.group), QString::fromLatin1(c.key)), c.stored) << c.expected;
+    }
+}
+
+TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    constexpr int clients = 8;
+    constexpr int draws = 25;
+    QMutex mutex;
+    QStringList numbers;
+    QStringList failures;
+    QList<QThread *> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.append(QThread::create([&] {
+            Client client;
+            if (!connectAndLogin(client.connection, gateway.port())) {
+                QMutexLocker lock(&mutex);
+                failures.append(QStringLiteral("cannot log in"));
+                return;
+            }
+            for (int n = 0; n < draws; ++n) {
+                try {
+                    const QString number = client.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240320"));
+                    QMutexLocker lock(&mutex);
+                    numbers.append(number);
+                } catch (const ServerError &error) {
+                    QMutexLocker lock(&mutex);
+                    failures.append(error.message());
+                }
+            }
+        }));
+    }
+    for (QThread *thread : threads)
+        thread->start();
+    for (QThread *thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_EQ(numbers.size(), clients * draws);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), clients * draws);
+    Client check;
+    ASSERT_TRUE(connectAndLogin(check.connection, gateway.port()));
+    EXPECT_EQ(storedSerial(check, QStringLiteral("SJJP"), QStringLiteral("20240320-01000")), clients * draws);
+}
