@@ -41,6 +41,9 @@ TEST(ValueFormat, FormatsExactValuesAsTheLayoutsAsk)
         {0.1 + 0.2, "%2.2f", "0.30"}, // a double goes through its shortest decimal text
         {QStringLiteral("abc"), "%2.0n", "abc"},
         {QVariant(), ",0;-,0;", ""},
+        {QVariant::fromValue(Decimal(125050, 2)), "", "1250.50"},
+        {0.1 + 0.2, "", "0.30000000000000004"},
+        {QStringLiteral("0012"), "", "0012"},
     };
     for (const FormatCase &c : cases) {
         SCOPED_TRACE(std::string(c.format) + " on " + c.value.toString().toStdString());

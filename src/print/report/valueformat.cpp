@@ -68,10 +68,9 @@ Digits rounded(const Digits &d, int decimals)
     }
     const QString rest = r.fraction.mid(decimals);
     QString kept = r.integer + r.fraction.left(decimals);
-    const bool aboveHalf =
-        rest.front() > u'5' ||
-        (rest.front() == u'5' && rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))));
-    const bool exactlyHalf = rest.front() == u'5' && !aboveHalf;
+    const bool restAfterFive = std::any_of(rest.begin() + 1, rest.end(), [](QChar c) { return c != u'0'; });
+    const bool aboveHalf = rest.front() > u'5' || (rest.front() == u'5' && restAfterFive);
+    const bool exactlyHalf = rest.front() == u'5' && !restAfterFive;
     const bool lastOdd = (kept.back().digitValue() % 2) == 1;
     if (aboveHalf || (exactlyHalf && lastOdd))
         kept = incremented(kept);
@@ -245,8 +244,11 @@ std::optional<qint64> ValueFormat::wholeNumber(const QVariant &value)
 QString ValueFormat::format(const QVariant &value, const QString &format)
 {
     const auto text = decimalText(value);
-    if (!text || format.isEmpty())
-        return text && value.metaType() == QMetaType::fromType<Decimal>() ? *text : value.toString();
+    // Text keeps its own spelling ("0012" stays a code, not a number) when no format asks otherwise.
+    if (!text || (format.isEmpty() && value.metaType() == QMetaType::fromType<QString>()))
+        return value.toString();
+    if (format.isEmpty())
+        return *text;
     const Digits d = *parse(*text);
     if (format.startsWith(u'%'))
         return formatSpecifier(d, format).value_or(value.toString());
