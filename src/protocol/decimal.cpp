@@ -16,17 +16,22 @@ qint64 powerOfTen(int exponent)
     return value;
 }
 
-// Integer division rounding to nearest, halves to even.
-qint64 divideHalfEven(qint64 value, qint64 divisor)
-{
-    qint64 quotient = value / divisor;
-    const qint64 remainder = value % divisor;
-    const qint64 twice = 2 * (remainder < 0 ? -remainder : remainder);
-    if (twice > divisor || (twice == divisor && (quotient % 2 != 0)))
-        quotient += value < 0 ? -1 : 1;
-    return quotient;
-}
 } // namespace
+
+qint64 divideRounded(qint64 numerator, qint64 denominator)
+{
+    Q_ASSERT(denominator != 0);
+    const bool negative = (numerator < 0) != (denominator < 0);
+    // Magnitudes in unsigned arithmetic, so that the smallest qint64 does not overflow.
+    const quint64 n = numerator < 0 ? 0 - quint64(numerator) : quint64(numerator);
+    const quint64 d = denominator < 0 ? 0 - quint64(denominator) : quint64(denominator);
+    quint64 quotient = n / d;
+    const quint64 remainder = n % d;
+    const quint64 rest = d - remainder;
+    if (remainder > rest || (remainder == rest && quotient % 2 != 0))
+        ++quotient;
+    return negative ? qint64(0 - quotient) : qint64(quotient);
+}
 
 std::optional<Decimal> Decimal::fromString(QStringView text)
 {
@@ -78,7 +83,7 @@ Decimal Decimal::rescaled(int scale) const
 {
     if (scale >= m_scale)
         return Decimal(m_mantissa * powerOfTen(scale - m_scale), scale);
-    return Decimal(divideHalfEven(m_mantissa, powerOfTen(m_scale - scale)), scale);
+    return Decimal(divideRounded(m_mantissa, powerOfTen(m_scale - scale)), scale);
 }
 
 double Decimal::toDouble() const

@@ -9,6 +9,11 @@
 
 namespace kestrel {
 
+// The one rounding of amount arithmetic (VAT, rates, shares, rescaling decimals): numerator /
+// denominator to the nearest whole number, halves to the even neighbour, so that sums of many rounded
+// lines carry no upward bias. The denominator must not be 0.
+qint64 divideRounded(qint64 numerator, qint64 denominator);
+
 // An exact decimal number: mantissa × 10^-scale. Database NUMERIC values travel and live in this form
 // so that 12.50 stays 12.50 and no amount ever passes through binary floating point.
 class Decimal

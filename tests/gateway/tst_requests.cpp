@@ -91,7 +91,7 @@ TEST_F(Requests, RefusedStatementsNeverRun)
         {"unlisted table", "DELETE FROM BAS_PRODUCT"},
         {"unlisted table after an allowed one", "Delete From SAL_SJDETAIL\r\nDelete From BAS_ProdDetail"},
     };
-    client->exec(QStringLiteral("Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ) Values ('V9', 1) Matching (JPNO, JPSEQ)"));
+    client->exec(QStringLiteral("Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD) Values ('V9', 1, 'C0001') Matching (JPNO, JPSEQ)"));
     for (const auto &c : cases) {
         const ExecResult result = client->exec(QString::fromUtf8(c.sql));
         EXPECT_FALSE(result.ok) << c.name;

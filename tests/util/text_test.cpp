@@ -1,5 +1,5 @@
 #include "util/codepage949.h"
-#include "util/rounding.h"
+#include "protocol/decimal.h"
 #include "util/text.h"
 
 #include <QStringList>
