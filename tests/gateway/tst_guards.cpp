@@ -1,0 +1,878 @@
+// Shops kept apart in the database: while the gateway's session context names a shop, the
+// triggers of db/guards.sql let it write only its own rows, and in the customer record and the
+// sales vouchers only the columns the client edits; a refusal undoes the whole request.
+#include "support/testgateway.h"
+
+#include "protocol/decimal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+using namespace kestrel::protocol;
+
+// Texts in failure messages as text, not as arrays of code units.
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+const QString crlf = QStringLiteral("\r\n");
+
+// Rows the other shops own, and a sales voucher for shops 1 and 2 (written by the supplier).
+const char *const seedSql = R"(
+INSERT INTO SAL_SJINFO (JPNO, ILJA, SJGB, SIGB, OKGB, BUYERCD, BUYERNM, TAXGB, JPNY, INFOMSG)
+VALUES ('00000000-00000-00002', '2024-03-15', 'CART', 'N', 'N', 'C0002', 'shop two', 'PO', 'cart 2 of shop two', '');
+INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1)
+VALUES ('00000000-00000-00002', 1, 'CART', 'SJ', 'C0002', 'P0001', 1, 3, 1100);
+INSERT INTO SAL_SJINFO (JPNO, ILJA, SJGB, SIGB, OKGB, BUYERCD, BUYERNM, TAXGB, JPNY, INFOMSG)
+VALUES ('20240315-01000-00003', '2024-03-15', 'ON', 'N', 'N', 'C0002', 'shop two', 'PO', 'order of shop two', 'hello');
+INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1)
+VALUES ('20240315-01000-00003', 1, 'ON', 'SJ', 'C0002', 'P0002', 1, 2, 4500);
+INSERT INTO SAL_SJINFO (JPNO, ILJA, SJGB, SIGB, OKGB, BUYERCD, BUYERNM, TAXGB, JPNY, INFOMSG)
+VALUES ('20240315-01000-00002', '2024-03-15', 'ON', 'N', 'N', 'C0001', 'shop one', 'BD', 'order of shop one', 'first');
+INSERT INTO SAL_GJINFO (JPNO, ILJA, BUYERCD, BUYERNM, TAXGB, JPNY, GJMSG1, GJMSG2)
+VALUES ('20240311-01000-00001', '2024-03-11', 'C0002', 'shop two', 'PO', 'quotation of shop two', 'm1', 'm2');
+INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1)
+VALUES ('20240311-01000-00001', 1, 'GJ', 'C0002', 'P0003', 1, 10, 1900);
+INSERT INTO BAS_HISTMCBUYER (BUYERCD, BUYERNM, WORKDT, UMGB, WORKGB, WORKID, WORKPOSNO, NEWBUYERNM)
+VALUES ('C0002', 'shop two', '2024-02-01 10:00:00', 'BMCC', 'MODI', '000', '01', 'shop two');
+INSERT INTO SAL_SALEMASTER (JPNO, MCGB, JPGB, GJGB, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, SALEAMT,
+                            TOTALAMT, GGGAMT, TAXAMT, MISUAMT, JPNY, PRTCNT)
+VALUES ('20240310-01000-00001', 'SM', 'MJMC', '', 'BD', '2024-03-10', '10:20:30', 'C0001', 'shop one', 9900,
+        9900, 9000, 900, 9900, 'pens and notes', 0);
+INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, JPGB, ILJA, BUYERCD, PDCODE, SEQNO, BARCODE, PRODNM, GYUKUK, MEQTY,
+                            DANWE, TAXMJ, JRGJY, INDANGA, SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY,
+                            TAXGB, GGGAMT, TAXAMT, TOTALAMT, MSAMT)
+VALUES ('20240310-01000-00001', 1, 'MJMC', '2024-03-10', 'C0001', 'P0001', 1, '8801234500011', 'pen', '0.5mm',
+        1, 'EA', 'N', 'Y', 900, 1500, 5, 1200, 'N', 1200, 0, 'BD', 6000, 600, 6600, 0);
+INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, JPGB, ILJA, BUYERCD, PDCODE, SEQNO, BARCODE, PRODNM, GYUKUK, MEQTY,
+                            DANWE, TAXMJ, JRGJY, INDANGA, SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY,
+                            TAXGB, GGGAMT, TAXAMT, TOTALAMT, MSAMT)
+VALUES ('20240310-01000-00001', 2, 'MJMC', '2024-03-10', 'C0001', 'P0003', 1, '8801234500042', 'note', 'A5',
+        1, 'EA', 'N', 'N', 1500, 2500, 2, 1500, 'Y', 2000, 25, 'BD', 3000, 300, 3300, 0);
+INSERT INTO SAL_SALEMASTER (JPNO, MCGB, JPGB, GJGB, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, SALEAMT,
+                            TOTALAMT, GGGAMT, TAXAMT, MISUAMT, JPNY, PRTCNT, GRMSSMSG1)
+VALUES ('20240311-01000-00001', 'SM', 'MJMC', '', 'PO', '2024-03-11', '11:00:00', 'C0002', 'shop two', 4500,
+        4500, 4091, 409, 4500, 'crayons', 2, 'theirs');
+COMMIT;
+)";
+
+const QString ownOrder = QStringLiteral("20240315-01000-00002");
+const QString ownSale = QStringLiteral("20240310-01000-00001");
+
+QString sqlQuote(const QString &value)
+{
+    QString doubled = value;
+    return u'\'' + doubled.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// A cell as the client's dataset gives it as text: empty for NULL, numerics in their exact form.
+QString textOf(const QVariant &cell)
+{
+    if (!cell.isValid() || cell.isNull())
+        return {};
+    if (cell.metaType() == QMetaType::fromType<Decimal>())
+        return cell.value<Decimal>().toString();
+    return cell.toString();
+}
+
+// The first cell of a one-value query, "<null>" for NULL, "<none>" when no row came back.
+QString valueOf(GatewayClient &client, const QString &sql)
+{
+    const ExecResult result = client.exec(sql);
+    EXPECT_TRUE(result.ok) << sql.toStdString() << ": " << result.error.toStdString();
+    if (!result.ok || result.statements.isEmpty())
+        return QStringLiteral("<failed>");
+    const StatementResult &statement = result.statements.first();
+    if (statement.rows.isEmpty())
+        return QStringLiteral("<none>");
+    const QVariant cell = statement.rows.first().first();
+    return cell.isValid() ? textOf(cell) : QStringLiteral("<null>");
+}
+
+// One row as column name -> text, the way the client's windows read a dataset.
+QList<QPair<QString, QString>> rowOf(GatewayClient &client, const QString &sql)
+{
+    const ExecResult result = client.exec(sql);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    QList<QPair<QString, QString>> row;
+    if (!result.ok || result.statements.first().rows.isEmpty())
+        return row;
+    const StatementResult &statement = result.statements.first();
+    for (qsizetype i = 0; i < statement.columns.size(); ++i)
+        row.append({statement.columns.at(i).name, textOf(statement.rows.first().at(i))});
+    return row;
+}
+
+QString field(const QList<QPair<QString, QString>> &row, const QString &name)
+{
+    for (const auto &[column, value] : row) {
+        if (column == name)
+            return value;
+    }
+    ADD_FAILURE() << "no column " << name.toStdString();
+    return {};
+}
+
+// The serial draw of voucher numbering: read the counter, skip numbers in use, store the next one.
+QString takeSerialNo(GatewayClient &client, const QString &group, const QString &base,
+                     const QString &voucherTable)
+{
+    const QString key = base + QStringLiteral("-01000");
+    const QString max = valueOf(
+        client,
+        QStringLiteral("SELECT NULLIF(MAX(IRNO), 0) MAXIRNO FROM SYS_IRNO WHERE IRNOGRP = %1 AND IRNOGB = %2")
+            .arg(sqlQuote(group), sqlQuote(key)));
+    qint64 next = (max == u"<null>" || max == u"<none>") ? 1 : max.toLongLong() + 1;
+    auto number = [&]() -> QString { return key + u'-' + QString::number(next).rightJustified(5, u'0'); };
+    while (
+        valueOf(client,
+                QStringLiteral("Select * From %1 Where JPNO = %2").arg(voucherTable, sqlQuote(number()))) !=
+        u"<none>")
+        ++next;
+    const ExecResult stored =
+        client.exec(QStringLiteral("UPDATE OR INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES (%1, %2, "
+                                   "%3) MATCHING (IRNOGRP, IRNOGB)")
+                        .arg(sqlQuote(group), sqlQuote(key))
+                        .arg(next));
+    EXPECT_TRUE(stored.ok) << stored.error.toStdString();
+    return number();
+}
+
+struct CartLine
+{
+    QString pdcode;
+    int seqno;
+    QString barcode;
+    QString name;
+    qint64 qty;
+    qint64 price; // whole won; the VAT of these lines divides exactly
+};
+
+// The voucher save of order placement: [deletes], header and lines, one request, CR LF between.
+QString orderBatch(const QString &jpno, const QString &sjgb, const QList<CartLine> &lines,
+                   const QString &message, bool withDeletes)
+{
+    const QString date = QStringLiteral("'2024-03-15'");
+    const QString time = QStringLiteral("'10:11:12'");
+    const QString stamp = QStringLiteral("'2024-03-15 10:11:12'");
+    QStringList statements;
+    if (withDeletes) {
+        statements << QStringLiteral("Delete From SAL_SJINFO Where JPNO = ") + sqlQuote(jpno)
+                   << QStringLiteral("Delete From SAL_SJDETAIL Where JPNO = ") + sqlQuote(jpno);
+    }
+    if (lines.isEmpty())
+        return statements.join(crlf);
+    qint64 supply = 0;
+    QStringList lineStatements;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const CartLine &line = lines.at(i);
+        const qint64 amount = line.qty * line.price;
+        const qint64 tax = amount / 10;
+        supply += amount;
+        lineStatements << QStringLiteral("UPDATE OR INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, ILJA, "
+                                         "SIGAN, CGJPNO, CGDT, POSNO, BUYERCD, BUYERNM, PDCODE, SEQNO, "
+                                         "BARCODE, PRODNM, GYUKUK, MEQTY, DANWE, TAXMJ, JRGJY, INDANGA, "
+                                         "SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY, DCAMT, TAXGB, GGGAMT, "
+                                         "TAXAMT, TOTALAMT, MSAMT, JRJYY, JRAMT, BPAMT, BIGO01, CRTID, CRTDT, "
+                                         "MODID, MODDT) VALUES (%1, '%2', %3, 'SJ', %4, %5, '', '', '01', "
+                                         "'C0001', '가나문구', %6, %7, %8, %9, '', 1, '개', 'N', 'N', 900, "
+                                         "1500, %10, %11, 'N', %11, 0, 0, 'BD', %12, %13, %14, 0, 0, 0, 0, '', "
+                                         "'C0001', %15, 'C0001', %15) MATCHING (JPNO, JPSEQ)")
+                              .arg(sqlQuote(jpno))
+                              .arg(i + 1)
+                              .arg(sqlQuote(sjgb), date, time, sqlQuote(line.pdcode))
+                              .arg(line.seqno)
+                              .arg(sqlQuote(line.barcode), sqlQuote(line.name))
+                              .arg(line.qty)
+                              .arg(line.price)
+                              .arg(amount)
+                              .arg(tax)
+                              .arg(amount + tax)
+                              .arg(stamp);
+    }
+    const qint64 vat = supply / 10;
+    const QString summary = lines.size() == 1
+                                ? lines.first().name
+                                : lines.first().name + QStringLiteral(" 외 %1건").arg(lines.size() - 1);
+    statements
+        << QStringLiteral(
+               "UPDATE OR INSERT INTO SAL_SJINFO (JPNO, ILJA, SIGAN, SJGB, SIGB, OKGB, COSCD, BJCJPNO, "
+               "BJCIP, BJCPOSNO, BJCSWNO, BUYERCD, BUYERNM, DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, "
+               "INFOMSG, CRTID, MODID, CRTDT, MODDT) VALUES (%1, %2, %3, %4, 'N', 'N', '', '', '', '', '', "
+               "'C0001', '가나문구', '', 'BD', %5, %6, %7, %8, %9, 'C0001', 'C0001', %10, %10) MATCHING (JPNO)")
+               .arg(sqlQuote(jpno), date, time, sqlQuote(sjgb))
+               .arg(supply)
+               .arg(vat)
+               .arg(supply + vat)
+               .arg(sqlQuote(summary), sqlQuote(message), stamp);
+    statements << lineStatements;
+    return statements.join(crlf);
+}
+
+// The customer window's save: the history snapshot of the row as read, then the record itself with
+// every field it loaded written back trimmed (NULL read as empty text) and the editable ones changed.
+struct RecordEdits
+{
+    QString buyerGb = QStringLiteral("21"); // the hidden type selector starts on wholesale
+    QString contactName;
+    QString contactPhone;
+    QString taxEmail;
+    QString workDt;
+};
+
+ExecResult saveRecord(GatewayClient &client, const QString &buyerCd, const RecordEdits &edits)
+{
+    const QList<QPair<QString, QString>> row = rowOf(
+        client, QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") + sqlQuote(buyerCd.toUpper()));
+    if (row.isEmpty())
+        return {};
+    QStringList names;
+    QStringList values;
+    for (const auto &[name, value] : row) {
+        names << name;
+        values << sqlQuote(value);
+    }
+    const QString history =
+        QStringLiteral(
+            "UPDATE OR INSERT INTO BAS_HISTMCBUYER (%1, WORKDT, UMGB, WORKGB, WORKID, WORKPOSNO, "
+            "NEWBUYERNM) VALUES (%2, %3, 'BMCC', 'MODI', '000', '01', %4) MATCHING (WORKDT, BUYERCD)")
+            .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), sqlQuote(edits.workDt),
+                 sqlQuote(field(row, QStringLiteral("BUYERNM")).trimmed()));
+    const ExecResult written = client.exec(history);
+    if (!written.ok)
+        return written;
+
+    auto loaded = [&](const char *column) {
+        return sqlQuote(field(row, QString::fromLatin1(column)).trimmed());
+    };
+    const QString record = QStringLiteral("UPDATE OR INSERT INTO BAS_MCBuyer (BUYERCD, BUYERGB, BUYERNM, "
+                                          "KUKGACD, PAYDW, USEGB, SUJDRNO, BIDRNO, "
+                                          "DPJNM, UPTAE, JONGMOK, TELNO, FAXNO, ZIPCODE, ADDRUP, ADDRDN, "
+                                          "DPJMNO, DPJHDP, DPJEMAIL, DDJNM, DDJTELNO, "
+                                          "DDJHDP, DDJEMAIL, DEPTNM, ETAXEMAIL, MODID, MODDT) VALUES (") +
+                           QStringList{sqlQuote(buyerCd),
+                                       sqlQuote(edits.buyerGb),
+                                       loaded("BUYERNM"),
+                                       QStringLiteral("'KOR'"),
+                                       QStringLiteral("'KRW'"),
+                                       QStringLiteral("'Y'"),
+                                       loaded("SUJDRNO"),
+                                       loaded("BIDRNO"),
+                                       loaded("DPJNM"),
+                                       loaded("UPTAE"),
+                                       loaded("JONGMOK"),
+                                       loaded("TELNO"),
+                                       loaded("FAXNO"),
+                                       sqlQuote(field(row, QStringLiteral("ZIPCODE"))),
+                                       loaded("ADDRUP"),
+                                       loaded("ADDRDN"),
+                                       loaded("DPJMNO"),
+                                       loaded("DPJHDP"),
+                                       loaded("DPJEMAIL"),
+                                       sqlQuote(edits.contactName),
+                                       sqlQuote(edits.contactPhone),
+                                       loaded("DDJHDP"),
+                                       loaded("DDJEMAIL"),
+                                       loaded("DEPTNM"),
+                                       sqlQuote(edits.taxEmail),
+                                       sqlQuote(buyerCd),
+                                       sqlQuote(edits.workDt)}
+                               .join(QStringLiteral(", ")) +
+                           QStringLiteral(") MATCHING (BUYERCD)");
+    return client.exec(record);
+}
+} // namespace
+
+class Guards : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gateway.start({{}, {QString::fromUtf8(seedSql)}})) << gateway.errorString().toStdString();
+        shop = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+        ASSERT_TRUE(shop);
+    }
+    test::TestGateway gateway;
+    std::unique_ptr<GatewayClient> shop;
+};
+
+TEST_F(Guards, AShopsWritesToOtherShopsRowsAndLockedColumnsAreRefusedWithNothingKept)
+{
+    const struct
+    {
+        const char *name;
+        const char *sql;
+        const char *table;
+        const char *rule; // the guard's words; empty where the role's grants refuse first
+        const char *check;
+    } cases[] = {
+        {"cart save over another shop's stored cart of the same number",
+         "Delete From SAL_SJINFO Where JPNO = '00000000-00000-00002'\r\n"
+         "Delete From SAL_SJDETAIL Where JPNO = '00000000-00000-00002'",
+         "SAL_SJINFO", "다른 거래처의 주문전표는 변경할 수 없습니다",
+         "SELECT COUNT(*) FROM SAL_SJINFO WHERE JPNO = '00000000-00000-00002'"},
+        {"another shop's cart line",
+         "Update SAL_SJDETAIL Set QTY = 99 Where JPNO = '00000000-00000-00002' And JPSEQ = 1", "SAL_SJDETAIL",
+         "다른 거래처의 주문전표 품목", "SELECT QTY FROM SAL_SJDETAIL WHERE JPNO = '00000000-00000-00002'"},
+        {"another shop's order rewritten as its own",
+         "UPDATE OR INSERT INTO SAL_SJINFO (JPNO, SJGB, BUYERCD, BUYERNM) "
+         "VALUES ('20240315-01000-00003', 'ON', 'C0001', '가나문구') MATCHING (JPNO)",
+         "SAL_SJINFO", "다른 거래처의", "SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00003'"},
+        {"an order written under another shop's code",
+         "Insert Into SAL_SJINFO (JPNO, SJGB, BUYERCD) Values ('20240315-01000-00009', 'ON', 'C0002')",
+         "SAL_SJINFO", "다른 거래처의",
+         "SELECT COUNT(*) FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00009'"},
+        {"its own order handed to another shop",
+         "Update SAL_SJINFO Set BUYERCD = 'C0002' Where JPNO = '20240315-01000-00002'", "SAL_SJINFO",
+         "다른 거래처의", "SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00002'"},
+        {"another shop's quotation",
+         "Update SAL_GJINFO Set GJMSG1 = 'x', GJMSG2 = 'y' Where JPNO = '20240311-01000-00001'", "SAL_GJINFO",
+         "다른 거래처의 견적서는 변경할 수 없습니다",
+         "SELECT GJMSG1 FROM SAL_GJINFO WHERE JPNO = '20240311-01000-00001'"},
+        {"another shop's quotation line",
+         "Update SAL_GJDETAIL Set QTY = 1 Where JPNO = '20240311-01000-00001'", "SAL_GJDETAIL",
+         "다른 거래처의 견적서 품목", "SELECT QTY FROM SAL_GJDETAIL WHERE JPNO = '20240311-01000-00001'"},
+        {"another shop's history row",
+         "UPDATE OR INSERT INTO BAS_HISTMCBUYER (BUYERCD, WORKDT, NEWBUYERNM) "
+         "VALUES ('C0002', '2024-02-01 10:00:00', 'x') MATCHING (WORKDT, BUYERCD)",
+         "BAS_HISTMCBUYER", "다른 거래처의 정보변경 이력",
+         "SELECT NEWBUYERNM FROM BAS_HISTMCBUYER WHERE BUYERCD = 'C0002'"},
+        {"another shop's customer record", "UPDATE BAS_MCBUYER SET DDJNM = 'x' WHERE BUYERCD = 'C0002'",
+         "BAS_MCBUYER", "다른 거래처의 정보는 변경할 수 없습니다",
+         "SELECT DDJNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"},
+        {"another shop's password", "UPDATE BAS_MCBUYER SET MALLPW = 'mine' WHERE BUYERCD = 'C0002'",
+         "BAS_MCBUYER", "다른 거래처의 정보는 변경할 수 없습니다",
+         "SELECT MODDT FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"},
+        {"its own price level", "UPDATE BAS_MCBUYER SET SALEDGGB = '10' WHERE BUYERCD = 'C0001'",
+         "BAS_MCBUYER", "", "SELECT SALEDGGB FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
+        {"its own receivable", "UPDATE BAS_MCBUYER SET CURRMISU = -50000 WHERE BUYERCD = 'C0001'",
+         "BAS_MCBUYER", "", "SELECT CURRMISU FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
+        {"its own login ID", "UPDATE BAS_MCBUYER SET MALLID = 'shop2' WHERE BUYERCD = 'C0001'", "BAS_MCBUYER",
+         "", "SELECT MALLID FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
+        {"its own customer type through the record save",
+         "UPDATE OR INSERT INTO BAS_MCBuyer (BUYERCD, BUYERGB, USEGB) "
+         "VALUES ('C0001', '81', 'Y') MATCHING (BUYERCD)",
+         "BAS_MCBUYER", "변경할 수 없는 항목입니다: BUYERGB",
+         "SELECT BUYERGB FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
+        {"its own use flag and name",
+         "UPDATE BAS_MCBUYER SET USEGB = 'N', BUYERNM = 'x' WHERE BUYERCD = 'C0001'", "BAS_MCBUYER",
+         "변경할 수 없는 항목입니다: BUYERNM, USEGB",
+         "SELECT USEGB || BUYERNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
+        {"a new customer",
+         "UPDATE OR INSERT INTO BAS_MCBuyer (BUYERCD, BUYERNM) VALUES ('C0009', 'x') MATCHING (BUYERCD)",
+         "BAS_MCBUYER", "거래처는 본사에서만 등록할 수 있습니다", "SELECT COUNT(*) FROM BAS_MCBUYER"},
+        {"an insert into the sales vouchers",
+         "Insert Into SAL_SALEMASTER (JPNO, BUYERCD) Values ('20240401-01000-00001', 'C0001')",
+         "SAL_SALEMASTER", "매출전표는 본사에서만 등록할 수 있습니다", "SELECT COUNT(*) FROM SAL_SALEMASTER"},
+        {"a statement message for a voucher that does not exist",
+         "UPDATE OR INSERT INTO SAL_SALEMASTER (JPNO, GRMSSMSG1, GRMSSMSG2) "
+         "VALUES ('20240401-01000-00002', 'a', 'b') MATCHING (JPNO)",
+         "SAL_SALEMASTER", "매출전표는 본사에서만 등록할 수 있습니다", "SELECT COUNT(*) FROM SAL_SALEMASTER"},
+        {"a delete of its own sales voucher",
+         "Delete From SAL_SALEMASTER Where JPNO = '20240310-01000-00001'", "SAL_SALEMASTER", "",
+         "SELECT COUNT(*) FROM SAL_SALEMASTER"},
+        {"another shop's sales voucher",
+         "UPDATE SAL_SALEMASTER SET GRMSSMSG1 = 'x' WHERE JPNO = '20240311-01000-00001'", "SAL_SALEMASTER",
+         "다른 거래처의 매출전표는 변경할 수 없습니다",
+         "SELECT GRMSSMSG1 FROM SAL_SALEMASTER WHERE JPNO = '20240311-01000-00001'"},
+        {"its own sales voucher's amount",
+         "UPDATE SAL_SALEMASTER SET TOTALAMT = 0 WHERE JPNO = '20240310-01000-00001'", "SAL_SALEMASTER", "",
+         "SELECT TOTALAMT FROM SAL_SALEMASTER WHERE JPNO = '20240310-01000-00001'"},
+    };
+    // An allowed write leads every request; a refusal later in the request must undo it.
+    const QString allowedFirst =
+        QStringLiteral("Update SAL_SJINFO Set INFOMSG = 'overwritten' Where JPNO = ") + sqlQuote(ownOrder);
+    const QString ownMessage =
+        QStringLiteral("SELECT INFOMSG FROM SAL_SJINFO WHERE JPNO = ") + sqlQuote(ownOrder);
+    ASSERT_EQ(valueOf(*shop, ownMessage), QStringLiteral("first"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString check = QString::fromUtf8(c.check);
+        const QString before = valueOf(*shop, check);
+        const ExecResult result = shop->exec(allowedFirst + crlf + QString::fromUtf8(c.sql));
+        EXPECT_FALSE(result.ok);
+        EXPECT_GE(result.failedStatement, 1);
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.table))) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.rule))) << result.error.toStdString();
+        EXPECT_EQ(valueOf(*shop, check), before);
+        EXPECT_EQ(valueOf(*shop, ownMessage), QStringLiteral("first"));
+    }
+    // The other shop still logs in with its own password.
+    EXPECT_TRUE(gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc")));
+}
+
+TEST_F(Guards, AShopSavesItsCartsPlacesAndModifiesItsOrders)
+{
+    const QString cart1 = QStringLiteral("00000000-00000-00001");
+    const QList<CartLine> lines{
+        {QStringLiteral("P0001"), 1, QStringLiteral("8801234500011"), QStringLiteral("젤러펜 볼펜"), 3, 1200},
+        {QStringLiteral("P0003"), 1, QStringLiteral("8801234500042"), QStringLiteral("스프링 노트"), 2,
+         2000}};
+    // Every cart change saves the cart again: deletes, then header and lines.
+    for (int saves = 1; saves <= 2; ++saves) {
+        const ExecResult saved =
+            shop->exec(orderBatch(cart1, QStringLiteral("CART"), lines.first(saves), QString(), true));
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        EXPECT_EQ(
+            valueOf(*shop,
+                    QStringLiteral("SELECT COUNT(*) FROM SAL_SJDETAIL WHERE BUYERCD = 'C0001' AND JPNO = ") +
+                        sqlQuote(cart1)),
+            QString::number(saves));
+    }
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral("SELECT TOTALAMT FROM SAL_SJINFO WHERE JPNO = ") + sqlQuote(cart1)),
+        QStringLiteral("8360"));
+
+    // The order: a new number from the counter, header and lines, then the emptied cart is saved.
+    const QString number =
+        takeSerialNo(*shop, QStringLiteral("SJJP"), QStringLiteral("20240315"), QStringLiteral("SAL_SJINFO"));
+    EXPECT_EQ(number, QStringLiteral("20240315-01000-00008"));
+    const ExecResult ordered = shop->exec(
+        orderBatch(number, QStringLiteral("ON"), lines, QStringLiteral("오후 배송 부탁드립니다"), false));
+    ASSERT_TRUE(ordered.ok) << ordered.error.toStdString();
+    const ExecResult emptied = shop->exec(orderBatch(cart1, QStringLiteral("CART"), {}, QString(), true));
+    ASSERT_TRUE(emptied.ok) << emptied.error.toStdString();
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO WHERE JPNO = ") + sqlQuote(cart1)),
+        QStringLiteral("0"));
+    EXPECT_EQ(valueOf(*shop, QStringLiteral(
+                                 "SELECT COUNT(*) FROM SAL_SJDETAIL WHERE BUYERCD = 'C0001' AND JPNO = ") +
+                                 sqlQuote(number)),
+              QStringLiteral("2"));
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral("SELECT INFOMSG FROM SAL_SJINFO WHERE JPNO = ") + sqlQuote(number)),
+        QStringLiteral("오후 배송 부탁드립니다"));
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral(
+                           "SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'")),
+        QStringLiteral("8"));
+
+    // Modifying an earlier order rewrites it under its own number; the purchase order print
+    // then rewrites its message.
+    const ExecResult modified =
+        shop->exec(orderBatch(ownOrder, QStringLiteral("ON"), lines.first(1), QString(), true));
+    ASSERT_TRUE(modified.ok) << modified.error.toStdString();
+    const ExecResult message =
+        shop->exec(QStringLiteral("Update SAL_SJINFO Set INFOMSG = '빨리 보내주세요' Where JPNO = ") +
+                   sqlQuote(ownOrder));
+    ASSERT_TRUE(message.ok) << message.error.toStdString();
+    EXPECT_EQ(valueOf(*shop,
+                      QStringLiteral("SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = ") + sqlQuote(ownOrder)),
+              QStringLiteral("1"));
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral("SELECT INFOMSG FROM SAL_SJINFO WHERE JPNO = ") + sqlQuote(ownOrder)),
+        QStringLiteral("빨리 보내주세요"));
+}
+
+TEST_F(Guards, AShopSavesItsOwnRecordWithHistoryAndChangesItsPassword)
+{
+    const QString before = valueOf(
+        *shop, QStringLiteral("SELECT BUYERNM || '|' || SALEDGGB || '|' || TAXGB || '|' || CURRMISU || '|' "
+                              "|| MALLID || '|' || TELNO FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"));
+    RecordEdits edits;
+    edits.contactName = QStringLiteral("김담당");
+    edits.contactPhone = QStringLiteral("031-222-0009");
+    edits.taxEmail = QStringLiteral("tax@ganamungu.kr");
+    edits.workDt = QStringLiteral("2024-03-15 10:00:00");
+    const ExecResult saved = saveRecord(*shop, QStringLiteral("C0001"), edits);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(
+        valueOf(*shop,
+                QStringLiteral(
+                    "SELECT DDJNM || '|' || DDJTELNO || '|' || ETAXEMAIL || '|' || MODID FROM BAS_MCBUYER "
+                    "WHERE BUYERCD = 'C0001'")),
+        QStringLiteral("김담당|031-222-0009|tax@ganamungu.kr|C0001"));
+    EXPECT_EQ(
+        valueOf(*shop,
+                QStringLiteral(
+                    "SELECT BUYERNM || '|' || SALEDGGB || '|' || TAXGB || '|' || CURRMISU || '|' || MALLID "
+                    "|| '|' || TELNO FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'")),
+        before);
+    // Empty fields written back as '' keep their stored NULL; the empty country takes the domestic value.
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral(
+                           "SELECT COUNT(*) FROM BAS_MCBUYER WHERE BUYERCD = 'C0001' AND FAXNO IS NULL AND "
+                           "ZIPCODE IS NULL AND KUKGACD = 'KOR' AND PAYDW = 'KRW'")),
+        QStringLiteral("1"));
+    EXPECT_EQ(
+        valueOf(*shop,
+                QStringLiteral("SELECT NEWBUYERNM FROM BAS_HISTMCBUYER WHERE BUYERCD = 'C0001' AND WORKDT = "
+                               "'2024-03-15 10:00:00'")),
+        QStringLiteral("가나문구"));
+
+    // Saving again without a change goes through as well.
+    edits.workDt = QStringLiteral("2024-03-15 10:05:00");
+    const ExecResult again = saveRecord(*shop, QStringLiteral("C0001"), edits);
+    EXPECT_TRUE(again.ok) << again.error.toStdString();
+
+    const ExecResult password =
+        shop->exec(QStringLiteral("UPDATE BAS_MCBUYER SET MALLPW = 'n3w-pass' WHERE BUYERCD = 'C0001'"));
+    ASSERT_TRUE(password.ok) << password.error.toStdString();
+    EXPECT_TRUE(gateway.connect(QStringLiteral("shop1"), QStringLiteral("n3w-pass")));
+}
+
+TEST_F(Guards, TheRecordSaveKeepsTheStoredCustomerType)
+{
+    // Shop 3 is a retail customer (81). The window writes 21 unless its type selector was switched.
+    auto shop3 = gateway.connect(QStringLiteral("shop3"), QStringLiteral("pass3"));
+    ASSERT_TRUE(shop3);
+    RecordEdits edits;
+    edits.contactName = QStringLiteral("최담당");
+    edits.workDt = QStringLiteral("2024-03-15 11:00:00");
+    const ExecResult asWholesale = saveRecord(*shop3, QStringLiteral("C0003"), edits);
+    EXPECT_FALSE(asWholesale.ok);
+    EXPECT_TRUE(asWholesale.error.contains(QStringLiteral("BUYERGB"))) << asWholesale.error.toStdString();
+    EXPECT_EQ(valueOf(*shop3,
+                      QStringLiteral(
+                          "SELECT BUYERGB || COALESCE(DDJNM, '-') FROM BAS_MCBUYER WHERE BUYERCD = 'C0003'")),
+              QStringLiteral("81-"));
+
+    edits.buyerGb = QStringLiteral("81");
+    const ExecResult asRetail = saveRecord(*shop3, QStringLiteral("C0003"), edits);
+    ASSERT_TRUE(asRetail.ok) << asRetail.error.toStdString();
+    EXPECT_EQ(
+        valueOf(*shop3, QStringLiteral("SELECT BUYERGB || DDJNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0003'")),
+        QStringLiteral("81최담당"));
+}
+
+TEST_F(Guards, AShopWritesMessagesCounterAndNameOnItsSalesVoucher)
+{
+    const QString where = QStringLiteral(" WHERE JPNO = ") + sqlQuote(ownSale);
+    const QStringList statements{
+        QStringLiteral(
+            "UPDATE SAL_SALEMASTER SET GRMSSMSG1 = '이번 달도 감사합니다', GRMSSMSG2 = '입금 계좌 안내'") +
+            where,
+        QStringLiteral("UPDATE SAL_SALEMASTER Set PRTCNT = 1") + where,
+        QStringLiteral("UPDATE SAL_SALEMASTER SET GJMSG1 = '견적 유효기간 30일', GJMSG2 = ''") + where,
+        QStringLiteral("UPDATE SAL_SALEMASTER SET BUYERNM = '가나문구 본점'") + where,
+        // More than one voucher listed: the name update names no voucher and changes nothing.
+        QStringLiteral("UPDATE SAL_SALEMASTER SET BUYERNM = '가나문구' WHERE JPNO = ''"),
+    };
+    for (const QString &sql : statements) {
+        const ExecResult result = shop->exec(sql);
+        EXPECT_TRUE(result.ok) << sql.toStdString() << ": " << result.error.toStdString();
+    }
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral(
+                           "SELECT GRMSSMSG1 || '|' || GRMSSMSG2 || '|' || PRTCNT || '|' || GJMSG1 || '|' || "
+                           "BUYERNM || '|' || TOTALAMT FROM SAL_SALEMASTER") +
+                           where),
+        QStringLiteral("이번 달도 감사합니다|입금 계좌 안내|1|견적 유효기간 30일|가나문구 본점|9900"));
+}
+
+TEST_F(Guards, AShopMakesAQuotationFromItsSalesVoucher)
+{
+    const QString number =
+        takeSerialNo(*shop, QStringLiteral("GJJP"), ownSale.left(8), QStringLiteral("SAL_GJINFO"));
+    EXPECT_EQ(number, QStringLiteral("20240310-01000-00001"));
+    const auto sale =
+        rowOf(*shop, QStringLiteral("SELECT * FROM SAL_SALEMASTER WHERE JPNO = ") + sqlQuote(ownSale));
+    const ExecResult detail = shop->exec(QStringLiteral("SELECT * FROM SAL_SALEDETAIL WHERE JPNO = ") +
+                                         sqlQuote(ownSale) + QStringLiteral(" ORDER BY JPSEQ"));
+    ASSERT_TRUE(detail.ok) << detail.error.toStdString();
+    const QString stamp = QStringLiteral("'2024-03-16 09:30:00'");
+    QStringList batch;
+    batch << QStringLiteral("UPDATE OR INSERT INTO SAL_GJINFO (JPNO, ILJA, SIGAN, POSNO, SWNO, BUYERCD, "
+                            "BUYERNM, DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, INFOMSG, GJMSG1, GJMSG2, "
+                            "GJPRTIL, CRTID, MODID, CRTDT, MODDT) VALUES (%1, %2, %3, '01', 'C0001', 'C0001', "
+                            "'가나문구', '', %4, %5, %6, %7, %8, '', '', '', '', 'C0001', 'C0001', %9, %9) "
+                            "MATCHING (JPNO)")
+                 .arg(sqlQuote(number), sqlQuote(field(sale, QStringLiteral("ILJA"))),
+                      sqlQuote(field(sale, QStringLiteral("SIGAN"))),
+                      sqlQuote(field(sale, QStringLiteral("TAXGB"))), field(sale, QStringLiteral("GGGAMT")),
+                      field(sale, QStringLiteral("TAXAMT")), field(sale, QStringLiteral("TOTALAMT")),
+                      sqlQuote(field(sale, QStringLiteral("JPNY"))), stamp);
+    const StatementResult &lines = detail.statements.first();
+    for (qsizetype n = 0; n < lines.rows.size(); ++n) {
+        auto value = [&](const char *column) {
+            return textOf(lines.rows.at(n).at(lines.columnIndex(QString::fromLatin1(column))));
+        };
+        auto quoted = [&](const char *column) { return sqlQuote(value(column)); };
+        batch << QStringLiteral("UPDATE OR INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, JPGB, ILJA, SIGAN, POSNO, "
+                                "BUYERCD, BUYERNM, PDCODE, "
+                                "SEQNO, BARCODE, PRODNM, GYUKUK, MEQTY, DANWE, TAXMJ, JRGJY, INDANGA, "
+                                "SBJAMT, QTY, DANGA1, PMHIGB, "
+                                "PMHIJDG, HALINY, DCAMT, TAXGB, GGGAMT, TAXAMT, TOTALAMT, MSAMT, BPAMT, "
+                                "CRTID, CRTDT, MODID, MODDT) "
+                                "VALUES (%1, '%2', 'GJ', %3, %4, '01', 'C0001', '가나문구', ")
+                         .arg(sqlQuote(number))
+                         .arg(n + 1)
+                         .arg(sqlQuote(field(sale, QStringLiteral("ILJA"))),
+                              sqlQuote(field(sale, QStringLiteral("SIGAN")))) +
+                     QStringList{quoted("PDCODE"),
+                                 value("SEQNO"),
+                                 quoted("BARCODE"),
+                                 quoted("PRODNM"),
+                                 quoted("GYUKUK"),
+                                 value("MEQTY"),
+                                 quoted("DANWE"),
+                                 quoted("TAXMJ"),
+                                 quoted("JRGJY"),
+                                 value("INDANGA"),
+                                 value("SBJAMT"),
+                                 value("QTY"),
+                                 value("DANGA1"),
+                                 quoted("PMHIGB"),
+                                 value("PMHIJDG"),
+                                 value("HALINY"),
+                                 QStringLiteral("0"),
+                                 quoted("TAXGB"),
+                                 value("GGGAMT"),
+                                 value("TAXAMT"),
+                                 value("TOTALAMT"),
+                                 value("MSAMT"),
+                                 QStringLiteral("0"),
+                                 QStringLiteral("'C0001'"),
+                                 stamp,
+                                 QStringLiteral("'C0001'"),
+                                 stamp}
+                         .join(QStringLiteral(", ")) +
+                     QStringLiteral(") MATCHING (JPNO, JPSEQ)");
+    }
+    batch << QStringLiteral("UPDATE SAL_SALEMASTER SET GJJPNO = %1 WHERE JPNO = %2")
+                 .arg(sqlQuote(number), sqlQuote(ownSale));
+    const ExecResult made = shop->exec(batch.join(crlf));
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+
+    // The quotation print then writes its messages to both heads.
+    const ExecResult messages = shop->exec(
+        QStringLiteral("UPDATE SAL_SALEMASTER SET GJMSG1 = '납기 3일', GJMSG2 = '' WHERE JPNO = %1")
+            .arg(sqlQuote(ownSale)) +
+        crlf +
+        QStringLiteral("UPDATE SAL_GJINFO SET GJMSG1 = '납기 3일', GJMSG2 = '' WHERE JPNO = %1")
+            .arg(sqlQuote(number)));
+    ASSERT_TRUE(messages.ok) << messages.error.toStdString();
+
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral("SELECT GJJPNO FROM SAL_SALEMASTER WHERE JPNO = ") + sqlQuote(ownSale)),
+        number);
+    EXPECT_EQ(
+        valueOf(*shop,
+                QStringLiteral(
+                    "SELECT BUYERCD || '|' || TOTALAMT || '|' || GJMSG1 FROM SAL_GJINFO WHERE JPNO = ") +
+                    sqlQuote(number)),
+        QStringLiteral("C0001|9900|납기 3일"));
+    EXPECT_EQ(
+        valueOf(*shop,
+                QStringLiteral("SELECT SUM(TOTALAMT) FROM SAL_GJDETAIL WHERE BUYERCD = 'C0001' AND JPNO = ") +
+                    sqlQuote(number)),
+        QStringLiteral("9900"));
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral(
+                           "SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'GJJP' AND IRNOGB = '20240310-01000'")),
+        QStringLiteral("1"));
+}
+
+TEST_F(Guards, MaintenanceSessionsAreNotHeldToAShop)
+{
+    auto maintenance = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(maintenance);
+    const ExecResult written = maintenance->exec(
+        QStringLiteral("Update SAL_SJDETAIL Set QTY = 5 Where JPNO = '00000000-00000-00002'") + crlf +
+        QStringLiteral("Update SAL_SJINFO Set INFOMSG = 'checked' Where JPNO IN ('20240315-01000-00002', "
+                       "'20240315-01000-00003')") +
+        crlf +
+        QStringLiteral(
+            "UPDATE SAL_SALEMASTER SET GRMSSMSG1 = 'from the office' WHERE JPNO = '20240311-01000-00001'") +
+        crlf + QStringLiteral("UPDATE BAS_MCBUYER SET DDJNM = 'office' WHERE BUYERCD IN ('C0002', 'C0003')"));
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_EQ(written.statements.at(1).affected, 2);
+    EXPECT_EQ(written.statements.at(3).affected, 2);
+    EXPECT_EQ(valueOf(*maintenance,
+                      QStringLiteral("SELECT QTY FROM SAL_SJDETAIL WHERE JPNO = '00000000-00000-00002'")),
+              QStringLiteral("5.00"));
+
+    // What the client's role may never do holds for maintenance too.
+    const ExecResult inserted = maintenance->exec(QStringLiteral(
+        "Insert Into SAL_SALEMASTER (JPNO, BUYERCD) Values ('20240401-01000-00001', 'C0001')"));
+    EXPECT_FALSE(inserted.ok);
+    EXPECT_TRUE(inserted.error.contains(QStringLiteral("SAL_SALEMASTER"))) << inserted.error.toStdString();
+}
+
+// ---- The scripts themselves, on copies of the template with isql -------------------------------
+
+namespace {
+// Runs a script file the way db/build-db.sh does (UTF8 connection, stop at the first error).
+bool runScript(const QString &database, const QString &lockDir, const QString &script, QString *output)
+{
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
+    isql.setProcessEnvironment(env);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.setStandardInputFile(QProcess::nullDevice());
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
+                QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-i"), script, database});
+    isql.waitForFinished(120000);
+    *output = QString::fromUtf8(isql.readAll());
+    return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
+}
+
+const QString guardsScript = QStringLiteral(KESTREL_SOURCE_DIR "/db/guards.sql");
+const QString removeScript = QStringLiteral(KESTREL_SOURCE_DIR "/db/guards-remove.sql");
+
+// Everything a script of triggers, exceptions and grants can leave behind, without ids that differ
+// between databases (blob ids, exception numbers).
+const QString catalogueQuery = QStringLiteral(R"(
+SET LIST ON;
+SELECT TRIM(RDB$TRIGGER_NAME) AS NAME, TRIM(RDB$RELATION_NAME) AS REL, RDB$TRIGGER_TYPE AS KIND,
+       RDB$TRIGGER_SEQUENCE AS SEQ, RDB$TRIGGER_INACTIVE AS INACTIVE, RDB$FLAGS AS FLAGS,
+       HASH(RDB$TRIGGER_BLR) AS BLR, CAST(RDB$TRIGGER_SOURCE AS VARCHAR(8000)) AS SRC
+FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1;
+SELECT TRIM(RDB$EXCEPTION_NAME) AS NAME, RDB$MESSAGE AS MSG FROM RDB$EXCEPTIONS ORDER BY 1;
+SELECT TRIM(RDB$USER) AS GRANTEE, TRIM(RDB$GRANTOR) AS GRANTOR, RDB$PRIVILEGE AS PRIV, RDB$GRANT_OPTION AS OPT,
+       TRIM(RDB$RELATION_NAME) AS OBJ, TRIM(RDB$FIELD_NAME) AS FLD, RDB$USER_TYPE AS UT, RDB$OBJECT_TYPE AS OT
+FROM RDB$USER_PRIVILEGES ORDER BY 1, 2, 3, 4, 5, 6, 7, 8;
+SELECT TRIM(RDB$DEPENDENT_NAME) AS DEP, TRIM(RDB$DEPENDED_ON_NAME) AS ON_NAME, TRIM(RDB$FIELD_NAME) AS FLD,
+       RDB$DEPENDENT_TYPE AS DT, RDB$DEPENDED_ON_TYPE AS OT
+FROM RDB$DEPENDENCIES ORDER BY 1, 2, 3, 4, 5;
+)");
+
+const QStringList guardTriggers{QStringLiteral("SAL_SJINFO_GUARD"),      QStringLiteral("SAL_SJDETAIL_GUARD"),
+                                QStringLiteral("SAL_GJINFO_GUARD"),      QStringLiteral("SAL_GJDETAIL_GUARD"),
+                                QStringLiteral("BAS_HISTMCBUYER_GUARD"), QStringLiteral("BAS_MCBUYER_GUARD"),
+                                QStringLiteral("SAL_SALEMASTER_GUARD")};
+} // namespace
+
+class GuardScripts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(lockDir());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTREL_TEMPLATE_DB), guarded()));
+        QFile::setPermissions(guarded(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QString guarded() const { return dir.filePath(QStringLiteral("guarded.fdb")); }
+    QString lockDir() const { return dir.filePath(QStringLiteral("lock")); }
+
+    QString catalogue(const QString &database)
+    {
+        QString output;
+        EXPECT_TRUE(test::TestGateway::runIsql(database, lockDir(), catalogueQuery, &output))
+            << output.toStdString();
+        return output;
+    }
+    void apply(const QString &script, const QString &database)
+    {
+        QString output;
+        EXPECT_TRUE(runScript(database, lockDir(), script, &output))
+            << script.toStdString() << ": " << output.toStdString();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(GuardScripts, ApplyingTheGuardsAgainChangesNothing)
+{
+    const QString first = catalogue(guarded());
+    for (const QString &trigger : guardTriggers)
+        EXPECT_TRUE(first.contains(trigger)) << trigger.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("KESTREL_CLIENT_DENIED")));
+    apply(guardsScript, guarded());
+    EXPECT_EQ(catalogue(guarded()), first);
+}
+
+TEST_F(GuardScripts, RemovingTheGuardsLeavesTheSchemaAsItWasAndCanBeUndone)
+{
+    const QString withGuards = catalogue(guarded());
+    const QString schemaOnly = dir.filePath(QStringLiteral("schema-only.fdb"));
+    QProcess build;
+    build.setProcessChannelMode(QProcess::MergedChannels);
+    build.start(QStringLiteral("bash"),
+                {QStringLiteral(KESTREL_SOURCE_DIR "/db/build-db.sh"), QStringLiteral("--async-writes"),
+                 schemaOnly, QStringLiteral(KESTREL_SOURCE_DIR "/db/schema.sql")});
+    ASSERT_TRUE(build.waitForFinished(120000));
+    ASSERT_EQ(build.exitCode(), 0) << build.readAll().toStdString();
+    const QString expected = catalogue(schemaOnly);
+    ASSERT_NE(expected, withGuards);
+
+    apply(removeScript, guarded());
+    EXPECT_EQ(catalogue(guarded()), expected);
+    // Again, on a database that has no guards left: nothing to drop, nothing fails.
+    apply(removeScript, guarded());
+    EXPECT_EQ(catalogue(guarded()), expected);
+    apply(guardsScript, guarded());
+    EXPECT_EQ(catalogue(guarded()), withGuards);
+}
+
+TEST_F(GuardScripts, EveryColumnOutsideTheClientsEditsIsLockedForAShop)
+{
+    // Tries each column of the two tables alone, as SYSDBA (no grants in the way) with the shop's
+    // context set, so only the guard decides. New columns in the schema are locked unless listed.
+    const QString sweep = QStringLiteral(R"(
+INSERT INTO SAL_SALEMASTER (JPNO, BUYERCD, BUYERNM) VALUES ('20240310-01000-00001', 'C0001', 'shop one');
+SET LIST ON;
+SET TERM ^ ;
+EXECUTE BLOCK RETURNS (OUTCOME VARCHAR(8000))
+AS
+    DECLARE VARIABLE tbl VARCHAR(63);
+    DECLARE VARIABLE col VARCHAR(63);
+    DECLARE VARIABLE ftype SMALLINT;
+    DECLARE VARIABLE keyed VARCHAR(200);
+    DECLARE VARIABLE ignored INTEGER;
+BEGIN
+    ignored = RDB$SET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD', 'C0001');
+    OUTCOME = '';
+    FOR SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE
+        FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE
+        WHERE rf.RDB$RELATION_NAME IN ('BAS_MCBUYER', 'SAL_SALEMASTER')
+        ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION
+        INTO :tbl, :col, :ftype
+    DO
+    BEGIN
+        keyed = IIF(tbl = 'BAS_MCBUYER', ' WHERE BUYERCD = ''C0001''', ' WHERE JPNO = ''20240310-01000-00001''');
+        BEGIN
+            EXECUTE STATEMENT 'UPDATE ' || tbl || ' SET ' || col || ' = ' || IIF(ftype = 37, '''Z''', col || ' + 7') || keyed;
+            OUTCOME = OUTCOME || tbl || '.' || col || '=written;';
+            WHEN EXCEPTION KESTREL_CLIENT_DENIED DO
+                OUTCOME = OUTCOME || tbl || '.' || col || '=refused;';
+        END
+    END
+    SUSPEND;
+END^
+SET TERM ; ^
+ROLLBACK;
+)");
+    QString output;
+    ASSERT_TRUE(test::TestGateway::runIsql(guarded(), lockDir(), sweep, &output)) << output.toStdString();
+    const qsizetype at = output.indexOf(QStringLiteral("OUTCOME"));
+    ASSERT_GE(at, 0) << output.toStdString();
+    const QStringList outcomes = output.mid(at + 7).trimmed().split(u';', Qt::SkipEmptyParts);
+
+    const QSet<QString> editable{
+        QStringLiteral("BAS_MCBUYER.ETAXEMAIL"),    QStringLiteral("BAS_MCBUYER.DDJNM"),
+        QStringLiteral("BAS_MCBUYER.DDJTELNO"),     QStringLiteral("BAS_MCBUYER.DDJEMAIL"),
+        QStringLiteral("BAS_MCBUYER.DDJHDP"),       QStringLiteral("BAS_MCBUYER.MODID"),
+        QStringLiteral("BAS_MCBUYER.MODDT"),        QStringLiteral("BAS_MCBUYER.MALLPW"),
+        QStringLiteral("SAL_SALEMASTER.PRTCNT"),    QStringLiteral("SAL_SALEMASTER.GRMSSMSG1"),
+        QStringLiteral("SAL_SALEMASTER.GRMSSMSG2"), QStringLiteral("SAL_SALEMASTER.GJMSG1"),
+        QStringLiteral("SAL_SALEMASTER.GJMSG2"),    QStringLiteral("SAL_SALEMASTER.GJJPNO"),
+        QStringLiteral("SAL_SALEMASTER.BUYERNM")};
+    // 53 customer columns and 58 sales voucher columns in the schema.
+    EXPECT_EQ(outcomes.size(), 53 + 58) << output.toStdString();
+    QSet<QString> written;
+    for (const QString &outcome : outcomes) {
+        const QStringList parts = outcome.trimmed().split(u'=');
+        ASSERT_EQ(parts.size(), 2) << outcome.toStdString();
+        const QString expected =
+            editable.contains(parts.first()) ? QStringLiteral("written") : QStringLiteral("refused");
+        EXPECT_EQ(parts.last(), expected) << parts.first().toStdString();
+        if (parts.last() == u"written")
+            written.insert(parts.first());
+    }
+    EXPECT_EQ(written, editable);
+}
