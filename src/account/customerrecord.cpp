@@ -1,0 +1,167 @@
+#include "account/customerrecord.h"
+
+#include "server/clientsession.h"
+#include "util/codepage949.h"
+#include "util/text.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace kestrel {
+
+namespace {
+constexpr bool hangul = true;
+// How each saved column takes its value from the window.
+enum class Cut { Trimmed, AsTyped, Bytes };
+struct SaveColumn
+{
+    const char *column;
+    Cut cut;
+    int bytes;
+};
+constexpr SaveColumn savedColumns[] = {
+    {"SUJDRNO", Cut::Trimmed, 0}, {"BIDRNO", Cut::Trimmed, 0},    {"DPJNM", Cut::Bytes, 20},
+    {"UPTAE", Cut::Bytes, 50},    {"JONGMOK", Cut::Bytes, 50},    {"TELNO", Cut::Trimmed, 0},
+    {"FAXNO", Cut::Trimmed, 0},   {"ZIPCODE", Cut::AsTyped, 0},   {"ADDRUP", Cut::Trimmed, 0},
+    {"ADDRDN", Cut::Trimmed, 0},  {"DPJMNO", Cut::Trimmed, 0},    {"DPJHDP", Cut::Bytes, 20},
+    {"DPJEMAIL", Cut::Bytes, 30}, {"DDJNM", Cut::Bytes, 20},      {"DDJTELNO", Cut::Bytes, 20},
+    {"DDJHDP", Cut::Bytes, 20},   {"DDJEMAIL", Cut::Bytes, 30},   {"DEPTNM", Cut::Bytes, 30},
+    {"ETAXEMAIL", Cut::Bytes, 30},
+};
+constexpr int nameBytes = 50;
+
+QString cut(const QString &value, Cut how, int bytes)
+{
+    switch (how) {
+    case Cut::AsTyped:
+        return value;
+    case Cut::Trimmed:
+        return trimBlanks(value);
+    case Cut::Bytes:
+        break;
+    }
+    return LeftBytesMbcs(trimBlanks(value), bytes);
+}
+} // namespace
+
+const QList<CustomerField> &customerFields()
+{
+    static const QList<CustomerField> fields{
+        {"txtBUYERCD", "BUYERCD", u"거래처코드", 10, true, false, false},
+        {"txtBUYERNM", "BUYERNM", u"거래처명", 50, true, false, hangul},
+        {"txtDEPTNM", "DEPTNM", u"부서명", 30, true, false, hangul},
+        {"txtETAXEMAIL", "ETAXEMAIL", u"전자세금이메일", 30, true, true, false},
+        {"txtDDJNM", "DDJNM", u"담당자 성명", 50, true, true, false},
+        {"txtDDJTELNO", "DDJTELNO", u"전화번호", 20, true, true, false},
+        {"txtDDJEMAIL", "DDJEMAIL", u"담당자E-mail", 30, true, true, false},
+        {"txtDDJHDP", "DDJHDP", u"담당자핸드폰", 20, true, true, false},
+        {"txtTELNO", "TELNO", u"전화번호", 20, false, false, false},
+        {"txtFAXNO", "FAXNO", u"Fax 번호", 20, false, false, false},
+        {"txtSUJDRNO", "SUJDRNO", u"사업자등록번호", 0, false, false, false},
+        {"txtBIDRNO", "BIDRNO", u"법인등록번호", 0, false, false, false},
+        {"txtUPTAE", "UPTAE", u"업태", 50, false, false, hangul},
+        {"txtJONGMOK", "JONGMOK", u"종목", 50, false, false, hangul},
+        {"txtZIPCODE", "ZIPCODE", u"우편번호", 7, false, false, false},
+        {"txtADDRUP", "ADDRUP", u"주소(동이상)", 50, false, false, hangul},
+        {"txtADDRDN", "ADDRDN", u"주소(나머지)", 50, false, false, hangul},
+        {"txtDPJNM", "DPJNM", u"대표자명", 20, false, false, hangul},
+        {"txtDPJHDP", "DPJHDP", u"대표자핸드폰", 20, false, false, false},
+        {"txtDPJMNO", "DPJMNO", u"대표자주민번호", 15, false, false, false},
+        {"txtDPJEMAIL", "DPJEMAIL", u"대표자E-Mail", 30, false, false, false},
+    };
+    return fields;
+}
+
+QString customerTypeCode(CustomerType type)
+{
+    return type == CustomerType::Retail ? QStringLiteral("81") : QStringLiteral("21");
+}
+
+CustomerType customerTypeOf(const QString &buyergb)
+{
+    return trimBlanks(buyergb) == u"81" ? CustomerType::Retail : CustomerType::Wholesale;
+}
+
+CustomerType customerTypeAfterName(const QString &name, CustomerType current)
+{
+    const QString trimmed = trimBlanks(name);
+    for (const QString word : {QStringLiteral("학원"), QStringLiteral("어린이집"), QStringLiteral("유치원")}) {
+        if (trimmed.contains(word))
+            return CustomerType::Retail;
+    }
+    return current;
+}
+
+CustomerValues customerValues(const ClientDataSet &row)
+{
+    CustomerValues values;
+    for (const CustomerField &field : customerFields())
+        values.insert(QLatin1StringView(field.column), row.text(QString::fromLatin1(field.column)));
+    return values;
+}
+
+QString customerSaveStatement(const CustomerValues &values, CustomerType type, const QString &userCd,
+                              const QString &modDt)
+{
+    QStringList columns;
+    QStringList texts;
+    auto add = [&](const QString &column, const QString &value) {
+        columns.append(column);
+        texts.append(SqlQuote(value));
+    };
+    const auto value = [&values](const char *column) { return values.value(QLatin1StringView(column)); };
+    add(QStringLiteral("BUYERCD"), trimBlanks(value("BUYERCD")));
+    add(QStringLiteral("BUYERGB"), customerTypeCode(type));
+    add(QStringLiteral("BUYERNM"), cut(value("BUYERNM"), Cut::Bytes, nameBytes));
+    add(QStringLiteral("KUKGACD"), QStringLiteral("KOR"));
+    add(QStringLiteral("PAYDW"), QStringLiteral("KRW"));
+    add(QStringLiteral("USEGB"), QStringLiteral("Y"));
+    for (const SaveColumn &column : savedColumns)
+        add(QLatin1StringView(column.column), cut(value(column.column), column.cut, column.bytes));
+    add(QStringLiteral("MODID"), userCd);
+    add(QStringLiteral("MODDT"), modDt);
+    return QStringLiteral("UPDATE OR INSERT INTO BAS_MCBuyer (") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + texts.join(QStringLiteral(", ")) + QStringLiteral(") MATCHING (BUYERCD)");
+}
+
+QString buyerHistoryStatement(const ClientDataSet &row, const QString &workDt, const QString &workId,
+                              const QString &workPosNo, const QString &newName)
+{
+    QStringList columns;
+    QStringList texts;
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        columns.append(row.fieldName(i));
+        const QVariant value = row.value(i);
+        texts.append(value.isValid() ? SqlQuote(row.text(row.fieldName(i))) : QStringLiteral("NULL"));
+    }
+    columns << QStringLiteral("WORKDT") << QStringLiteral("UMGB") << QStringLiteral("WORKGB")
+            << QStringLiteral("WORKID") << QStringLiteral("WORKPOSNO") << QStringLiteral("NEWBUYERNM");
+    texts << SqlQuote(workDt) << SqlQuote(QStringLiteral("BMCC")) << SqlQuote(QStringLiteral("MODI"))
+          << SqlQuote(workId) << SqlQuote(workPosNo) << SqlQuote(newName);
+    return QStringLiteral("UPDATE OR INSERT INTO BAS_HISTMCBUYER (") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + texts.join(QStringLiteral(", ")) +
+           QStringLiteral(") MATCHING (WORKDT, BUYERCD)");
+}
+
+bool SaveBuyerHistory(ClientSession &session, const QString &table, const QString &key, const QString &newName)
+{
+    if (table != u"BAS_MCBUYER")
+        return true;
+    ClientDataSet &dsDB = session.dsDB();
+    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") + SqlQuote(key.toUpper()), dsDB);
+    if (dsDB.isEmpty())
+        return true;
+    const LoginState &state = session.state();
+    const QString workDt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString sql = buyerHistoryStatement(dsDB, workDt, state.WorkId, state.WorkPosNo, newName);
+    session.RunSql(sql, dsDB);
+    return session.gateway().LastExecOk();
+}
+
+QString passwordChangeStatement(const QString &buyerCd, const QString &newPassword)
+{
+    return QStringLiteral("UPDATE BAS_MCBUYER SET MALLPW = ") + SqlQuote(newPassword) +
+           QStringLiteral(" WHERE BUYERCD = ") + SqlQuote(buyerCd);
+}
+
+} // namespace kestrel

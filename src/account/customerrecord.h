@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace kestrel {
+
+class ClientDataSet;
+class ClientSession;
+
+// One field of the customer record window: its control, its BAS_MCBUYER column, its label, the
+// longest text it takes, and whether the shop sees and may edit it.
+struct CustomerField
+{
+    const char *control;
+    const char *column;
+    const char16_t *hint;
+    int maxLength; // 0: no limit of the box
+    bool shown;
+    bool editable;
+    bool hangulInput; // entering the box switches the keyboard to Hangul, else to alphanumeric
+};
+
+// The 21 fields in their order on the window.
+const QList<CustomerField> &customerFields();
+
+// The customer type of the (hidden) selector, and its code in BUYERGB.
+enum class CustomerType { Wholesale = 0, Retail, Vendor, General };
+QString customerTypeCode(CustomerType type); // "21" wholesale, "81" retail
+// The selector's start: the record's own BUYERGB (81 retail, else wholesale).
+CustomerType customerTypeOf(const QString &buyergb);
+// Enter in the name box: a name with "학원", "어린이집" or "유치원" makes the customer retail.
+CustomerType customerTypeAfterName(const QString &name, CustomerType current);
+
+// The record's texts by column.
+using CustomerValues = QHash<QString, QString>;
+CustomerValues customerValues(const ClientDataSet &row);
+
+// The save: UPDATE OR INSERT of the record with the byte limits of the window.
+QString customerSaveStatement(const CustomerValues &values, CustomerType type, const QString &userCd,
+                              const QString &modDt);
+// The snapshot of the row as it was (NULL values stay NULL), with the work stamp and the new name.
+QString buyerHistoryStatement(const ClientDataSet &row, const QString &workDt, const QString &workId,
+                              const QString &workPosNo, const QString &newName);
+// `SaveBuyerHistory`: writes the snapshot of the record `key` of `table` (only "BAS_MCBUYER" is
+// kept); true when nothing was to be written or the statement completed.
+bool SaveBuyerHistory(ClientSession &session, const QString &table, const QString &key, const QString &newName);
+
+// The password change of the shop's own record.
+QString passwordChangeStatement(const QString &buyerCd, const QString &newPassword);
+
+} // namespace kestrel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace kestrel {
+
+// Environment.ini, SYSTEM: the update server, "host" or "host:port" (port 280 when not given). An
+// installation setting; without it there is nothing to ask and no check is made.
+inline constexpr QStringView UpdateServerKey = u"UpdateServer";
+inline constexpr int defaultUpdatePort = 280;
+
+// The start-up update check behind the splash: the new updater put in place, the version repair,
+// the download of temp\KSUpdate.ini, the comparison, the question and the updater start.
+class UpdateCheck
+{
+public:
+    // The boundaries: the question, a message, starting the updater (false when it did not start).
+    struct Actions
+    {
+        std::function<bool(const QString &text, const QString &caption)> ask;
+        std::function<void(const QString &text, const QString &caption)> showError;
+        std::function<bool(const QString &program)> startUpdater;
+    };
+    enum class Outcome { StartProgram, UpdaterRunning, EndForUpdate };
+
+    UpdateCheck(QString parameter, Actions actions);
+
+    // Steps 2 and 4 to 7 of the splash; the caller pauses afterwards unless the updater was running.
+    Outcome run();
+
+    // "17.06.20" → 170620; nullopt when the text is not made of digits and dots.
+    static std::optional<qint64> versionNumber(const QString &text);
+    static QString updaterFileName();
+    static QString questionText();
+    static QString questionCaption();
+    static QString updaterMissingText();
+    // The URL of the description, empty without an update server.
+    static QString descriptionUrl();
+
+private:
+    void installNewUpdater();
+    // True when the version was taken from temp\KSList.inf (then no check on this start).
+    bool repairVersion();
+    Outcome compare();
+    Outcome startUpdate(const QString &installed);
+
+    QString m_parameter;
+    Actions m_actions;
+};
+
+} // namespace kestrel
