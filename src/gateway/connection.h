@@ -14,6 +14,7 @@ namespace kestrel::gateway {
 
 class LoginThrottle;
 class Session;
+class SpareAttachment;
 struct GatewayConfig;
 class StatementPolicy;
 
@@ -26,7 +27,7 @@ class Connection : public QObject
 
 public:
     Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
-               LoginThrottle &throttle, int id, QObject *parent = nullptr);
+               LoginThrottle &throttle, SpareAttachment *spare, int id, QObject *parent = nullptr);
     ~Connection() override;
 
     int id() const { return m_id; }

@@ -140,6 +140,11 @@ void applyTexts(const QCommandLineParser &parser, const QSettings *file, Gateway
 }
 } // namespace
 
+fb::AttachOptions attachOptions(const GatewayConfig &config)
+{
+    return {config.database, config.dbUser, config.dbPassword, config.dbRole};
+}
+
 bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error)
 {
     QCommandLineParser parser;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/firebird.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,8 @@ struct GatewayConfig
     bool usesTls() const { return !certificateFile.isEmpty(); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }
 };
+
+fb::AttachOptions attachOptions(const GatewayConfig &config);
 
 // Parses the command line (and a --config file it names). On error returns false with a message.
 bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error);

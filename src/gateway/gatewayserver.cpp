@@ -2,6 +2,7 @@
 
 #include "gateway/connection.h"
 #include "gateway/session.h"
+#include "gateway/spareattachment.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -52,6 +53,7 @@ GatewayServer::~GatewayServer()
     const QList<Connection *> connections = m_connections;
     m_connections.clear();
     qDeleteAll(connections);
+    m_spare.reset();
 }
 
 bool GatewayServer::start(QString *error)
@@ -62,6 +64,7 @@ bool GatewayServer::start(QString *error)
         *error = errorString();
         return false;
     }
+    m_spare = std::make_unique<SpareAttachment>(attachOptions(m_config));
     m_watchdog.start(watchdogIntervalMs);
     return true;
 }
@@ -89,7 +92,7 @@ void GatewayServer::adopt(QTcpSocket *socket)
 {
     socket->disconnect();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    auto *connection = new Connection(socket, m_config, m_policy, m_throttle, m_nextId++, this);
+    auto *connection = new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_nextId++, this);
     m_connections.append(connection);
     connect(connection, &Connection::closed, this, [this](Connection *closed) {
         m_connections.removeOne(closed);

@@ -9,9 +9,12 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <memory>
+
 namespace kestrel::gateway {
 
 class Connection;
+class SpareAttachment;
 
 // Accepts client connections (TLS when a certificate is configured), keeps the sessions, and runs
 // the watchdog that cancels overlong statements and closes idle sessions.
@@ -37,6 +40,7 @@ private:
     const StatementPolicy m_policy;
     LoginThrottle m_throttle;
     QSslConfiguration m_tls;
+    std::unique_ptr<SpareAttachment> m_spare;
     QList<Connection *> m_connections;
     QTimer m_watchdog;
     int m_nextId = 1;

@@ -1,6 +1,7 @@
 #include "gateway/session.h"
 
 #include "gateway/rowencoder.h"
+#include "gateway/spareattachment.h"
 #include "gateway/sqltext.h"
 #include "protocol/messages.h"
 
@@ -78,8 +79,8 @@ bool bindText(Firebird::IMessageMetadata *metadata, unsigned index, unsigned cha
 }
 } // namespace
 
-Session::Session(const GatewayConfig &config, const StatementPolicy &policy, int id)
-    : m_config(config), m_policy(policy), m_id(id)
+Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare, int id)
+    : m_config(config), m_policy(policy), m_spare(spare), m_id(id)
 {
 }
 
@@ -114,8 +115,9 @@ void Session::ensureAttached()
 {
     if (m_attachment)
         return;
-    auto attachment = std::make_unique<fb::Attachment>(
-        fb::AttachOptions{m_config.database, m_config.dbUser, m_config.dbPassword, m_config.dbRole});
+    std::unique_ptr<fb::Attachment> attachment = m_spare ? m_spare->take() : nullptr;
+    if (!attachment)
+        attachment = std::make_unique<fb::Attachment>(attachOptions(m_config));
     QMutexLocker lock(&m_attachmentMutex);
     m_attachment = std::move(attachment);
 }
@@ -191,6 +193,8 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
     if (m_closing)
         return;
     QCborMap answer{{key::type, msg::login}, {key::id, requestId}, {key::ok, false}};
+    QElapsedTimer timer;
+    timer.start();
     QString role;
     QString buyerCode;
     try {
@@ -222,7 +226,7 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
         answer[key::message] = QStringLiteral("login refused");
     }
     qCInfo(lcSession).noquote() << "session" << m_id << "login" << (ok ? role : QStringLiteral("refused"))
-                                << buyerCode;
+                                << buyerCode << timer.elapsed() << "ms";
     emit loginDecided(loginId, ok, role, buyerCode);
     emit answerReady(answer);
 }

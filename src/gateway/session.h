@@ -20,12 +20,15 @@ namespace kestrel::gateway {
 
 // The database side of one client session. Lives on its own thread, owns the session's one
 // attachment and runs the session's requests in order; answers go back through answerReady.
+class SpareAttachment;
+
 class Session : public QObject
 {
     Q_OBJECT
 
 public:
-    Session(const GatewayConfig &config, const StatementPolicy &policy, int id);
+    // `spare` (may be null) hands out ready attachments; it must outlive the session.
+    Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare, int id);
     ~Session() override;
 
     // Thread-safe: the watchdog and the connection call these from the network thread.
@@ -73,6 +76,7 @@ private:
 
     const GatewayConfig &m_config;
     const StatementPolicy &m_policy;
+    SpareAttachment *m_spare;
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
