@@ -56,12 +56,13 @@ void WindowBar::removeAt(qsizetype index)
     delete button;
 }
 
-void WindowBar::removeDestroyed()
+void WindowBar::removeDestroyed(QObject *gone)
 {
-    // The guarded pointer of a window being destroyed is already null.
+    // A widget announces its destruction before its guarded pointers are cleared.
     const qsizetype before = m_entries.size();
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
-        if (!m_entries.at(i).form)
+        const QWidget *form = m_entries.at(i).form;
+        if (!form || form == gone)
             removeAt(i);
     }
     if (before > 0 && m_entries.isEmpty())

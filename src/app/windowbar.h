@@ -48,7 +48,7 @@ private:
     };
     qsizetype indexOf(QWidget *form) const;
     void removeAt(qsizetype index);
-    void removeDestroyed();
+    void removeDestroyed(QObject *gone);
 
     QButtonGroup *m_group;
     QList<Entry> m_entries;

@@ -41,8 +41,9 @@ void ConnectionKeeper::onConnected()
     m_connected = true;
     m_disconnectNoticeShown = false;
     m_lastError.clear();
+    // Not from inside the socket's own signal: the answer arrives through that same signal.
     if (m_loggedIn)
-        RequestGuard::whenIdle([this] { loginAgain(); });
+        QTimer::singleShot(0, this, [this] { RequestGuard::whenIdle([this] { loginAgain(); }); });
 }
 
 void ConnectionKeeper::onDisconnected()
