@@ -58,9 +58,21 @@ bool TestGateway::start(const Options &options)
             return false;
         }
     }
+    m_extraArguments = options.extraArguments;
+    return launch(QStringLiteral("127.0.0.1:0"));
+}
+
+bool TestGateway::restart()
+{
+    stop();
+    return launch(QStringLiteral("127.0.0.1:") + QString::number(m_port));
+}
+
+bool TestGateway::launch(const QString &listen)
+{
     QStringList arguments{QStringLiteral("--database"), databasePath(), QStringLiteral("--lock-dir"), lockDir(),
-                          QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")};
-    arguments += options.extraArguments;
+                          QStringLiteral("--listen"), listen};
+    arguments += m_extraArguments;
     m_process.start(QStringLiteral(KESTREL_GATEWAY_BIN), arguments);
     QDeadlineTimer deadline(startTimeoutMs);
     static const QRegularExpression listening(QStringLiteral("listening on [^\\s]+:(\\d+)"));

@@ -30,6 +30,8 @@ public:
     // Returns false (with errorString()) when the gateway does not come up.
     bool start(const Options &options = {});
     void stop();
+    // Starts the stopped gateway again on the same port and database.
+    bool restart();
 
     quint16 port() const { return m_port; }
     QString databasePath() const;
@@ -45,7 +47,10 @@ public:
     static bool runIsql(const QString &database, const QString &lockDir, const QString &sql, QString *output);
 
 private:
+    bool launch(const QString &listen);
+
     QTemporaryDir m_dir;
+    QStringList m_extraArguments;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;

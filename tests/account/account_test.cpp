@@ -1,0 +1,235 @@
+// The customer record and password windows against a real database.
+#include "account/customerrecord.h"
+#include "account/tpassform.h"
+#include "account/tregrcform.h"
+#include "app/clienttesting.h"
+#include "server/clientsession.h"
+#include "server/logincontroller.h"
+#include "support/testgateway.h"
+#include "util/variants.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrel {
+namespace {
+
+using test::ModalWatcher;
+
+// A shop's session logged in the way the login dialog does it.
+bool logIn(ClientSession &session, quint16 port, const QString &id, const QString &password)
+{
+    ServerConnection &connection = session.connection();
+    connection.setAddress(QStringLiteral("127.0.0.1"));
+    connection.setPort(port);
+    QSignalSpy connected(&connection, &ServerConnection::connected);
+    connection.open();
+    if (!connected.wait(10000) || !connection.login(id, password).ok)
+        return false;
+    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(id), session.dsMain());
+    fillCustomerState(session.dsMain(), password, session.state(), session.panels());
+    return true;
+}
+
+class AccountTest : public ::testing::Test
+{
+protected:
+    void start(const QStringList &setupSql = {})
+    {
+        ASSERT_TRUE(m_gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, setupSql}))
+            << m_gateway.errorString().toStdString();
+    }
+    // Rows read by a maintenance session, which sees what shops see blanked; one text per row,
+    // values joined by "|", NULL as "<null>".
+    QStringList rows(const QString &sql)
+    {
+        QStringList texts;
+        const std::unique_ptr<protocol::GatewayClient> client =
+            m_gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+        if (!client)
+            return texts;
+        const protocol::ExecResult result = client->exec(sql);
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        if (!result.ok || result.statements.isEmpty())
+            return texts;
+        for (const QList<QVariant> &row : result.statements.last().rows) {
+            QStringList values;
+            for (const QVariant &value : row)
+                values.append(value.isValid() ? variantText(value) : QStringLiteral("<null>"));
+            texts.append(values.join(u'|'));
+        }
+        return texts;
+    }
+    void openRecord(TRegGRCForm &window, ClientSession &session)
+    {
+        session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") + SqlQuote(session.state().BuyerCd),
+                       session.dsDB());
+        window.load(session.dsDB());
+    }
+
+    test::ProgramFolderFixture m_folder;
+    test::TestGateway m_gateway;
+    ModalWatcher m_watcher;
+};
+
+TEST_F(AccountTest, SaveWritesTheHistoryRowAndTheRecordWithItsByteLimits)
+{
+    start();
+    ClientSession session;
+    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
+    openRecord(window, session);
+    EXPECT_EQ(window.cbBUYERGB()->currentText(), u"도매거래처");
+    window.field(QStringLiteral("txtDDJEMAIL"))->setMaxLength(60);
+    window.field(QStringLiteral("txtDDJEMAIL"))->setText(QStringLiteral("contact.person.of.the.shop@example.kr"));
+    window.field(QStringLiteral("txtDDJNM"))->setText(QStringLiteral("김담당자님의이름이아주깁니다요"));
+    QTest::mouseClick(window.btnSave(), Qt::LeftButton);
+    EXPECT_TRUE(m_watcher.boxes().isEmpty()) << m_watcher.texts().join(u'\n').toStdString();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+
+    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"), session.dsTemp());
+    EXPECT_EQ(session.dsTemp().text(u"DDJEMAIL"), u"contact.person.of.the.shop@exa");
+    EXPECT_EQ(session.dsTemp().text(u"DDJNM"), u"김담당자님의이름이아");
+    EXPECT_EQ(session.dsTemp().text(u"MODDT"), u"2024-03-15 10:20:30");
+    EXPECT_EQ(session.dsTemp().text(u"MODID"), u"C0001");
+    EXPECT_EQ(session.dsTemp().text(u"BUYERGB"), u"21");
+
+    // The snapshot holds the record as it was: no contact e-mail yet, and no password (the
+    // gateway never shows it to a shop).
+    EXPECT_EQ(rows(QStringLiteral("SELECT BUYERCD, NEWBUYERNM, UMGB, WORKGB, WORKID, WORKPOSNO, DDJEMAIL, MALLPW "
+                                  "FROM BAS_HISTMCBUYER")),
+              QStringList{QStringLiteral("C0001|가나문구|BMCC|MODI|000|01|<null>|<null>")});
+}
+
+TEST_F(AccountTest, ARetailCustomerStaysRetailAndNullValuesStayNull)
+{
+    // A record whose numbers are NULL: the snapshot must carry NULL, not '' (no number).
+    start({QStringLiteral("ALTER TABLE BAS_MCBUYER ALTER COLUMN YHGG DROP NOT NULL;\n"
+                          "ALTER TABLE BAS_MCBUYER ALTER COLUMN SUGUMYUL DROP NOT NULL;\n"
+                          "COMMIT;\n"
+                          "UPDATE BAS_MCBUYER SET YHGG = NULL, SUGUMYUL = NULL WHERE BUYERCD = 'C0003';\n"
+                          "COMMIT;\n")});
+    ClientSession session;
+    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3")));
+    TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
+    openRecord(window, session);
+    EXPECT_EQ(window.cbBUYERGB()->currentText(), u"소매거래처");
+    window.field(QStringLiteral("txtDDJTELNO"))->setText(QStringLiteral("010-1234-5678"));
+    EXPECT_TRUE(window.save()) << m_watcher.texts().join(u'\n').toStdString();
+
+    session.RunSql(QStringLiteral("SELECT BUYERGB, DDJTELNO FROM BAS_MCBUYER WHERE BUYERCD = 'C0003'"), session.dsTemp());
+    EXPECT_EQ(session.dsTemp().text(u"BUYERGB"), u"81");
+    EXPECT_EQ(session.dsTemp().text(u"DDJTELNO"), u"010-1234-5678");
+    EXPECT_EQ(rows(QStringLiteral("SELECT YHGG, SUGUMYUL, DEPTNM, CURRMISU FROM BAS_HISTMCBUYER WHERE BUYERCD = 'C0003'")),
+              QStringList{QStringLiteral("<null>|<null>|<null>|0")});
+}
+
+TEST(CustomerType, NamesOfSchoolsAndNurseriesMakeARetailCustomer)
+{
+    const struct
+    {
+        const char16_t *name;
+        CustomerType expected;
+    } cases[] = {
+        {u"  해맑은어린이집 ", CustomerType::Retail}, {u"수학학원", CustomerType::Retail},
+        {u"별빛유치원", CustomerType::Retail},        {u"가나문구", CustomerType::Wholesale},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(customerTypeAfterName(QString::fromUtf16(c.name), CustomerType::Wholesale), c.expected);
+    EXPECT_EQ(customerTypeOf(QStringLiteral("81")), CustomerType::Retail);
+    EXPECT_EQ(customerTypeOf(QStringLiteral("21")), CustomerType::Wholesale);
+    EXPECT_EQ(customerTypeCode(CustomerType::Retail), u"81");
+}
+
+TEST_F(AccountTest, EnterInTheNameBoxAppliesTheTypeRule)
+{
+    start();
+    ClientSession session;
+    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
+    openRecord(window, session);
+    window.show();
+    QLineEdit *name = window.field(QStringLiteral("txtBUYERNM"));
+    name->setText(QStringLiteral("가나어린이집"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(window.cbBUYERGB()->currentText(), u"소매거래처");
+    name->clear();
+    QTest::mouseClick(window.btnSave(), Qt::LeftButton);
+    ASSERT_EQ(m_watcher.boxes().size(), 1);
+    EXPECT_EQ(m_watcher.boxes().at(0).text, TRegGRCForm::nameMissingText());
+    EXPECT_EQ(m_watcher.boxes().at(0).caption, TRegGRCForm::saveErrorCaption());
+}
+
+TEST_F(AccountTest, TheChangedPasswordIsTheOneTheNextLoginNeeds)
+{
+    start();
+    ClientSession session;
+    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
+    openRecord(window, session);
+    m_watcher.setDialogHandler([](QWidget *dialog) {
+        auto *pass = qobject_cast<TPassForm *>(dialog);
+        if (!pass)
+            return;
+        QTest::keyClicks(pass->txtPW(), QStringLiteral("pass1"));
+        pass->txtNewPW()->setText(QStringLiteral(" new-pass "));
+        pass->txtNewPW2()->setText(QStringLiteral(" new-pass "));
+        QTest::mouseClick(pass->btnSelect(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.btnChgPW(), Qt::LeftButton);
+    EXPECT_TRUE(m_watcher.boxes().isEmpty()) << m_watcher.texts().join(u'\n').toStdString();
+    EXPECT_EQ(session.state().LoginPw, u"new-pass");
+
+    protocol::GatewayClient old;
+    ASSERT_TRUE(old.connectTo(QStringLiteral("127.0.0.1"), m_gateway.port()));
+    ASSERT_TRUE(old.hello(QStringLiteral("test"), QStringLiteral("shop1")));
+    EXPECT_FALSE(old.login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok);
+    protocol::GatewayClient fresh;
+    ASSERT_TRUE(fresh.connectTo(QStringLiteral("127.0.0.1"), m_gateway.port()));
+    ASSERT_TRUE(fresh.hello(QStringLiteral("test"), QStringLiteral("shop1")));
+    EXPECT_TRUE(fresh.login(QStringLiteral("shop1"), QStringLiteral("new-pass")).ok);
+}
+
+TEST(PasswordWindow, ChecksTheCurrentPasswordAndTheNewOnes)
+{
+    ModalWatcher watcher;
+    TPassForm pass(QStringLiteral("pass1"));
+    pass.show();
+    // A wrong current password: the message, and the window stays open.
+    pass.txtPW()->setText(QStringLiteral("pass2"));
+    QTest::mouseClick(pass.btnSelect(), Qt::LeftButton);
+    ASSERT_EQ(watcher.boxes().size(), 1);
+    EXPECT_EQ(watcher.boxes().at(0).text, u"비밀번호가 일치하지 않습니다");
+    EXPECT_EQ(watcher.boxes().at(0).caption, u"입력 오류");
+    EXPECT_TRUE(pass.isVisible());
+    // Trailing blank: the OK button trims.
+    pass.txtPW()->setText(QStringLiteral("pass1 "));
+    pass.txtNewPW()->setText(QStringLiteral("a"));
+    pass.txtNewPW2()->setText(QStringLiteral("b"));
+    QTest::mouseClick(pass.btnSelect(), Qt::LeftButton);
+    EXPECT_EQ(pass.lbNew()->text(), u"패스워드가 일치하지 않습니다");
+    EXPECT_TRUE(pass.txtNewPW()->text().isEmpty());
+    EXPECT_TRUE(pass.txtNewPW2()->text().isEmpty());
+    // An empty new password is refused.
+    pass.txtNewPW()->setText(QStringLiteral("  "));
+    pass.txtNewPW2()->setText(QStringLiteral("  "));
+    QTest::mouseClick(pass.btnSelect(), Qt::LeftButton);
+    EXPECT_EQ(pass.lbNew()->text(), u"새로운 비밀번호를 입력하세요");
+    EXPECT_TRUE(pass.isVisible());
+    pass.txtNewPW()->setText(QStringLiteral("x1"));
+    pass.txtNewPW2()->setText(QStringLiteral("x1"));
+    QTest::mouseClick(pass.btnSelect(), Qt::LeftButton);
+    EXPECT_EQ(pass.result(), QDialog::Accepted);
+    EXPECT_EQ(pass.newPassword(), u"x1");
+    EXPECT_EQ(watcher.boxes().size(), 1);
+}
+
+} // namespace
+} // namespace kestrel

@@ -1,0 +1,75 @@
+// The main window's plain logic: business clock, docking, single instance.
+#include "app/businessclock.h"
+#include "app/singleinstance.h"
+#include "app/windowdocking.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kestrel {
+namespace {
+
+TEST(BusinessClock, FollowsThePcDateAtTheFirstTickOfANewDay)
+{
+    QDateTime now(QDate(2024, 12, 31), QTime(23, 59, 59));
+    BusinessClock clock([&now] { return now; });
+    EXPECT_FALSE(clock.tick().dateChanged);
+    EXPECT_EQ(clock.datePanelText(), u"2024년 12월 31일");
+    now = QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0));
+    const BusinessClock::Tick midnight = clock.tick();
+    EXPECT_TRUE(midnight.dateChanged);
+    EXPECT_EQ(midnight.timeText, u"00:00:00");
+    EXPECT_EQ(clock.dateText(), u"2025-01-01");
+    EXPECT_FALSE(clock.tick().dateChanged);
+    // A PC that slept over two midnights.
+    now = QDateTime(QDate(2025, 1, 3), QTime(8, 30, 0));
+    EXPECT_TRUE(clock.tick().dateChanged);
+    EXPECT_EQ(clock.businessDate(), QDate(2025, 1, 3));
+}
+
+TEST(WindowDocking, SnapsWithinTwentyPixelsAndKeepsADockedWindowInside)
+{
+    const QRect area(0, 0, 1920, 1040);
+    struct Case
+    {
+        QRect frame;
+        QPoint expected;
+        bool docked;
+    };
+    const Case cases[] = {
+        {QRect(15, 200, 1000, 700), QPoint(0, 200), true},
+        {QRect(21, 200, 1000, 700), QPoint(21, 200), false},
+        {QRect(-40, 200, 1000, 700), QPoint(0, 200), true},
+        {QRect(905, 200, 1000, 700), QPoint(920, 200), true},
+        {QRect(300, 330, 1000, 700), QPoint(300, 340), true},
+        {QRect(300, 12, 1000, 700), QPoint(300, 0), true},
+    };
+    for (const Case &c : cases) {
+        WindowDocking docking;
+        EXPECT_EQ(docking.dock(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
+        EXPECT_EQ(docking.isDocked(), c.docked);
+    }
+    // Once docked, dragging past the edge keeps the window inside the work area.
+    WindowDocking docking;
+    docking.dock(QRect(10, 100, 1000, 700), area);
+    EXPECT_EQ(docking.dock(QRect(1500, 100, 1000, 700), area), QPoint(920, 100));
+}
+
+TEST(SingleInstance, ASecondCopyIsSeenAndAStaleLockIsNot)
+{
+    QTemporaryDir dir;
+    {
+        SingleInstance first(dir.path());
+        EXPECT_FALSE(first.isSecond());
+        SingleInstance second(dir.path());
+        EXPECT_TRUE(second.isSecond());
+    }
+    // The first copy is gone: its lock no longer counts.
+    SingleInstance again(dir.path());
+    EXPECT_FALSE(again.isSecond());
+    EXPECT_EQ(SingleInstance::alreadyRunningText(QStringLiteral("kestrel")), u"kestrel가 이미 실행 중입니다");
+}
+
+} // namespace
+} // namespace kestrel
