@@ -8,7 +8,7 @@ root=$(pwd)
 
 bash scripts/packages.sh
 cmake --preset default
-cmake --build --preset default --target kestrel-gateway kestrel-sql kestrel-demo-db
+cmake --build --preset default --target kestrel-gateway kestrel-sql kestrel-demo-db kestrel kestrel-setup-folder
 
 run="$root/run"
 db="$run/kestrel.fdb"
@@ -23,13 +23,35 @@ else
     FIREBIRD_LOCK="$run/lock" isql-fb -q -bail -u SYSDBA -ch UTF8 -i db/guards.sql "$db" </dev/null
 fi
 
+# The client's program folder, laid out as an install: the executable, Environment.ini pointing at
+# the gateway, the ico pictures, temp and Excel.
+client="$run/client"
+mkdir -p "$client"
+cp build/src/app/kestrel "$client/kestrel"
+build/src/app/kestrel-setup-folder "$client" 127.0.0.1 55200
+
 cat <<EOF2
 
-kestrel-gateway is starting on 127.0.0.1:55200 (Ctrl+C stops it). In another terminal:
+kestrel-gateway is starting on 127.0.0.1:55200; the client starts when it listens. In another terminal:
 
   build/src/gateway/kestrel-sql -u shop1 -p pass1 -c "SELECT BUYERCD, BUYERNM, CURRMISU FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"
   build/src/gateway/kestrel-sql -u shop2 -p Abc -c "SELECT COUNT(*) FROM BAS_ProdDetail"
   build/src/gateway/kestrel-sql -u shop1 -p pass1 -f db/catalogue-probe.sql
 
 EOF2
-exec build/src/gateway/kestrel-gateway --database "$db" --lock-dir "$run/lock" --listen 127.0.0.1:55200
+build/src/gateway/kestrel-gateway --database "$db" --lock-dir "$run/lock" --listen 127.0.0.1:55200 &
+gateway=$!
+trap 'kill "$gateway" 2>/dev/null; wait "$gateway" 2>/dev/null' EXIT
+for _ in $(seq 1 100); do
+    (exec 3<>/dev/tcp/127.0.0.1/55200) 2>/dev/null && break
+    kill -0 "$gateway" 2>/dev/null || { echo "kestrel-gateway did not start" >&2; exit 1; }
+    sleep 0.2
+done
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display for the client: start $client/kestrel on a desktop. Ctrl+C stops the gateway."
+    wait "$gateway"
+else
+    # The client ends with its window; the gateway goes with it.
+    "$client/kestrel" || true
+fi
