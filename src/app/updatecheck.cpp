@@ -88,7 +88,7 @@ QString UpdateCheck::updaterMissingText()
 
 QString UpdateCheck::descriptionUrl()
 {
-    const QString server = ReadIni(ini::EnvironmentIni, ini::section::SYSTEM, UpdateServerKey);
+    const QString server = ReadIni(ini::EnvironmentIni, ini::section::SYSTEM, ini::key::UpdateServer);
     if (server.isEmpty())
         return {};
     const bool hasPort = server.contains(u':') && !server.startsWith(u'[');

@@ -6,9 +6,7 @@
 
 namespace kestrel {
 
-// Environment.ini, SYSTEM: the update server, "host" or "host:port" (port 280 when not given). An
-// installation setting; without it there is nothing to ask and no check is made.
-inline constexpr QStringView UpdateServerKey = u"UpdateServer";
+// The port of the update server when its setting names none.
 inline constexpr int defaultUpdatePort = 280;
 
 // The start-up update check behind the splash: the new updater put in place, the version repair,

@@ -63,6 +63,8 @@ inline constexpr QStringView UseTLS = u"UseTLS";
 inline constexpr QStringView TLSCAFile = u"TLSCAFile";
 // host name the server certificate must carry; empty means the address connected to.
 inline constexpr QStringView TLSHost = u"TLSHost";
+// the update server, "host" or "host:port" (port 280 when not given); without it no update check is made.
+inline constexpr QStringView UpdateServer = u"UpdateServer";
 
 // Environment.ini, SYSTEMLogin
 inline constexpr QStringView USERID = u"USERID";

@@ -58,7 +58,7 @@ class UpdateCheckTest : public ::testing::Test
 protected:
     UpdateCheckTest()
     {
-        m_folder.write(ini::EnvironmentIni, ini::section::SYSTEM, UpdateServerKey,
+        m_folder.write(ini::EnvironmentIni, ini::section::SYSTEM, ini::key::UpdateServer,
                        QStringLiteral("127.0.0.1:") + QString::number(m_server.port()));
         installed(QStringLiteral("17.06.20"));
         m_actions.ask = [this](const QString &text, const QString &caption) {
