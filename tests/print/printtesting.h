@@ -1,0 +1,54 @@
+#pragma once
+
+#include "print/report/prepareddocument.h"
+#include "server/clientsession.h"
+#include "support/testgateway.h"
+
+#include <QRectF>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace kestrel::test {
+
+// A shop logged in to a real gateway over the fixture database plus the test's own rows, with the
+// supplier record loaded as the main window loads it, and a program folder of its own.
+class ShopSession
+{
+public:
+    // False (with a test failure) when the gateway or the login fails.
+    bool start(const QStringList &setupSql, const QString &login = QStringLiteral("shop1"),
+               const QString &password = QStringLiteral("pass1"));
+    ClientSession &session() { return m_session; }
+    QString programFolder() const { return m_folder.path() + u'/'; }
+    // One value of a maintenance read ("SELECT X FROM ..."), NULL as "<null>".
+    QString scalar(const QString &sql);
+
+private:
+    TestGateway m_gateway;
+    ClientSession m_session;
+    QTemporaryDir m_folder;
+};
+
+// The texts of a prepared page inside a rectangle (mm), in print order, joined by "|".
+QString textsIn(const report::PreparedPage &page, const QRectF &rect);
+// Every text of a page of a PDF read back with poppler, with positions in mm: "text@left,top".
+struct PdfWord
+{
+    QString text;
+    QRectF rect; // mm
+};
+QList<PdfWord> pdfWords(const QString &fileName, int page);
+// The PDF page's text inside a rectangle (mm), words joined by spaces as poppler puts them.
+QString pdfTextIn(const QString &fileName, int page, const QRectF &rect);
+int pdfPageCount(const QString &fileName);
+
+// Where the pictures of the layouts land for people to look at.
+QString pictureFolder();
+
+} // namespace kestrel::test
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
