@@ -85,6 +85,8 @@ TEST(Login, RepeatedFailuresAreSlowedDownAcrossReconnects)
 {
     test::TestGateway gateway;
     ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    // A good login first, so that starting the database engine is not counted in the first attempt.
+    EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc")).ok);
     QList<qint64> times;
     for (int attempt = 0; attempt < 5; ++attempt) {
         qint64 elapsed = 0;
