@@ -38,7 +38,8 @@ QList<SqlValue> customerRow(const Customer &customer, const QDate &registered)
             customer.name,
             customer.name,
             textOrNull(customer.department),
-            u"KR"_s,
+            u"KOR"_s,
+            u"KRW"_s,
             flag(customer.active),
             customer.registration,
             customer.owner,
@@ -74,7 +75,7 @@ void TradeWriter::writeCustomers(const QList<Customer> &customers)
     fb::Transaction transaction(m_attachment, fb::Transaction::Kind::ReadWrite);
     SqlInserter inserter(m_attachment, transaction, u"BAS_MCBUYER"_s,
                          {u"BUYERCD"_s,   u"BUYERGB"_s,  u"BUYERNM"_s, u"BUYNMTAX"_s, u"DEPTNM"_s,
-                          u"KUKGACD"_s,   u"USEGB"_s,    u"SUJDRNO"_s, u"DPJNM"_s,    u"UPTAE"_s,
+                          u"KUKGACD"_s,   u"PAYDW"_s,    u"USEGB"_s,   u"SUJDRNO"_s,  u"DPJNM"_s,    u"UPTAE"_s,
                           u"JONGMOK"_s,   u"TELNO"_s,    u"FAXNO"_s,   u"ADDRUP"_s,   u"ADDRDN"_s,
                           u"ETAXEMAIL"_s, u"SALEDGGB"_s, u"TAXGB"_s,   u"SALESTOP"_s, u"COSCD"_s,
                           u"GJBBUB"_s,    u"CURRMISU"_s, u"YHGG"_s,    u"NEWDRDT"_s,  u"MALLID"_s,

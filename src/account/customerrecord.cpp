@@ -82,6 +82,12 @@ CustomerType customerTypeOf(const QString &buyergb)
     return trimBlanks(buyergb) == u"81" ? CustomerType::Retail : CustomerType::Wholesale;
 }
 
+QString savedTypeCode(const QString &storedBuyergb, CustomerType type)
+{
+    const QString stored = trimBlanks(storedBuyergb);
+    return !stored.isEmpty() && customerTypeOf(stored) == type ? stored : customerTypeCode(type);
+}
+
 CustomerType customerTypeAfterName(const QString &name, CustomerType current)
 {
     const QString trimmed = trimBlanks(name);
@@ -100,7 +106,7 @@ CustomerValues customerValues(const ClientDataSet &row)
     return values;
 }
 
-QString customerSaveStatement(const CustomerValues &values, CustomerType type, const QString &userCd,
+QString customerSaveStatement(const CustomerValues &values, const QString &typeCode, const QString &userCd,
                               const QString &modDt)
 {
     QStringList columns;
@@ -111,7 +117,7 @@ QString customerSaveStatement(const CustomerValues &values, CustomerType type, c
     };
     const auto value = [&values](const char *column) { return values.value(QLatin1StringView(column)); };
     add(QStringLiteral("BUYERCD"), trimBlanks(value("BUYERCD")));
-    add(QStringLiteral("BUYERGB"), customerTypeCode(type));
+    add(QStringLiteral("BUYERGB"), typeCode);
     add(QStringLiteral("BUYERNM"), cut(value("BUYERNM"), Cut::Bytes, nameBytes));
     add(QStringLiteral("KUKGACD"), QStringLiteral("KOR"));
     add(QStringLiteral("PAYDW"), QStringLiteral("KRW"));

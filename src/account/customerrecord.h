@@ -30,6 +30,9 @@ enum class CustomerType { Wholesale = 0, Retail, Vendor, General };
 QString customerTypeCode(CustomerType type); // "21" wholesale, "81" retail
 // The selector's start: the record's own BUYERGB (81 retail, else wholesale).
 CustomerType customerTypeOf(const QString &buyergb);
+// The code a save writes: the record's own BUYERGB while the selector still shows the type read from
+// it (a code such as 11 or 31 is not rewritten as 21), else the code of the chosen type.
+QString savedTypeCode(const QString &storedBuyergb, CustomerType type);
 // Enter in the name box: a name with "학원", "어린이집" or "유치원" makes the customer retail.
 CustomerType customerTypeAfterName(const QString &name, CustomerType current);
 
@@ -38,7 +41,7 @@ using CustomerValues = QHash<QString, QString>;
 CustomerValues customerValues(const ClientDataSet &row);
 
 // The save: UPDATE OR INSERT of the record with the byte limits of the window.
-QString customerSaveStatement(const CustomerValues &values, CustomerType type, const QString &userCd,
+QString customerSaveStatement(const CustomerValues &values, const QString &typeCode, const QString &userCd,
                               const QString &modDt);
 // The snapshot of the row as it was (NULL values stay NULL), with the work stamp and the new name.
 QString buyerHistoryStatement(const ClientDataSet &row, const QString &workDt, const QString &workId,

@@ -108,7 +108,8 @@ void TRegGRCForm::load(const ClientDataSet &row)
                 m_fields.value(QLatin1StringView(spec.control))->setText(it.value());
         }
     }
-    m_cbBUYERGB->setCurrentIndex(int(customerTypeOf(row.text(u"BUYERGB"))));
+    m_storedBuyerGb = row.text(u"BUYERGB");
+    m_cbBUYERGB->setCurrentIndex(int(customerTypeOf(m_storedBuyerGb)));
     m_fields.value(QStringLiteral("txtETAXEMAIL"))->setFocus();
 }
 
@@ -145,7 +146,8 @@ bool TRegGRCForm::save()
         if (!SaveBuyerHistory(m_session, QStringLiteral("BAS_MCBUYER"), code, name))
             return false;
         const auto type = CustomerType(m_cbBUYERGB->currentIndex());
-        m_session.RunSql(customerSaveStatement(current, type, m_session.state().UserCd, m_nowText()),
+        m_session.RunSql(customerSaveStatement(current, savedTypeCode(m_storedBuyerGb, type),
+                                               m_session.state().UserCd, m_nowText()),
                          m_session.dsDB());
     } catch (const ServerError &error) {
         TEADlgUtils::error(error.message(), this);

@@ -54,6 +54,7 @@ private:
     QHash<QString, QLineEdit *> m_fields;
     QLineEdit *m_txtBUYERNM = nullptr;
     QComboBox *m_cbBUYERGB = nullptr;
+    QString m_storedBuyerGb;
     QPushButton *m_btnSave = nullptr;
     QPushButton *m_btnChgPW = nullptr;
 };

@@ -145,6 +145,34 @@ TEST(CustomerType, NamesOfSchoolsAndNurseriesMakeARetailCustomer)
     EXPECT_EQ(customerTypeOf(QStringLiteral("81")), CustomerType::Retail);
     EXPECT_EQ(customerTypeOf(QStringLiteral("21")), CustomerType::Wholesale);
     EXPECT_EQ(customerTypeCode(CustomerType::Retail), u"81");
+
+    // A save keeps any stored code the selector did not change, and writes 21/81 otherwise.
+    const struct
+    {
+        const char *stored;
+        CustomerType shown;
+        const char *written;
+    } codes[] = {{"22", CustomerType::Wholesale, "22"}, {" 11 ", CustomerType::Wholesale, "11"},
+                 {"81", CustomerType::Retail, "81"},    {"31", CustomerType::Retail, "81"},
+                 {"81", CustomerType::Wholesale, "21"}, {"", CustomerType::Wholesale, "21"}};
+    for (const auto &c : codes)
+        EXPECT_EQ(savedTypeCode(QString::fromLatin1(c.stored), c.shown), QString::fromLatin1(c.written)) << c.stored;
+}
+
+TEST_F(AccountTest, AShopOfAnotherKindKeepsItsKindWhenItSaves)
+{
+    // Kinds other than 21 and 81 exist in suppliers' data; the guards refuse any change of kind.
+    start({QStringLiteral("UPDATE BAS_MCBUYER SET BUYERGB = '22', KUKGACD = 'KOR', PAYDW = 'KRW' WHERE BUYERCD = 'C0001';\n"
+                          "COMMIT;\n")});
+    ClientSession session;
+    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
+    openRecord(window, session);
+    window.field(QStringLiteral("txtDDJNM"))->setText(QStringLiteral("김담당"));
+    EXPECT_TRUE(window.save()) << m_watcher.texts().join(u'\n').toStdString();
+    session.RunSql(QStringLiteral("SELECT BUYERGB, DDJNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"), session.dsTemp());
+    EXPECT_EQ(session.dsTemp().text(u"BUYERGB"), u"22");
+    EXPECT_EQ(session.dsTemp().text(u"DDJNM"), u"김담당");
 }
 
 TEST_F(AccountTest, EnterInTheNameBoxAppliesTheTypeRule)
