@@ -1,5 +1,7 @@
 #include "gateway/firebird.h"
 
+#include <QStringList>
+
 
 namespace kestrel::gateway::fb {
 
@@ -58,7 +60,13 @@ Error toError(const IStatus *status)
     util()->formatStatus(text, sizeof text, const_cast<IStatus *>(status));
     const ISC_STATUS *vector = status->getErrors();
     const int sqlCode = int(isc_sqlcode(vector));
-    return Error(QString::fromUtf8(text).trimmed(), sqlCode);
+    QString message = QString::fromUtf8(text).trimmed();
+    // A database exception ("exception N", its name, its text, where it was raised) reaches people:
+    // they get the text it was raised with, which says what was refused and why.
+    const QStringList lines = message.split(u'\n');
+    if (vector[1] == isc_except && lines.size() >= 3)
+        message = lines.at(2).mid(lines.at(2).startsWith(u'-') ? 1 : 0).trimmed();
+    return Error(message, sqlCode);
 }
 
 Attachment::Attachment(const AttachOptions &options)

@@ -405,6 +405,8 @@ TEST_F(Guards, AShopsWritesToOtherShopsRowsAndLockedColumnsAreRefusedWithNothing
         EXPECT_GE(result.failedStatement, 1);
         EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.table))) << result.error.toStdString();
         EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.rule))) << result.error.toStdString();
+        // The shop reads the rule, not the engine's trace of where it was raised.
+        EXPECT_FALSE(result.error.contains(QStringLiteral("At trigger"))) << result.error.toStdString();
         EXPECT_EQ(valueOf(*shop, check), before);
         EXPECT_EQ(valueOf(*shop, ownMessage), QStringLiteral("first"));
     }
