@@ -40,8 +40,9 @@ struct StatementOptions
     QString msg1, msg2; // txtMsg1, txtMsg2
 
     static StatementOptions load();
-    // The flag and the choice keys written when they change, and PrtCount.
-    void saveFlag(QStringView key) const;
+    // One key written as its control changes: a flag, SelectPRT, PRTJR, PrtCount, or Foot with the
+    // message lines.
+    void saveOption(QStringView key) const;
     void saveAll() const;
 
     // cbPrtBar and cbSBJAMTPrt exclude each other.

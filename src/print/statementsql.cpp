@@ -91,10 +91,18 @@ StatementOptions StatementOptions::load()
     return o;
 }
 
-void StatementOptions::saveFlag(QStringView flagKey) const
+void StatementOptions::saveOption(QStringView optionKey) const
 {
+    if (optionKey == key::SelectPRT)
+        writeOption(Section, key::SelectPRT, printer);
+    else if (optionKey == key::PRTJR)
+        writeOption(Section, key::PRTJR, layoutNames().at(int(layout)));
+    else if (optionKey == key::PrtCount)
+        writeOption(Section, key::PrtCount, QString::number(copies));
+    else if (optionKey == key::Foot)
+        writeFooterLines(Section, foot);
     for (const FlagKey<StatementOptions> &k : flagKeys()) {
-        if (k.key == flagKey)
+        if (k.key == optionKey)
             writeOptionFlag(Section, k.key, this->*k.flag);
     }
 }

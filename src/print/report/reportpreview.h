@@ -26,6 +26,8 @@ public:
 
     void setPrintOptions(const PrintOptions &options) { m_printOptions = options; }
     void setExportFilters(const ExportFilters &filters) { m_filters = filters; }
+    const PrintOptions &printOptions() const { return m_printOptions; }
+    const ExportFilters &exportFilters() const { return m_filters; }
 
     const PreparedDocument &document() const { return m_document; }
     int currentPage() const { return m_page; }
