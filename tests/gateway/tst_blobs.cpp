@@ -12,23 +12,6 @@ namespace {
 constexpr int productCount = 2000;
 constexpr int pictureBytes = 1024; // 64 random UUIDs: incompressible
 
-QString picturesSetup()
-{
-    return QStringLiteral(
-               "SET TERM ^ ;\n"
-               "EXECUTE BLOCK AS DECLARE n INTEGER = 0; DECLARE k INTEGER; DECLARE b VARCHAR(%3) CHARACTER SET OCTETS; BEGIN\n"
-               "  WHILE (n < %1) DO BEGIN\n"
-               "    b = ''; k = 0;\n"
-               "    WHILE (k < %2) DO BEGIN b = :b || GEN_UUID(); k = :k + 1; END\n"
-               "    INSERT INTO BAS_PRODPIC (PDCODE, SEQNO, TURN, IMGFN, IMGNY) VALUES ('B' || LPAD(:n, 5, '0'), 1, 0, 'x.jpg', :b);\n"
-               "    n = :n + 1;\n"
-               "  END\n"
-               "END^\nSET TERM ; ^\nCOMMIT;\n")
-        .arg(productCount)
-        .arg(pictureBytes / 16)
-        .arg(pictureBytes);
-}
-
 QList<qint64> handlesOf(const StatementResult &result, int count)
 {
     QList<qint64> handles;
@@ -43,7 +26,8 @@ class Blobs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gateway.start({{}, {picturesSetup()}})) << gateway.errorString().toStdString();
+        ASSERT_TRUE(gateway.start({{}, {test::TestGateway::randomPicturesSql(productCount, pictureBytes)}}))
+            << gateway.errorString().toStdString();
         client = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
         ASSERT_TRUE(client);
     }

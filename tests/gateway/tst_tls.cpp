@@ -1,7 +1,6 @@
 // TLS when the gateway has a certificate; never a plain listener beyond loopback.
 #include "support/testgateway.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -9,31 +8,19 @@
 using namespace kestrel;
 using namespace kestrel::protocol;
 
-namespace {
-bool makeSelfSignedCertificate(const QString &dir, const QString &name)
-{
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=") + name, QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:") + name,
-                   QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"),
-                   dir + QStringLiteral("/cert.pem")});
-    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
-}
-} // namespace
-
 TEST(Tls, ClientsThatTrustTheCertificateGetInAndOthersDoNot)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(makeSelfSignedCertificate(dir.path(), QStringLiteral("gateway.kestrel.test")));
+    ASSERT_TRUE(
+        test::TestGateway::makeSelfSignedCertificate(dir.path(), QStringLiteral("gateway.kestrel.test")));
     test::TestGateway gateway;
     ASSERT_TRUE(gateway.start({{QStringLiteral("--cert"), dir.filePath(QStringLiteral("cert.pem")),
                                 QStringLiteral("--key"), dir.filePath(QStringLiteral("key.pem"))},
                                {}}))
         << gateway.errorString().toStdString();
 
-    TlsOptions trusted{true, dir.filePath(QStringLiteral("cert.pem")), QStringLiteral("gateway.kestrel.test")};
+    TlsOptions trusted{true, dir.filePath(QStringLiteral("cert.pem")),
+                       QStringLiteral("gateway.kestrel.test")};
     GatewayClient client;
     ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), gateway.port(), trusted))
         << client.errorString().toStdString();
@@ -46,7 +33,8 @@ TEST(Tls, ClientsThatTrustTheCertificateGetInAndOthersDoNot)
         TlsOptions tls;
     } refused[] = {
         {"no trusted CA", {true, QString(), QStringLiteral("gateway.kestrel.test")}},
-        {"another host name", {true, dir.filePath(QStringLiteral("cert.pem")), QStringLiteral("other.kestrel.test")}},
+        {"another host name",
+         {true, dir.filePath(QStringLiteral("cert.pem")), QStringLiteral("other.kestrel.test")}},
     };
     for (const auto &c : refused) {
         GatewayClient other;
@@ -65,5 +53,6 @@ TEST(Tls, NoPlainListenerBeyondLoopback)
 {
     test::TestGateway gateway;
     EXPECT_FALSE(gateway.start({{QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0")}, {}}));
-    EXPECT_TRUE(gateway.errorString().contains(QStringLiteral("without TLS"))) << gateway.errorString().toStdString();
+    EXPECT_TRUE(gateway.errorString().contains(QStringLiteral("without TLS")))
+        << gateway.errorString().toStdString();
 }

@@ -29,22 +29,6 @@ bool openAndLogin(ServerConnection &connection, quint16 port, const QString &log
     return connection.login(login, password).ok;
 }
 
-QString pictureSetup(int count, int bytes)
-{
-    return QStringLiteral(
-               "SET TERM ^ ;\n"
-               "EXECUTE BLOCK AS DECLARE n INTEGER = 0; DECLARE k INTEGER; DECLARE b VARCHAR(%2) CHARACTER SET OCTETS; BEGIN\n"
-               "  WHILE (n < %1) DO BEGIN\n"
-               "    b = ''; k = 0;\n"
-               "    WHILE (k < %3) DO BEGIN b = :b || GEN_UUID(); k = :k + 1; END\n"
-               "    INSERT INTO BAS_PRODPIC (PDCODE, SEQNO, TURN, IMGFN, IMGNY) VALUES ('P' || LPAD(:n, 4, '0'), 1, 0, 'x.png', :b);\n"
-               "    n = :n + 1;\n"
-               "  END\n"
-               "END^\nSET TERM ; ^\nCOMMIT;\n")
-        .arg(count)
-        .arg(bytes)
-        .arg(bytes / 16);
-}
 } // namespace
 
 class RunSql : public ::testing::Test
@@ -53,7 +37,8 @@ protected:
     void start(const test::TestGateway::Options &options = {})
     {
         ASSERT_TRUE(gateway.start(options)) << gateway.errorString().toStdString();
-        ASSERT_TRUE(openAndLogin(connection, gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+        ASSERT_TRUE(
+            openAndLogin(connection, gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
     }
     test::TestGateway gateway;
     ServerConnection connection;
@@ -64,7 +49,9 @@ protected:
 TEST_F(RunSql, AQueryLeavesTheDatasetOpenOnItsFirstRow)
 {
     start();
-    sql.RunSql(QStringLiteral("  select PDCODE, SEQNO, PRODNM, PMDG01 from BAS_ProdDetail order by PDCODE, SEQNO"), dsMain);
+    sql.RunSql(
+        QStringLiteral("  select PDCODE, SEQNO, PRODNM, PMDG01 from BAS_ProdDetail order by PDCODE, SEQNO"),
+        dsMain);
     ASSERT_TRUE(dsMain.isActive());
     EXPECT_EQ(dsMain.recordCount(), 6);
     EXPECT_EQ(dsMain.recNo(), 0);
@@ -92,9 +79,10 @@ TEST_F(RunSql, StatementsCloseTheDatasetAndSetLastExecOk)
     sql.RunSql(QStringLiteral("SELECT * FROM SYS_SUJ"), dsMain);
     EXPECT_FALSE(sql.LastExecOk()); // a query does not change it
 
-    const QString save = QStringLiteral("Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD, BUYERNM) Values (%1, 'C0001', %2) "
-                                        "Matching (JPNO)")
-                             .arg(SqlQuote(QStringLiteral("20240101-01000-00001")), SqlQuote(QStringLiteral("O'Neil")));
+    const QString save =
+        QStringLiteral("Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD, BUYERNM) Values (%1, 'C0001', %2) "
+                       "Matching (JPNO)")
+            .arg(SqlQuote(QStringLiteral("20240101-01000-00001")), SqlQuote(QStringLiteral("O'Neil")));
     sql.RunSql(save, dsMain);
     EXPECT_TRUE(sql.LastExecOk());
     EXPECT_FALSE(dsMain.isActive());
@@ -118,7 +106,7 @@ TEST_F(RunSql, StatementsCloseTheDatasetAndSetLastExecOk)
 
 TEST_F(RunSql, PicturesOfOnePageComeInOneRoundTrip)
 {
-    start({{}, {pictureSetup(120, 2048)}});
+    start({{}, {test::TestGateway::randomPicturesSql(120, 2048)}});
     sql.RunSql(QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC ORDER BY PDCODE"), dsMain);
     ASSERT_EQ(dsMain.recordCount(), 120);
     EXPECT_EQ(dsMain.blobSize(u"IMGNY"), 2048); // known before the bytes are read
@@ -169,8 +157,10 @@ TEST_F(RunSql, WhileARequestWaitsTimersDeferAndClicksWait)
     QElapsedTimer timer;
     timer.start();
     // Long enough for the timer to fire a few times while the request waits.
-    sql.RunSql(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, (SELECT 1 AS X FROM RDB$FIELDS ROWS 8) C"),
-               dsMain);
+    sql.RunSql(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, (SELECT 1 AS X FROM RDB$FIELDS ROWS 8) C"),
+        dsMain);
     order.append(QStringLiteral("answer"));
     const qint64 waited = timer.elapsed();
     EXPECT_GT(dsMain.value(0).toLongLong(), 0);
@@ -191,9 +181,11 @@ TEST_F(RunSql, ALostConnectionRaisesAtOnce)
     QTimer::singleShot(200, [&] { gateway.stop(); });
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(sql.RunSql(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"),
-                            dsMain),
-                 ServerError);
+    EXPECT_THROW(
+        sql.RunSql(
+            QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"),
+            dsMain),
+        ServerError);
     EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_GE(gone.count(), 1);
     EXPECT_THROW(sql.RunSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), dsMain), ServerError);

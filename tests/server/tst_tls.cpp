@@ -2,7 +2,6 @@
 #include "server/serverconnection.h"
 #include "support/testgateway.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -10,24 +9,11 @@
 
 using namespace kestrel;
 
-namespace {
-bool makeCertificate(const QString &dir, const QString &name)
-{
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=") + name, QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:") + name,
-                   QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"),
-                   dir + QStringLiteral("/cert.pem")});
-    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
-}
-} // namespace
-
 TEST(ClientTls, ConnectsOnlyToTheCertifiedHostName)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(makeCertificate(dir.path(), QStringLiteral("supplier.kestrel.test")));
+    ASSERT_TRUE(
+        test::TestGateway::makeSelfSignedCertificate(dir.path(), QStringLiteral("supplier.kestrel.test")));
     test::TestGateway gateway;
     ASSERT_TRUE(gateway.start({{QStringLiteral("--cert"), dir.filePath(QStringLiteral("cert.pem")),
                                 QStringLiteral("--key"), dir.filePath(QStringLiteral("key.pem"))},
@@ -59,7 +45,8 @@ TEST(ClientTls, ConnectsOnlyToTheCertifiedHostName)
             EXPECT_TRUE(connection.login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok) << c.name;
             continue;
         }
-        // A plain client gets no hello answer from a TLS listener; a refused certificate drops the connection.
+        // A plain client gets no hello answer from a TLS listener; a refused certificate drops the
+        // connection.
         connected.wait(3000);
         EXPECT_EQ(connected.count(), 0) << c.name;
         EXPECT_FALSE(connection.isConnected()) << c.name;

@@ -28,20 +28,54 @@ QString TestGateway::lockDir() const
     return m_dir.filePath(QStringLiteral("lock"));
 }
 
-bool TestGateway::runIsql(const QString &database, const QString &lockDir, const QString &sql, QString *output)
+bool TestGateway::runIsql(const QString &database, const QString &lockDir, const QString &sql,
+                          QString *output)
 {
     QProcess isql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
     isql.setProcessEnvironment(env);
     isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-u"),
-                                           QStringLiteral("SYSDBA"), database});
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"),
+                                           QStringLiteral("-u"), QStringLiteral("SYSDBA"), database});
     isql.write(sql.toUtf8());
     isql.closeWriteChannel();
     isql.waitForFinished(120000);
     *output = QString::fromUtf8(isql.readAll());
     return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
+}
+
+QString TestGateway::randomPicturesSql(int count, int bytes)
+{
+    // Strings grow fast in procedural SQL; one BLOB is made from the finished string.
+    return QStringLiteral("SET TERM ^ ;\n"
+                          "EXECUTE BLOCK AS DECLARE n INTEGER = 0; DECLARE k INTEGER; DECLARE b VARCHAR(%2) "
+                          "CHARACTER SET OCTETS; BEGIN\n"
+                          "  WHILE (n < %1) DO BEGIN\n"
+                          "    b = ''; k = 0;\n"
+                          "    WHILE (k < %3) DO BEGIN b = :b || GEN_UUID(); k = :k + 1; END\n"
+                          "    INSERT INTO BAS_PRODPIC (PDCODE, SEQNO, TURN, IMGFN, IMGNY) VALUES ('P' || "
+                          "LPAD(:n, 4, '0'), 1, 0, 'x.jpg', :b);\n"
+                          "    n = :n + 1;\n"
+                          "  END\n"
+                          "END^\nSET TERM ; ^\nCOMMIT;\n")
+        .arg(count)
+        .arg(bytes)
+        .arg(bytes / 16);
+}
+
+bool TestGateway::makeSelfSignedCertificate(const QString &folder, const QString &hostName)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + hostName,
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:") + hostName,
+                   QStringLiteral("-keyout"), folder + QStringLiteral("/key.pem"), QStringLiteral("-out"),
+                   folder + QStringLiteral("/cert.pem")});
+    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit &&
+           openssl.exitCode() == 0;
 }
 
 bool TestGateway::start(const Options &options)
@@ -70,8 +104,9 @@ bool TestGateway::restart()
 
 bool TestGateway::launch(const QString &listen)
 {
-    QStringList arguments{QStringLiteral("--database"), databasePath(), QStringLiteral("--lock-dir"), lockDir(),
-                          QStringLiteral("--listen"), listen};
+    QStringList arguments{QStringLiteral("--database"), databasePath(),
+                          QStringLiteral("--lock-dir"), lockDir(),
+                          QStringLiteral("--listen"),   listen};
     arguments += m_extraArguments;
     m_process.start(QStringLiteral(KESTREL_GATEWAY_BIN), arguments);
     QDeadlineTimer deadline(startTimeoutMs);
@@ -86,7 +121,8 @@ bool TestGateway::launch(const QString &listen)
             return true;
         }
     }
-    m_error = QStringLiteral("the gateway did not start: ") + QString::fromUtf8(out + m_process.readAllStandardError());
+    m_error = QStringLiteral("the gateway did not start: ") +
+              QString::fromUtf8(out + m_process.readAllStandardError());
     return false;
 }
 

@@ -46,6 +46,12 @@ public:
     // Runs an isql script on a database file with a private lock directory.
     static bool runIsql(const QString &database, const QString &lockDir, const QString &sql, QString *output);
 
+    // A setup script adding `count` pictures of `bytes` random (incompressible) bytes each, to
+    // products 'P0000', 'P0001', ... (variant 1, main picture).
+    static QString randomPicturesSql(int count, int bytes);
+    // Writes cert.pem and key.pem, a self-signed certificate for `hostName`, into `folder`.
+    static bool makeSelfSignedCertificate(const QString &folder, const QString &hostName);
+
 private:
     bool launch(const QString &listen);
 
