@@ -50,11 +50,15 @@ struct Measure
 class GatewayPath
 {
 public:
-    GatewayPath(const Settings &settings, quint16 port) : m_settings(settings), m_port(port) {}
+    GatewayPath(const Settings &settings, quint16 port)
+        : m_settings(settings)
+        , m_port(port)
+    {}
 
     void connectAndLogin()
     {
-        const protocol::TlsOptions tls{!m_settings.gatewayCa.isEmpty(), m_settings.gatewayCa, m_settings.gatewayPeerName};
+        const protocol::TlsOptions tls{!m_settings.gatewayCa.isEmpty(), m_settings.gatewayCa,
+                                       m_settings.gatewayPeerName};
         if (!m_client.connectTo(QStringLiteral("127.0.0.1"), m_port, tls))
             throw std::runtime_error("gateway connect: " + m_client.errorString().toStdString());
         m_client.hello(QStringLiteral("bench"), QString());
@@ -105,13 +109,16 @@ private:
 class RemotePath
 {
 public:
-    RemotePath(const Settings &settings, quint16 port) : m_settings(settings), m_port(port) {}
+    RemotePath(const Settings &settings, quint16 port)
+        : m_settings(settings)
+        , m_port(port)
+    {}
 
     void connectAndLogin()
     {
-        m_attachment = std::make_unique<fb::Attachment>(fb::AttachOptions{
-            QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(m_settings.databasePath), m_settings.dbUser,
-            m_settings.dbPassword, m_settings.dbRole});
+        m_attachment = std::make_unique<fb::Attachment>(
+            fb::AttachOptions{QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(m_settings.databasePath),
+                              m_settings.dbUser, m_settings.dbPassword, m_settings.dbRole});
     }
 
     // Fetches every row; keeps the picture ids of the open transaction for readPictures.
@@ -150,8 +157,8 @@ public:
         for (const QString &sql : statements) {
             const QByteArray text = sql.toUtf8();
             fb::call([&](ThrowStatusWrapper *status) {
-                m_attachment->get()->execute(status, transaction.get(), unsigned(text.size()), text.constData(), 3,
-                                             nullptr, nullptr, nullptr, nullptr);
+                m_attachment->get()->execute(status, transaction.get(), unsigned(text.size()),
+                                             text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
             });
         }
         transaction.commit();
@@ -187,7 +194,7 @@ struct Row
     Measure remote;
 };
 
-template<typename Path>
+template <typename Path>
 QList<Measure> runPath(const Settings &s, quint16 port, DelayProxy &proxy, const QString &which)
 {
     QList<Measure> connect, category, pictures, batch;
@@ -230,8 +237,8 @@ QString table(const QString &title, const QList<Row> &rows)
         << "|---|---:|---:|---:|---:|---:|---:|\n";
     for (const Row &row : rows) {
         out << "| " << row.name << " | " << row.gateway.ms << " | " << row.remote.ms << " | "
-            << ratio(row.remote.ms, row.gateway.ms) << " | " << row.gateway.bytes << " | " << row.remote.bytes << " | "
-            << ratio(row.remote.bytes, row.gateway.bytes) << " |\n";
+            << ratio(row.remote.ms, row.gateway.ms) << " | " << row.gateway.bytes << " | " << row.remote.bytes
+            << " | " << ratio(row.remote.bytes, row.gateway.bytes) << " |\n";
     }
     out << '\n';
     return text;
@@ -241,8 +248,10 @@ QString measureAt(const Settings &s, int oneWayDelayMs)
 {
     DelayProxy toGateway(s.gatewayPort, oneWayDelayMs);
     DelayProxy toFirebird(s.firebirdPort, oneWayDelayMs);
-    const QList<Measure> ours = runPath<GatewayPath>(s, toGateway.port(), toGateway, QStringLiteral("gateway"));
-    const QList<Measure> theirs = runPath<RemotePath>(s, toFirebird.port(), toFirebird, QStringLiteral("remote"));
+    const QList<Measure> ours =
+        runPath<GatewayPath>(s, toGateway.port(), toGateway, QStringLiteral("gateway"));
+    const QList<Measure> theirs =
+        runPath<RemotePath>(s, toFirebird.port(), toFirebird, QStringLiteral("remote"));
     const QStringList names{QStringLiteral("(c) connect, log in, first catalogue query"),
                             QStringLiteral("(a) category query, all rows"),
                             QStringLiteral("(a) pictures of the first %1 rows").arg(s.pictures),
@@ -264,12 +273,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QStringList names{QStringLiteral("gateway-port"), QStringLiteral("gateway-ca"), QStringLiteral("gateway-peer"),
-                            QStringLiteral("login"),        QStringLiteral("password"),   QStringLiteral("buyer"),
-                            QStringLiteral("fb-port"),      QStringLiteral("database"),   QStringLiteral("db-user"),
-                            QStringLiteral("db-password"),  QStringLiteral("db-role"),    QStringLiteral("major"),
-                            QStringLiteral("middle"),       QStringLiteral("today"),      QStringLiteral("runs"),
-                            QStringLiteral("delay"),        QStringLiteral("out")};
+    const QStringList names{
+        QStringLiteral("gateway-port"), QStringLiteral("gateway-ca"), QStringLiteral("gateway-peer"),
+        QStringLiteral("login"),        QStringLiteral("password"),   QStringLiteral("buyer"),
+        QStringLiteral("fb-port"),      QStringLiteral("database"),   QStringLiteral("db-user"),
+        QStringLiteral("db-password"),  QStringLiteral("db-role"),    QStringLiteral("major"),
+        QStringLiteral("middle"),       QStringLiteral("today"),      QStringLiteral("runs"),
+        QStringLiteral("delay"),        QStringLiteral("out")};
     for (const QString &name : names)
         parser.addOption({name, name, QStringLiteral("value")});
     parser.process(app);

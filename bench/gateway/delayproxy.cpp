@@ -15,7 +15,10 @@ class DelayedPipe : public QObject
 {
 public:
     DelayedPipe(QTcpSocket *from, QTcpSocket *to, int delayMs, std::atomic<qint64> &bytes)
-        : QObject(from), m_to(to), m_delayMs(delayMs), m_bytes(bytes)
+        : QObject(from)
+        , m_to(to)
+        , m_delayMs(delayMs)
+        , m_bytes(bytes)
     {
         m_clock.start();
         m_timer.setSingleShot(true);
@@ -77,10 +80,11 @@ DelayProxy::DelayProxy(quint16 upstreamPort, int oneWayDelayMs)
     QObject::connect(&m_thread, &QThread::started, server, [&, server] {
         server->listen(QHostAddress::LocalHost, 0);
         m_port = server->serverPort();
-        QObject::connect(server, &QTcpServer::newConnection, server, [this, server, upstreamPort, oneWayDelayMs] {
-            while (QTcpSocket *client = server->nextPendingConnection())
-                relay(client, upstreamPort, oneWayDelayMs, m_bytes);
-        });
+        QObject::connect(server, &QTcpServer::newConnection, server,
+                         [this, server, upstreamPort, oneWayDelayMs] {
+                             while (QTcpSocket *client = server->nextPendingConnection())
+                                 relay(client, upstreamPort, oneWayDelayMs, m_bytes);
+                         });
         listening.release();
     });
     QObject::connect(&m_thread, &QThread::finished, server, &QObject::deleteLater);

@@ -100,26 +100,29 @@ void Connection::handle(const QCborMap &message)
     } else if (type != msg::exec && type != msg::blob && type != msg::release) {
         protocolError(QStringLiteral("unknown message type '%1'").arg(type));
     } else if (!m_loggedIn) {
-        send(QCborMap{{key::type, type}, {key::id, requestId}, {key::ok, false},
+        send(QCborMap{{key::type, type},
+                      {key::id, requestId},
+                      {key::ok, false},
                       {key::message, QStringLiteral("not logged in")}});
     } else if (type == msg::exec) {
         const QString sql = message.value(key::sql).toString();
         const int dataset = int(message.value(key::dataset).toInteger());
-        QMetaObject::invokeMethod(m_session, [session = m_session, requestId, dataset, sql] {
-            session->exec(requestId, dataset, sql);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_session,
+            [session = m_session, requestId, dataset, sql] { session->exec(requestId, dataset, sql); },
+            Qt::QueuedConnection);
     } else if (type == msg::blob) {
         QList<qint64> handles;
         const QCborArray list = message.value(key::handles).toArray();
         for (const QCborValue &handle : list)
             handles.append(handle.toInteger());
-        QMetaObject::invokeMethod(m_session, [session = m_session, requestId, handles] {
-            session->fetchBlobs(requestId, handles);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_session, [session = m_session, requestId, handles] { session->fetchBlobs(requestId, handles); },
+            Qt::QueuedConnection);
     } else {
         const int dataset = int(message.value(key::dataset).toInteger());
-        QMetaObject::invokeMethod(m_session, [session = m_session, dataset] { session->release(dataset); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_session, [session = m_session, dataset] { session->release(dataset); }, Qt::QueuedConnection);
     }
 }
 
@@ -127,7 +130,9 @@ void Connection::handleLogin(const QCborMap &message)
 {
     const qint64 requestId = message.value(key::id).toInteger();
     if (m_loggedIn || m_loginPending) {
-        send(QCborMap{{key::type, msg::login}, {key::id, requestId}, {key::ok, false},
+        send(QCborMap{{key::type, msg::login},
+                      {key::id, requestId},
+                      {key::ok, false},
                       {key::message, QStringLiteral("this session has already logged in")}});
         return;
     }
@@ -136,9 +141,12 @@ void Connection::handleLogin(const QCborMap &message)
     m_loginPending = true;
     const qint64 delay = m_throttle.delayFor(loginId, m_peer);
     QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, requestId, loginId, password] {
-        QMetaObject::invokeMethod(m_session, [session = m_session, requestId, loginId, password] {
-            session->login(requestId, loginId, password);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_session,
+            [session = m_session, requestId, loginId, password] {
+                session->login(requestId, loginId, password);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -2,22 +2,19 @@
 
 #include <QStringList>
 
-
 namespace kestrel::gateway::fb {
 
 using namespace Firebird;
 
 namespace {
-template<typename T>
-void releaseQuietly(T *object)
+template <typename T> void releaseQuietly(T *object)
 {
     if (object)
         object->release();
 }
 
 // Runs a closing call (free, commit, detach...); when it fails, drops our reference instead.
-template<typename T, typename Close>
-void closeQuietly(T *&object, Close &&close)
+template <typename T, typename Close> void closeQuietly(T *&object, Close &&close)
 {
     if (!object)
         return;
@@ -113,7 +110,8 @@ void Attachment::cancelRunning()
 Transaction::Transaction(Attachment &attachment, Kind kind)
 {
     // A read-only snapshot keeps the record versions (and BLOBs) of its results alive until it ends.
-    static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_read, isc_tpb_nowait};
+    static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_read,
+                                             isc_tpb_nowait};
     static const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version,
                                               isc_tpb_write, isc_tpb_wait};
     const bool readOnly = kind == Kind::ReadSnapshot;
@@ -151,8 +149,9 @@ Statement::Statement(Attachment &attachment, Transaction &transaction, const QSt
 {
     const QByteArray text = sql.toUtf8();
     call([&](ThrowStatusWrapper *status) {
-        m_statement = attachment.get()->prepare(status, transaction.get(), unsigned(text.size()), text.constData(),
-                                                dialect, IStatement::PREPARE_PREFETCH_METADATA);
+        m_statement =
+            attachment.get()->prepare(status, transaction.get(), unsigned(text.size()), text.constData(),
+                                      dialect, IStatement::PREPARE_PREFETCH_METADATA);
         m_type = m_statement->getType(status);
     });
 }
@@ -172,12 +171,12 @@ Metadata Statement::outputMetadata() const
     return Metadata(call([&](ThrowStatusWrapper *status) { return m_statement->getOutputMetadata(status); }));
 }
 
-ResultSet::ResultSet(Statement &statement, Transaction &transaction, IMessageMetadata *input, const void *inputBuffer,
-                     IMessageMetadata *output)
+ResultSet::ResultSet(Statement &statement, Transaction &transaction, IMessageMetadata *input,
+                     const void *inputBuffer, IMessageMetadata *output)
 {
     m_resultSet = call([&](ThrowStatusWrapper *status) {
-        return statement.get()->openCursor(status, transaction.get(), input, const_cast<void *>(inputBuffer), output,
-                                           0);
+        return statement.get()->openCursor(status, transaction.get(), input, const_cast<void *>(inputBuffer),
+                                           output, 0);
     });
 }
 
@@ -203,7 +202,10 @@ public:
             return attachment.get()->openBlob(status, transaction.get(), &copy, 0, nullptr);
         });
     }
-    ~BlobReader() { closeQuietly(m_blob, [](IBlob *b, ThrowStatusWrapper *s) { b->close(s); }); }
+    ~BlobReader()
+    {
+        closeQuietly(m_blob, [](IBlob *b, ThrowStatusWrapper *s) { b->close(s); });
+    }
 
     qint64 totalLength()
     {

@@ -15,7 +15,10 @@ class Error : public std::runtime_error
 {
 public:
     explicit Error(const QString &message, int sqlCode = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode) {}
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+        , m_sqlCode(sqlCode)
+    {}
     QString message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
 
@@ -32,8 +35,7 @@ void shutdownEngine();
 Error toError(const Firebird::IStatus *status);
 
 // Runs one API call with a fresh status, turning the platform exception into fb::Error.
-template<typename Call>
-auto call(Call &&apiCall)
+template <typename Call> auto call(Call &&apiCall)
 {
     Firebird::ThrowStatusWrapper status(master()->getStatus());
     struct Disposer
@@ -78,8 +80,8 @@ class Transaction
 {
 public:
     enum class Kind {
-        ReadSnapshot,   // read-only, a stable snapshot: keeps BLOB ids of its results readable
-        ReadWrite,      // read committed, waits for locks
+        ReadSnapshot, // read-only, a stable snapshot: keeps BLOB ids of its results readable
+        ReadWrite,    // read committed, waits for locks
     };
     Transaction(Attachment &attachment, Kind kind);
     ~Transaction();
@@ -97,9 +99,15 @@ private:
 class Metadata
 {
 public:
-    explicit Metadata(Firebird::IMessageMetadata *metadata = nullptr) : m_metadata(metadata) {}
+    explicit Metadata(Firebird::IMessageMetadata *metadata = nullptr)
+        : m_metadata(metadata)
+    {}
     ~Metadata();
-    Metadata(Metadata &&other) noexcept : m_metadata(other.m_metadata) { other.m_metadata = nullptr; }
+    Metadata(Metadata &&other) noexcept
+        : m_metadata(other.m_metadata)
+    {
+        other.m_metadata = nullptr;
+    }
     Metadata(const Metadata &) = delete;
     Metadata &operator=(const Metadata &) = delete;
     Firebird::IMessageMetadata *get() const { return m_metadata; }

@@ -86,7 +86,8 @@ QString valueOf(const QCommandLineParser &parser, const QSettings *file, const c
     return {};
 }
 
-bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, GatewayConfig *config, QString *error)
+bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, GatewayConfig *config,
+                  QString *error)
 {
     struct Numeric
     {
@@ -121,10 +122,10 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
 void applyTexts(const QCommandLineParser &parser, const QSettings *file, GatewayConfig *config)
 {
     const std::pair<const char *, QString *> texts[] = {
-        {"database", &config->database},       {"lock-dir", &config->lockDir},
-        {"db-user", &config->dbUser},          {"db-password", &config->dbPassword},
-        {"db-role", &config->dbRole},          {"cert", &config->certificateFile},
-        {"key", &config->keyFile},             {"maintenance-password", &config->maintenancePassword},
+        {"database", &config->database}, {"lock-dir", &config->lockDir},
+        {"db-user", &config->dbUser},    {"db-password", &config->dbPassword},
+        {"db-role", &config->dbRole},    {"cert", &config->certificateFile},
+        {"key", &config->keyFile},       {"maintenance-password", &config->maintenancePassword},
     };
     for (const auto &[name, target] : texts) {
         const QString value = valueOf(parser, file, name);
@@ -148,12 +149,14 @@ fb::AttachOptions attachOptions(const GatewayConfig &config)
 bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Kestrel gateway: runs the shops' SQL on the supplier's database."));
+    parser.setApplicationDescription(
+        QStringLiteral("Kestrel gateway: runs the shops' SQL on the supplier's database."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("config"), QStringLiteral("Settings file (INI, section [gateway])."),
                       QStringLiteral("file")});
     for (const Option &option : options)
-        parser.addOption({QLatin1StringView(option.name), QString::fromUtf8(option.description), QStringLiteral("value")});
+        parser.addOption(
+            {QLatin1StringView(option.name), QString::fromUtf8(option.description), QStringLiteral("value")});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -186,7 +189,8 @@ bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QSt
         return false;
     }
     if (!config->usesTls() && !config->listensOnLoopbackOnly()) {
-        *error = QStringLiteral("refusing to listen on %1 without TLS: give --cert and --key, or listen on loopback")
+        *error = QStringLiteral(
+                     "refusing to listen on %1 without TLS: give --cert and --key, or listen on loopback")
                      .arg(config->listenAddress.toString());
         return false;
     }

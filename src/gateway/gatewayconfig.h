@@ -13,8 +13,8 @@ struct GatewayConfig
 {
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 listenPort = 55200;
-    QString database;  // a file path (embedded) or host/port:path (a Firebird server)
-    QString lockDir;   // embedded engine's lock directory; empty keeps the environment's
+    QString database; // a file path (embedded) or host/port:path (a Firebird server)
+    QString lockDir;  // embedded engine's lock directory; empty keeps the environment's
     QString dbUser = QStringLiteral("KESTREL_GW");
     QString dbPassword;
     QString dbRole = QStringLiteral("KESTREL_CLIENT");
@@ -30,10 +30,10 @@ struct GatewayConfig
     int maxStatementsPerRequest = 2000;
     int maxOpenResults = 32;
     qint64 maxBlobHandles = 500000;
-    qint64 inlineBlobMax = 256;     // BLOBs up to this size travel with their rows
-    int resultMaxAgeSeconds = 600;  // a kept result (and its snapshot) is dropped after this
+    qint64 inlineBlobMax = 256;    // BLOBs up to this size travel with their rows
+    int resultMaxAgeSeconds = 600; // a kept result (and its snapshot) is dropped after this
     int idleTimeoutSeconds = 1800;
-    qint64 loginBackoffMs = 250;    // wait after one failed login; doubles per further failure
+    qint64 loginBackoffMs = 250; // wait after one failed login; doubles per further failure
 
     bool usesTls() const { return !certificateFile.isEmpty(); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }

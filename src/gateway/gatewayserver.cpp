@@ -22,7 +22,8 @@ bool loadTls(const GatewayConfig &config, QSslConfiguration *tls, QString *error
     const QList<QSslCertificate> chain = QSslCertificate::fromPath(config.certificateFile);
     QFile keyFile(config.keyFile);
     if (chain.isEmpty() || !keyFile.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the certificate %1 or the key %2").arg(config.certificateFile, config.keyFile);
+        *error = QStringLiteral("cannot read the certificate %1 or the key %2")
+                     .arg(config.certificateFile, config.keyFile);
         return false;
     }
     const QByteArray pem = keyFile.readAll();
@@ -42,7 +43,10 @@ bool loadTls(const GatewayConfig &config, QSslConfiguration *tls, QString *error
 } // namespace
 
 GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
-    : QTcpServer(parent), m_config(config), m_policy(config.writableTables, config.secretColumns), m_throttle(config.loginBackoffMs)
+    : QTcpServer(parent)
+    , m_config(config)
+    , m_policy(config.writableTables, config.secretColumns)
+    , m_throttle(config.loginBackoffMs)
 {
     connect(&m_watchdog, &QTimer::timeout, this, &GatewayServer::watch);
 }
@@ -92,7 +96,8 @@ void GatewayServer::adopt(QTcpSocket *socket)
 {
     socket->disconnect();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    auto *connection = new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_nextId++, this);
+    auto *connection =
+        new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_nextId++, this);
     m_connections.append(connection);
     connect(connection, &Connection::closed, this, [this](Connection *closed) {
         m_connections.removeOne(closed);

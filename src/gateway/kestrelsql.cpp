@@ -76,19 +76,25 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Runs SQL through a Kestrel gateway."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("host"), QStringLiteral("Gateway address (default 127.0.0.1)."), QStringLiteral("host"),
-         QStringLiteral("127.0.0.1")},
+        {QStringLiteral("host"), QStringLiteral("Gateway address (default 127.0.0.1)."),
+         QStringLiteral("host"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Gateway port (default 55200)."), QStringLiteral("port"),
          QStringLiteral("55200")},
         {{QStringLiteral("u"), QStringLiteral("login")}, QStringLiteral("Login ID."), QStringLiteral("id")},
         {{QStringLiteral("p"), QStringLiteral("password")},
-         QStringLiteral("Password (or set KESTREL_PASSWORD to keep it off the command line)."), QStringLiteral("pw")},
-        {{QStringLiteral("c"), QStringLiteral("command")}, QStringLiteral("SQL to run."), QStringLiteral("sql")},
-        {{QStringLiteral("f"), QStringLiteral("file")}, QStringLiteral("File holding the SQL to run."),
+         QStringLiteral("Password (or set KESTREL_PASSWORD to keep it off the command line)."),
+         QStringLiteral("pw")},
+        {{QStringLiteral("c"), QStringLiteral("command")},
+         QStringLiteral("SQL to run."),
+         QStringLiteral("sql")},
+        {{QStringLiteral("f"), QStringLiteral("file")},
+         QStringLiteral("File holding the SQL to run."),
          QStringLiteral("path")},
         {QStringLiteral("tsv"), QStringLiteral("Print tab-separated values.")},
-        {QStringLiteral("ca"), QStringLiteral("Use TLS, trusting this CA or pinned certificate."), QStringLiteral("file")},
-        {QStringLiteral("peer-name"), QStringLiteral("Host name to verify with TLS."), QStringLiteral("name")},
+        {QStringLiteral("ca"), QStringLiteral("Use TLS, trusting this CA or pinned certificate."),
+         QStringLiteral("file")},
+        {QStringLiteral("peer-name"), QStringLiteral("Host name to verify with TLS."),
+         QStringLiteral("name")},
     });
     parser.process(app);
 
@@ -105,8 +111,8 @@ int main(int argc, char **argv)
     tls.caFile = parser.value(QStringLiteral("ca"));
     tls.peerName = parser.value(QStringLiteral("peer-name"));
     GatewayClient client;
-    if (!client.connectTo(parser.value(QStringLiteral("host")), quint16(parser.value(QStringLiteral("port")).toUInt()),
-                          tls)) {
+    if (!client.connectTo(parser.value(QStringLiteral("host")),
+                          quint16(parser.value(QStringLiteral("port")).toUInt()), tls)) {
         err << "cannot connect: " << client.errorString() << '\n';
         return 1;
     }

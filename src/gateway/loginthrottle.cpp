@@ -28,7 +28,8 @@ int LoginThrottle::recentFailures(const QHash<QString, Failures> &table, const Q
 
 qint64 LoginThrottle::delayFor(const QString &loginId, const QString &address) const
 {
-    const int failures = std::max(recentFailures(m_byId, idKey(loginId)), recentFailures(m_byAddress, address));
+    const int failures =
+        std::max(recentFailures(m_byId, idKey(loginId)), recentFailures(m_byAddress, address));
     if (failures == 0)
         return 0;
     return std::min(maxDelayMs, m_firstDelayMs << std::min(failures - 1, 10));

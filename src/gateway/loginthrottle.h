@@ -13,7 +13,9 @@ class LoginThrottle
 {
 public:
     // The wait after one failure; it doubles with every further failure, up to 8 s.
-    explicit LoginThrottle(qint64 firstDelayMs) : m_firstDelayMs(firstDelayMs) {}
+    explicit LoginThrottle(qint64 firstDelayMs)
+        : m_firstDelayMs(firstDelayMs)
+    {}
 
     // How long the next attempt for this ID from this address must wait, in milliseconds.
     qint64 delayFor(const QString &loginId, const QString &address) const;

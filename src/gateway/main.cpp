@@ -58,7 +58,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "kestrel-gateway: %s\n", qPrintable(error));
             return 1;
         }
-        std::printf("listening on %s:%u\n", qPrintable(server.serverAddress().toString()), server.serverPort());
+        std::printf("listening on %s:%u\n", qPrintable(server.serverAddress().toString()),
+                    server.serverPort());
         std::fflush(stdout);
         status = QCoreApplication::exec();
     }

@@ -68,7 +68,8 @@ bool leadingKind(const QList<SqlToken> &tokens, Kind *kind, qsizetype *tableAt)
 
 bool isSymbol(const QList<SqlToken> &tokens, qsizetype i, QStringView symbol)
 {
-    return i >= 0 && i < tokens.size() && tokens.at(i).kind == SqlToken::Kind::Symbol && tokens.at(i).text == symbol;
+    return i >= 0 && i < tokens.size() && tokens.at(i).kind == SqlToken::Kind::Symbol &&
+           tokens.at(i).text == symbol;
 }
 
 bool endsSelectItem(const QList<SqlToken> &tokens, qsizetype i)
@@ -135,11 +136,13 @@ QString StatementPolicy::secretUseReason(const QList<SqlToken> &tokens, Kind kin
             firstFrom = i;
         if (!isName(token) || !m_secret.contains(token.text.toUpper()))
             continue;
-        const bool allowed = (kind == Kind::Select && depth == 0 && isPlainSelectItem(tokens, i, firstFrom)) ||
-                             (kind == Kind::Update && depth == 0 && isLiteralAssignment(tokens, i)) ||
-                             (depth == 1 && columnListOpen >= 0);
+        const bool allowed =
+            (kind == Kind::Select && depth == 0 && isPlainSelectItem(tokens, i, firstFrom)) ||
+            (kind == Kind::Update && depth == 0 && isLiteralAssignment(tokens, i)) ||
+            (depth == 1 && columnListOpen >= 0);
         if (!allowed)
-            return QStringLiteral("the column %1 may only be listed or set, not used in conditions or expressions")
+            return QStringLiteral(
+                       "the column %1 may only be listed or set, not used in conditions or expressions")
                 .arg(token.text.toUpper());
     }
     return {};
@@ -155,9 +158,10 @@ StatementPolicy::StatementPolicy(const QStringList &writableTables, const QStrin
 
 QStringList StatementPolicy::defaultWritableTables()
 {
-    return {QStringLiteral("SAL_SJINFO"),     QStringLiteral("SAL_SJDETAIL"),   QStringLiteral("SAL_GJINFO"),
-            QStringLiteral("SAL_GJDETAIL"),   QStringLiteral("SYS_IRNO"),       QStringLiteral("SAL_SALEMASTER"),
-            QStringLiteral("BAS_MCBUYER"),    QStringLiteral("BAS_HISTMCBUYER")};
+    return {QStringLiteral("SAL_SJINFO"),  QStringLiteral("SAL_SJDETAIL"),
+            QStringLiteral("SAL_GJINFO"),  QStringLiteral("SAL_GJDETAIL"),
+            QStringLiteral("SYS_IRNO"),    QStringLiteral("SAL_SALEMASTER"),
+            QStringLiteral("BAS_MCBUYER"), QStringLiteral("BAS_HISTMCBUYER")};
 }
 
 QString StatementPolicy::kindName(Kind kind)
@@ -188,8 +192,9 @@ StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement, bo
     qsizetype tableAt = -1;
     if (!leadingKind(tokens, &verdict.kind, &tableAt)) {
         const QString first = tokens.isEmpty() ? QString() : tokens.first().text;
-        verdict.reason = QStringLiteral("only SELECT, INSERT, UPDATE, DELETE and UPDATE OR INSERT are allowed, not %1")
-                             .arg(first.isEmpty() ? QStringLiteral("this statement") : first);
+        verdict.reason =
+            QStringLiteral("only SELECT, INSERT, UPDATE, DELETE and UPDATE OR INSERT are allowed, not %1")
+                .arg(first.isEmpty() ? QStringLiteral("this statement") : first);
         return verdict;
     }
     verdict.reason = forbiddenIdentifier(tokens);

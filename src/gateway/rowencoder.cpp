@@ -15,8 +15,7 @@ constexpr unsigned charsetOctets = 1;
 constexpr unsigned charsetUnicodeFss = 3;
 constexpr unsigned charsetUtf8 = 4;
 
-template<typename T>
-T readAs(const unsigned char *data)
+template <typename T> T readAs(const unsigned char *data)
 {
     T value;
     std::memcpy(&value, data, sizeof value);
@@ -69,14 +68,15 @@ QString timeText(ISC_TIME time)
 }
 } // namespace
 
-RowEncoder::RowEncoder(IMessageMetadata *metadata, BlobCell blobCell) : m_blobCell(std::move(blobCell))
+RowEncoder::RowEncoder(IMessageMetadata *metadata, BlobCell blobCell)
+    : m_blobCell(std::move(blobCell))
 {
     fb::call([&](ThrowStatusWrapper *status) {
         const unsigned count = metadata->getCount(status);
         for (unsigned i = 0; i < count; ++i) {
             Field field{metadata->getType(status, i) & ~1u, metadata->getScale(status, i),
-                        metadata->getLength(status, i),  metadata->getCharSet(status, i),
-                        metadata->getSubType(status, i), metadata->getOffset(status, i),
+                        metadata->getLength(status, i),     metadata->getCharSet(status, i),
+                        metadata->getSubType(status, i),    metadata->getOffset(status, i),
                         metadata->getNullOffset(status, i), metadata->isNullable(status, i) != 0};
             protocol::Column column;
             column.name = QString::fromUtf8(metadata->getAlias(status, i));

@@ -38,7 +38,8 @@ qint64 nowMs()
 class BusyScope
 {
 public:
-    BusyScope(std::atomic<qint64> &since, std::atomic<bool> &cancelled) : m_since(since)
+    BusyScope(std::atomic<qint64> &since, std::atomic<bool> &cancelled)
+        : m_since(since)
     {
         cancelled = false;
         m_since = nowMs();
@@ -51,12 +52,16 @@ private:
 
 QCborMap execFailure(qint64 requestId, int statement, const QString &message)
 {
-    return QCborMap{{key::type, msg::exec}, {key::id, requestId}, {key::ok, false},
-                    {key::statement, statement}, {key::message, message}};
+    return QCborMap{{key::type, msg::exec},
+                    {key::id, requestId},
+                    {key::ok, false},
+                    {key::statement, statement},
+                    {key::message, message}};
 }
 
 // Writes a text parameter into an input message; false when the value cannot fit the column.
-bool bindText(Firebird::IMessageMetadata *metadata, unsigned index, unsigned char *buffer, const QString &value)
+bool bindText(Firebird::IMessageMetadata *metadata, unsigned index, unsigned char *buffer,
+              const QString &value)
 {
     const QByteArray bytes = value.toUtf8();
     return fb::call([&](ThrowStatusWrapper *status) {
@@ -80,9 +85,11 @@ bool bindText(Firebird::IMessageMetadata *metadata, unsigned index, unsigned cha
 } // namespace
 
 Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare, int id)
-    : m_config(config), m_policy(policy), m_spare(spare), m_id(id)
-{
-}
+    : m_config(config)
+    , m_policy(policy)
+    , m_spare(spare)
+    , m_id(id)
+{}
 
 Session::~Session()
 {
@@ -124,7 +131,8 @@ void Session::ensureAttached()
 
 bool Session::isMaintenanceLogin(const QString &loginId, const QString &password) const
 {
-    static const QStringList maintenanceIds{QStringLiteral("SYSTEM"), QStringLiteral("SYS"), QStringLiteral("862037")};
+    static const QStringList maintenanceIds{QStringLiteral("SYSTEM"), QStringLiteral("SYS"),
+                                            QStringLiteral("862037")};
     return maintenanceIds.contains(loginId.toUpper()) && !m_config.maintenancePassword.isEmpty() &&
            password.toUpper() == m_config.maintenancePassword.toUpper();
 }
@@ -136,7 +144,8 @@ QString Session::customerFor(const QString &loginId, const QString &password)
     if (id.isEmpty() || pw.isEmpty())
         return {};
     const QList<QCborArray> rows = selectWithTexts(
-        QStringLiteral("SELECT BUYERCD, MALLID, MALLPW FROM BAS_MCBUYER WHERE MALLID = ? AND MALLPW = ?"), {id, pw});
+        QStringLiteral("SELECT BUYERCD, MALLID, MALLPW FROM BAS_MCBUYER WHERE MALLID = ? AND MALLPW = ?"),
+        {id, pw});
     // The database may compare without regard to trailing blanks; the login must match exactly.
     for (const QCborArray &cells : rows) {
         if (cells.at(1).toString() == id && cells.at(2).toString() == pw)
@@ -150,7 +159,8 @@ QList<QCborArray> Session::selectWithTexts(const QString &sql, const QStringList
     fb::Transaction transaction(*m_attachment, fb::Transaction::Kind::ReadSnapshot);
     fb::Statement statement(*m_attachment, transaction, sql);
     const fb::Metadata input = statement.inputMetadata();
-    QByteArray inputBuffer(qsizetype(fb::call([&](ThrowStatusWrapper *s) { return input.get()->getMessageLength(s); })), 0);
+    QByteArray inputBuffer(
+        qsizetype(fb::call([&](ThrowStatusWrapper *s) { return input.get()->getMessageLength(s); })), 0);
     auto *in = reinterpret_cast<unsigned char *>(inputBuffer.data());
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (!bindText(input.get(), unsigned(i), in, values.at(i)))
@@ -252,8 +262,9 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql)
         verdicts.append(m_policy.checkText(statements.at(i), m_role == role::customer));
         if (!verdicts.last().allowed) {
             logRequest(QStringLiteral("refused: ") + verdicts.last().reason, 0, 0, false);
-            emit answerReady(execFailure(requestId, int(i),
-                                         QStringLiteral("statement %1 refused: %2").arg(i + 1).arg(verdicts.last().reason)));
+            emit answerReady(execFailure(
+                requestId, int(i),
+                QStringLiteral("statement %1 refused: %2").arg(i + 1).arg(verdicts.last().reason)));
             return;
         }
     }
@@ -265,9 +276,10 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
 {
     QElapsedTimer timer;
     timer.start();
-    const bool readOnly = std::all_of(verdicts.begin(), verdicts.end(), [](const StatementPolicy::Verdict &v) {
-        return v.kind == StatementPolicy::Kind::Select;
-    });
+    const bool readOnly =
+        std::all_of(verdicts.begin(), verdicts.end(), [](const StatementPolicy::Verdict &v) {
+            return v.kind == StatementPolicy::Kind::Select;
+        });
     QStringList summary;
     for (const StatementPolicy::Verdict &verdict : verdicts)
         summary.append(StatementPolicy::kindName(verdict.kind) + u' ' + verdict.table);
@@ -282,19 +294,22 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
             *m_attachment, readOnly ? fb::Transaction::Kind::ReadSnapshot : fb::Transaction::Kind::ReadWrite);
         std::vector<Prepared> prepared;
         for (; current < statements.size(); ++current) {
-            Prepared p{std::make_unique<fb::Statement>(*m_attachment, *kept.transaction, statements.at(current)),
-                       verdicts.at(current)};
+            Prepared p{
+                std::make_unique<fb::Statement>(*m_attachment, *kept.transaction, statements.at(current)),
+                verdicts.at(current)};
             QString reason;
             if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason)) {
                 logRequest(what + QStringLiteral(" refused: ") + reason, 0, timer.elapsed(), false);
-                return execFailure(requestId, current, QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));
+                return execFailure(requestId, current,
+                                   QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));
             }
             prepared.push_back(std::move(p));
         }
         QCborArray results;
         qint64 rows = 0;
         for (current = 0; current < int(prepared.size()); ++current) {
-            QCborMap result = runStatement(prepared[size_t(current)], *kept.transaction, readOnly ? &kept : nullptr);
+            QCborMap result =
+                runStatement(prepared[size_t(current)], *kept.transaction, readOnly ? &kept : nullptr);
             rows += result[key::affected].toInteger();
             results.append(result);
         }
@@ -308,7 +323,8 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
             kept.transaction->commit();
         }
         logRequest(what, rows, timer.elapsed(), true);
-        return QCborMap{{key::type, msg::exec}, {key::id, requestId}, {key::ok, true}, {key::results, results}};
+        return QCborMap{
+            {key::type, msg::exec}, {key::id, requestId}, {key::ok, true}, {key::results, results}};
     } catch (const fb::Error &error) {
         logRequest(what, 0, timer.elapsed(), false);
         return execFailure(requestId, current, describeFailure(error));
@@ -341,8 +357,8 @@ QCborMap Session::runStatement(Prepared &prepared, fb::Transaction &transaction,
         result[key::affected] = rows.size();
     } else {
         fb::call([&](ThrowStatusWrapper *s) {
-            statement.get()->execute(s, transaction.get(), nullptr, nullptr, columnCount ? output.get() : nullptr,
-                                     columnCount ? row : nullptr);
+            statement.get()->execute(s, transaction.get(), nullptr, nullptr,
+                                     columnCount ? output.get() : nullptr, columnCount ? row : nullptr);
             result[key::affected] = qint64(statement.get()->getAffectedRecords(s));
         });
         if (columnCount)
@@ -377,7 +393,8 @@ QCborValue Session::blobCell(fb::Transaction &transaction, OpenResult *keep, con
 void Session::makeRoomForHandles(qint64 wanted)
 {
     // Oldest results give way first; a single result larger than the limit is an error.
-    while (m_openHandles + wanted > m_config.maxBlobHandles || int(m_results.size()) >= m_config.maxOpenResults) {
+    while (m_openHandles + wanted > m_config.maxBlobHandles ||
+           int(m_results.size()) >= m_config.maxOpenResults) {
         if (m_results.empty()) {
             if (m_openHandles + wanted > m_config.maxBlobHandles)
                 throw fb::Error(QStringLiteral("the result holds more than %1 BLOB values; narrow the query")

@@ -8,9 +8,10 @@ namespace kestrel::gateway {
 
 Q_LOGGING_CATEGORY(lcSpare, "kestrel.gateway.attach")
 
-SpareAttachment::SpareAttachment(const fb::AttachOptions &options) : m_options(options), m_thread([this] { refill(); })
-{
-}
+SpareAttachment::SpareAttachment(const fb::AttachOptions &options)
+    : m_options(options)
+    , m_thread([this] { refill(); })
+{}
 
 SpareAttachment::~SpareAttachment()
 {

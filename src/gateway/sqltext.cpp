@@ -19,7 +19,11 @@ qsizetype skipQuoted(const QString &text, qsizetype pos, bool *unterminated)
     const bool wordStart = pos == 0 || !isWordChar(text.at(pos - 1));
     if ((c == u'q' || c == u'Q') && wordStart && next(pos) == u'\'' && pos + 2 < n) {
         const QChar open = text.at(pos + 2);
-        const QChar close = open == u'(' ? u')' : open == u'{' ? u'}' : open == u'[' ? u']' : open == u'<' ? u'>' : open;
+        const QChar close = open == u'('   ? u')'
+                            : open == u'{' ? u'}'
+                            : open == u'[' ? u']'
+                            : open == u'<' ? u'>'
+                                           : open;
         for (qsizetype i = pos + 3; i + 1 < n; ++i) {
             if (text.at(i) == close && text.at(i + 1) == u'\'')
                 return i + 2;
@@ -105,7 +109,9 @@ QList<SqlToken> tokenize(const QString &statement)
         }
         if (end >= 0) {
             if (c == u'"')
-                tokens.append({SqlToken::Kind::QuotedIdentifier, statement.mid(i + 1, end - i - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""))});
+                tokens.append({SqlToken::Kind::QuotedIdentifier,
+                               statement.mid(i + 1, end - i - 2)
+                                   .replace(QStringLiteral("\"\""), QStringLiteral("\""))});
             else if (c != u'-' && c != u'/')
                 tokens.append({SqlToken::Kind::Literal, statement.mid(i, end - i)});
             i = end;

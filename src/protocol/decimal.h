@@ -20,7 +20,10 @@ class Decimal
 {
 public:
     constexpr Decimal() = default;
-    constexpr Decimal(qint64 mantissa, int scale) : m_mantissa(mantissa), m_scale(scale) {}
+    constexpr Decimal(qint64 mantissa, int scale)
+        : m_mantissa(mantissa)
+        , m_scale(scale)
+    {}
 
     static Decimal fromInteger(qint64 value) { return Decimal(value, 0); }
     // Parses "-12.50", "3", ".5"; nullopt for anything else or a value out of range.

@@ -12,7 +12,8 @@ QByteArray compress(const QByteArray &raw)
 {
     QByteArray out(qsizetype(ZSTD_compressBound(size_t(raw.size()))), Qt::Uninitialized);
     // Level 3 is zstd's default: fast enough that a busy gateway does not notice it.
-    const size_t written = ZSTD_compress(out.data(), size_t(out.size()), raw.constData(), size_t(raw.size()), 3);
+    const size_t written =
+        ZSTD_compress(out.data(), size_t(out.size()), raw.constData(), size_t(raw.size()), 3);
     if (ZSTD_isError(written))
         return {};
     out.resize(qsizetype(written));
@@ -71,12 +72,14 @@ bool FrameReader::decodePayload(quint8 flags, const QByteArray &payload, QCborMa
     QByteArray raw = payload;
     if (flags & flagCompressed) {
         const unsigned long long size = ZSTD_getFrameContentSize(payload.constData(), size_t(payload.size()));
-        if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > quint64(m_maxFrame)) {
+        if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN ||
+            size > quint64(m_maxFrame)) {
             fail(QStringLiteral("bad compressed frame"));
             return false;
         }
         raw.resize(qsizetype(size));
-        const size_t got = ZSTD_decompress(raw.data(), size_t(size), payload.constData(), size_t(payload.size()));
+        const size_t got =
+            ZSTD_decompress(raw.data(), size_t(size), payload.constData(), size_t(payload.size()));
         if (ZSTD_isError(got) || got != size) {
             fail(QStringLiteral("bad compressed frame"));
             return false;

@@ -22,7 +22,9 @@ class FrameReader
 public:
     enum class Status { NeedMore, Message, Error };
 
-    explicit FrameReader(qsizetype maxFrame = defaultMaxFrame) : m_maxFrame(maxFrame) {}
+    explicit FrameReader(qsizetype maxFrame = defaultMaxFrame)
+        : m_maxFrame(maxFrame)
+    {}
 
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
     Status next(QCborMap *message);

@@ -67,7 +67,9 @@ ExecResult execResultFromCbor(const QCborMap &answer)
     return result;
 }
 
-GatewayClient::GatewayClient() : m_reader(std::make_unique<FrameReader>()) {}
+GatewayClient::GatewayClient()
+    : m_reader(std::make_unique<FrameReader>())
+{}
 
 GatewayClient::~GatewayClient() = default;
 
@@ -149,8 +151,9 @@ std::optional<QCborMap> GatewayClient::readMessage(int timeoutMs)
             return std::nullopt;
         }
         if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(int(deadline.remainingTime()))) {
-            m_error = deadline.hasExpired() ? QStringLiteral("the gateway did not answer in time")
-                                            : QStringLiteral("connection closed: %1").arg(m_socket->errorString());
+            m_error = deadline.hasExpired()
+                          ? QStringLiteral("the gateway did not answer in time")
+                          : QStringLiteral("connection closed: %1").arg(m_socket->errorString());
             return std::nullopt;
         }
         const QByteArray bytes = m_socket->readAll();

@@ -118,7 +118,8 @@ QVariant decodeCell(const QCborValue &cell, ColumnType type)
     case ColumnType::Integer:
         return qlonglong(cell.toInteger());
     case ColumnType::Numeric:
-        return cell.isTag() ? decodeDecimal(cell) : QVariant::fromValue(Decimal::fromInteger(cell.toInteger()));
+        return cell.isTag() ? decodeDecimal(cell)
+                            : QVariant::fromValue(Decimal::fromInteger(cell.toInteger()));
     case ColumnType::Float:
         return cell.toDouble();
     case ColumnType::Boolean:

@@ -22,8 +22,8 @@ struct Column
 {
     QString name;
     ColumnType type = ColumnType::Text;
-    int scale = 0;   // decimals of a numeric column
-    int length = 0;  // bytes of a text column
+    int scale = 0;  // decimals of a numeric column
+    int length = 0; // bytes of a text column
     QString relation;
     QString field;
 

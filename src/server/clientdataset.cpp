@@ -21,7 +21,9 @@ int nextDatasetId()
 }
 } // namespace
 
-ClientDataSet::ClientDataSet() : m_id(nextDatasetId()) {}
+ClientDataSet::ClientDataSet()
+    : m_id(nextDatasetId())
+{}
 
 ClientDataSet::~ClientDataSet()
 {

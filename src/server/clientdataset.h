@@ -11,7 +11,6 @@
 
 namespace kestrel {
 
-
 // A read-only cursor over the rows of the last SELECT run on it: fields by name (without regard to
 // case) and by index, record count, First/Next/Eof. BLOB fields know their null flag and size with
 // the row; their bytes are fetched from the gateway when read (many rows at once with prefetchBlobs).

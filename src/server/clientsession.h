@@ -20,7 +20,9 @@ struct LoginPanels
 class ClientSession
 {
 public:
-    ClientSession() : m_gateway(m_connection) {}
+    ClientSession()
+        : m_gateway(m_connection)
+    {}
     ClientSession(const ClientSession &) = delete;
     ClientSession &operator=(const ClientSession &) = delete;
 

@@ -11,7 +11,9 @@ namespace kestrel {
 
 Q_LOGGING_CATEGORY(lcKeeper, "kestrel.connection")
 
-ConnectionKeeper::ConnectionKeeper(ClientSession &session, QObject *parent) : QObject(parent), m_session(session)
+ConnectionKeeper::ConnectionKeeper(ClientSession &session, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
 {
     m_tmrConnect.setObjectName(QStringLiteral("tmrConnect"));
     m_tmrConnect.setSingleShot(true);

@@ -61,8 +61,12 @@ void fillMaintenanceState(const QString &typedPassword, LoginState &state, Login
     state.WorkPosNo = panels.representative;
 }
 
-LoginController::LoginController(ClientSession &session, ConnectionKeeper &keeper, LoginUi &ui, QObject *parent)
-    : QObject(parent), m_session(session), m_keeper(keeper), m_ui(ui)
+LoginController::LoginController(ClientSession &session, ConnectionKeeper &keeper, LoginUi &ui,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_keeper(keeper)
+    , m_ui(ui)
 {
     m_tmrReLog.setObjectName(QStringLiteral("tmrReLog"));
     m_tmrReLog.setInterval(waitIntervalMs);
@@ -109,12 +113,14 @@ void LoginController::onConnectTimeout()
     if (!hasAlternativePort()) {
         QString text = loginmsg::checkServer();
         // With TLS the reason (a certificate that does not verify) matters to the administrator.
-        if (readIniFlag(ini::EnvironmentIni, ini::section::SYSTEM, ini::key::UseTLS) && !m_keeper.lastError().isEmpty())
+        if (readIniFlag(ini::EnvironmentIni, ini::section::SYSTEM, ini::key::UseTLS) &&
+            !m_keeper.lastError().isEmpty())
             text += QStringLiteral("\r\n\r\n") + m_keeper.lastError();
         m_ui.showError(text, loginmsg::connectionErrorCaption());
         return;
     }
-    if (m_portChoice == 0 && m_ui.askInformation(loginmsg::tryOtherPort(), loginmsg::connectionAttemptCaption())) {
+    if (m_portChoice == 0 &&
+        m_ui.askInformation(loginmsg::tryOtherPort(), loginmsg::connectionAttemptCaption())) {
         m_portChoice = 1;
         start(m_address, m_loginId, m_password);
     }
@@ -151,7 +157,8 @@ void LoginController::checkAccount()
 bool LoginController::fillCustomer(const QString &buyerCode)
 {
     ClientDataSet &dsMain = m_session.dsMain();
-    m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") + SqlQuote(buyerCode), dsMain);
+    m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") + SqlQuote(buyerCode),
+                     dsMain);
     if (dsMain.isEmpty())
         return false;
     fillCustomerState(dsMain, trimBlanks(m_password), m_session.state(), m_session.panels());

@@ -13,7 +13,9 @@ namespace kestrel {
 class PortSettingError : public std::runtime_error
 {
 public:
-    PortSettingError() : std::runtime_error("bad DBDSPort") {}
+    PortSettingError()
+        : std::runtime_error("bad DBDSPort")
+    {}
 };
 
 // The address to connect to, from the login dialog's field (or SvrIP for the reconnect), falling back

@@ -17,7 +17,9 @@ constexpr int longRequestAfterMs = 400;
 constexpr char applicationName[] = "Selwyn";
 } // namespace
 
-ServerConnection::ServerConnection(QObject *parent) : QObject(parent) {}
+ServerConnection::ServerConnection(QObject *parent)
+    : QObject(parent)
+{}
 
 ServerConnection::~ServerConnection()
 {
@@ -56,7 +58,8 @@ void ServerConnection::open()
     });
     if (m_tls.enabled)
         static_cast<QSslSocket *>(m_socket.get())
-            ->connectToHostEncrypted(m_address, m_port, m_tls.peerName.isEmpty() ? m_address : m_tls.peerName);
+            ->connectToHostEncrypted(m_address, m_port,
+                                     m_tls.peerName.isEmpty() ? m_address : m_tls.peerName);
     else
         m_socket->connectToHost(m_address, m_port);
 }

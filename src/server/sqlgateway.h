@@ -15,7 +15,10 @@ class ServerConnection;
 class ServerError : public std::runtime_error
 {
 public:
-    explicit ServerError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ServerError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {}
     QString message() const { return m_message; }
 
 private:
@@ -29,7 +32,9 @@ private:
 class SqlGateway
 {
 public:
-    explicit SqlGateway(ServerConnection &connection) : m_connection(connection) {}
+    explicit SqlGateway(ServerConnection &connection)
+        : m_connection(connection)
+    {}
 
     void RunSql(const QString &sqlText, ClientDataSet &dataset);
     // A statement with a RETURNING clause: runs it and opens the dataset on the returned row, so

@@ -16,8 +16,7 @@ namespace {
 constexpr QSize formSize(408, 238);
 constexpr int logoGap = 5;
 
-template<typename W>
-W *place(QWidget *parent, const char *name, const QRect &geometry)
+template <typename W> W *place(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *widget = new W(parent);
     widget->setObjectName(QLatin1StringView(name));
@@ -34,7 +33,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 } // namespace
 
 TLogForm::TLogForm(ClientSession &session, ConnectionKeeper &keeper, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_controller(session, keeper, *this)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_controller(session, keeper, *this)
 {
     setObjectName(QStringLiteral("TLogForm"));
     setFixedSize(formSize);

@@ -37,10 +37,14 @@ QString VoucherNumbering::positionCode(const QString &workPosNo)
 QString VoucherNumbering::voucherTable(const QString &group)
 {
     static const QList<std::pair<QString, QString>> tables{
-        {QStringLiteral("ACCJP"), QStringLiteral("ACC_JUNPYO")}, {QStringLiteral("MCJP"), QStringLiteral("SAL_SALEMASTER")},
-        {QStringLiteral("MIJP"), QStringLiteral("SAL_MIINFO")},  {QStringLiteral("GJJP"), QStringLiteral("SAL_GJINFO")},
-        {QStringLiteral("IGJP"), QStringLiteral("SAL_IGJG")},    {QStringLiteral("TAXJP"), QStringLiteral("SAL_TAXINFO")},
-        {QStringLiteral("BJJP"), QStringLiteral("SAL_BJINFO")},  {QStringLiteral("SJJP"), QStringLiteral("SAL_SJINFO")},
+        {QStringLiteral("ACCJP"), QStringLiteral("ACC_JUNPYO")},
+        {QStringLiteral("MCJP"), QStringLiteral("SAL_SALEMASTER")},
+        {QStringLiteral("MIJP"), QStringLiteral("SAL_MIINFO")},
+        {QStringLiteral("GJJP"), QStringLiteral("SAL_GJINFO")},
+        {QStringLiteral("IGJP"), QStringLiteral("SAL_IGJG")},
+        {QStringLiteral("TAXJP"), QStringLiteral("SAL_TAXINFO")},
+        {QStringLiteral("BJJP"), QStringLiteral("SAL_BJINFO")},
+        {QStringLiteral("SJJP"), QStringLiteral("SAL_SJINFO")},
     };
     for (const auto &[name, table] : tables) {
         if (name == group)
@@ -62,7 +66,8 @@ qint64 VoucherNumbering::drawNext(const QString &group, const QString &key)
 {
     const QString draw =
         QStringLiteral("UPDATE OR INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES (%1, %2, "
-                       "COALESCE((SELECT NULLIF(MAX(IRNO), 0) FROM SYS_IRNO WHERE IRNOGRP = %1 AND IRNOGB = %2), 0) + 1) "
+                       "COALESCE((SELECT NULLIF(MAX(IRNO), 0) FROM SYS_IRNO WHERE IRNOGRP = %1 AND IRNOGB = "
+                       "%2), 0) + 1) "
                        "MATCHING (IRNOGRP, IRNOGB) RETURNING IRNO")
             .arg(SqlQuote(group), SqlQuote(key));
     for (int attempt = 0;; ++attempt) {
@@ -81,7 +86,8 @@ qint64 VoucherNumbering::drawNext(const QString &group, const QString &key)
 
 bool VoucherNumbering::numberInUse(const QString &table, const QString &number)
 {
-    m_gateway.RunSql(QStringLiteral("Select * From %1 Where JPNO = %2").arg(table, SqlQuote(number)), m_dataset);
+    m_gateway.RunSql(QStringLiteral("Select * From %1 Where JPNO = %2").arg(table, SqlQuote(number)),
+                     m_dataset);
     const bool used = m_dataset.recordCount() > 0;
     m_dataset.close();
     return used;

@@ -13,7 +13,10 @@ class SqlGateway;
 class VoucherNumbering
 {
 public:
-    VoucherNumbering(SqlGateway &gateway, ClientDataSet &dataset) : m_gateway(gateway), m_dataset(dataset) {}
+    VoucherNumbering(SqlGateway &gateway, ClientDataSet &dataset)
+        : m_gateway(gateway)
+        , m_dataset(dataset)
+    {}
 
     // The writer's identity that goes into voucher numbers (WorkPosNo, WorkId of the login state).
     void setWriter(const QString &workPosNo, const QString &workId)

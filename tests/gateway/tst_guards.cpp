@@ -180,15 +180,16 @@ QString orderBatch(const QString &jpno, const QString &sjgb, const QList<CartLin
         const qint64 amount = line.qty * line.price;
         const qint64 tax = amount / 10;
         supply += amount;
-        lineStatements << QStringLiteral("UPDATE OR INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, ILJA, "
-                                         "SIGAN, CGJPNO, CGDT, POSNO, BUYERCD, BUYERNM, PDCODE, SEQNO, "
-                                         "BARCODE, PRODNM, GYUKUK, MEQTY, DANWE, TAXMJ, JRGJY, INDANGA, "
-                                         "SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY, DCAMT, TAXGB, GGGAMT, "
-                                         "TAXAMT, TOTALAMT, MSAMT, JRJYY, JRAMT, BPAMT, BIGO01, CRTID, CRTDT, "
-                                         "MODID, MODDT) VALUES (%1, '%2', %3, 'SJ', %4, %5, '', '', '01', "
-                                         "'C0001', '가나문구', %6, %7, %8, %9, '', 1, '개', 'N', 'N', 900, "
-                                         "1500, %10, %11, 'N', %11, 0, 0, 'BD', %12, %13, %14, 0, 0, 0, 0, '', "
-                                         "'C0001', %15, 'C0001', %15) MATCHING (JPNO, JPSEQ)")
+        lineStatements << QStringLiteral(
+                              "UPDATE OR INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, ILJA, "
+                              "SIGAN, CGJPNO, CGDT, POSNO, BUYERCD, BUYERNM, PDCODE, SEQNO, "
+                              "BARCODE, PRODNM, GYUKUK, MEQTY, DANWE, TAXMJ, JRGJY, INDANGA, "
+                              "SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY, DCAMT, TAXGB, GGGAMT, "
+                              "TAXAMT, TOTALAMT, MSAMT, JRJYY, JRAMT, BPAMT, BIGO01, CRTID, CRTDT, "
+                              "MODID, MODDT) VALUES (%1, '%2', %3, 'SJ', %4, %5, '', '', '01', "
+                              "'C0001', '가나문구', %6, %7, %8, %9, '', 1, '개', 'N', 'N', 900, "
+                              "1500, %10, %11, 'N', %11, 0, 0, 'BD', %12, %13, %14, 0, 0, 0, 0, '', "
+                              "'C0001', %15, 'C0001', %15) MATCHING (JPNO, JPSEQ)")
                               .arg(sqlQuote(jpno))
                               .arg(i + 1)
                               .arg(sqlQuote(sjgb), date, time, sqlQuote(line.pdcode))
@@ -210,7 +211,8 @@ QString orderBatch(const QString &jpno, const QString &sjgb, const QList<CartLin
                "UPDATE OR INSERT INTO SAL_SJINFO (JPNO, ILJA, SIGAN, SJGB, SIGB, OKGB, COSCD, BJCJPNO, "
                "BJCIP, BJCPOSNO, BJCSWNO, BUYERCD, BUYERNM, DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, "
                "INFOMSG, CRTID, MODID, CRTDT, MODDT) VALUES (%1, %2, %3, %4, 'N', 'N', '', '', '', '', '', "
-               "'C0001', '가나문구', '', 'BD', %5, %6, %7, %8, %9, 'C0001', 'C0001', %10, %10) MATCHING (JPNO)")
+               "'C0001', '가나문구', '', 'BD', %5, %6, %7, %8, %9, 'C0001', 'C0001', %10, %10) MATCHING "
+               "(JPNO)")
                .arg(sqlQuote(jpno), date, time, sqlQuote(sjgb))
                .arg(supply)
                .arg(vat)
@@ -585,11 +587,12 @@ TEST_F(Guards, AShopMakesAQuotationFromItsSalesVoucher)
     ASSERT_TRUE(detail.ok) << detail.error.toStdString();
     const QString stamp = QStringLiteral("'2024-03-16 09:30:00'");
     QStringList batch;
-    batch << QStringLiteral("UPDATE OR INSERT INTO SAL_GJINFO (JPNO, ILJA, SIGAN, POSNO, SWNO, BUYERCD, "
-                            "BUYERNM, DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, INFOMSG, GJMSG1, GJMSG2, "
-                            "GJPRTIL, CRTID, MODID, CRTDT, MODDT) VALUES (%1, %2, %3, '01', 'C0001', 'C0001', "
-                            "'가나문구', '', %4, %5, %6, %7, %8, '', '', '', '', 'C0001', 'C0001', %9, %9) "
-                            "MATCHING (JPNO)")
+    batch << QStringLiteral(
+                 "UPDATE OR INSERT INTO SAL_GJINFO (JPNO, ILJA, SIGAN, POSNO, SWNO, BUYERCD, "
+                 "BUYERNM, DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, INFOMSG, GJMSG1, GJMSG2, "
+                 "GJPRTIL, CRTID, MODID, CRTDT, MODDT) VALUES (%1, %2, %3, '01', 'C0001', 'C0001', "
+                 "'가나문구', '', %4, %5, %6, %7, %8, '', '', '', '', 'C0001', 'C0001', %9, %9) "
+                 "MATCHING (JPNO)")
                  .arg(sqlQuote(number), sqlQuote(field(sale, QStringLiteral("ILJA"))),
                       sqlQuote(field(sale, QStringLiteral("SIGAN"))),
                       sqlQuote(field(sale, QStringLiteral("TAXGB"))), field(sale, QStringLiteral("GGGAMT")),

@@ -15,7 +15,8 @@ TEST(StatementPolicy, AllowsTheClientsStatementsAndNamesTheirTables)
         const char *table;
     } cases[] = {
         {"  select * from BAS_ProdDetail where PDCODE = 'x'", Kind::Select, "BAS_PRODDETAIL"},
-        {"Update Or Insert Into SAL_SJINFO (JPNO) Values ('1') Matching (JPNO)", Kind::UpdateOrInsert, "SAL_SJINFO"},
+        {"Update Or Insert Into SAL_SJINFO (JPNO) Values ('1') Matching (JPNO)", Kind::UpdateOrInsert,
+         "SAL_SJINFO"},
         {"Delete From SAL_SJDETAIL Where JPNO = '1'", Kind::Delete, "SAL_SJDETAIL"},
         {"UPDATE sal_salemaster SET PRTCNT = PRTCNT + 1 WHERE JPNO = 'x'", Kind::Update, "SAL_SALEMASTER"},
         {"INSERT INTO BAS_HISTMCBUYER (BUYERCD) VALUES ('mon$x')", Kind::Insert, "BAS_HISTMCBUYER"},
@@ -61,7 +62,8 @@ TEST(StatementPolicy, RefusesEverythingElseWithAReason)
             continue;
         }
         EXPECT_FALSE(verdict.allowed) << c.sql;
-        EXPECT_TRUE(verdict.reason.contains(QString::fromUtf8(c.reasonPart))) << c.sql << ": " << verdict.reason.toStdString();
+        EXPECT_TRUE(verdict.reason.contains(QString::fromUtf8(c.reasonPart)))
+            << c.sql << ": " << verdict.reason.toStdString();
     }
 }
 
@@ -89,7 +91,8 @@ TEST(StatementPolicy, ShopsMayNameSecretColumnsOnlyWhereNothingLeaks)
         {"SELECT MALLPW AS P, BUYERCD FROM BAS_MCBUYER", true},
         {"SELECT MALLPW P FROM BAS_MCBUYER", true},
         {"UPDATE BAS_MCBUYER SET MALLPW = 'new' WHERE BUYERCD = 'C1'", true},
-        {"UPDATE OR INSERT INTO BAS_HISTMCBUYER (BUYERCD, MALLPW, WORKDT) VALUES ('C1', '', 'x') MATCHING (WORKDT, BUYERCD)",
+        {"UPDATE OR INSERT INTO BAS_HISTMCBUYER (BUYERCD, MALLPW, WORKDT) VALUES ('C1', '', 'x') MATCHING "
+         "(WORKDT, BUYERCD)",
          true},
         {"SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW = 'x'", false},
         {"SELECT BUYERCD FROM BAS_MCBUYER WHERE a.MALLPW LIKE 'x%'", false},
@@ -100,14 +103,17 @@ TEST(StatementPolicy, ShopsMayNameSecretColumnsOnlyWhereNothingLeaks)
         {"SELECT X FROM (SELECT MALLPW AS X FROM BAS_MCBUYER)", false},
         {"UPDATE BAS_MCBUYER SET MALLPW = MALLPW || 'x'", false},
         {"UPDATE BAS_MCBUYER SET BUYERNM = 'x' WHERE MALLPW = 'y'", false},
-        {"UPDATE BAS_MCBUYER SET MALLPW = 'x' WHERE BUYERCD = (SELECT MAX(BUYERCD) FROM BAS_MCBUYER WHERE MALLPW > 'a')", false},
-        {"DELETE FROM SAL_SJINFO WHERE BUYERCD IN (SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW = 'x')", false},
+        {"UPDATE BAS_MCBUYER SET MALLPW = 'x' WHERE BUYERCD = (SELECT MAX(BUYERCD) FROM BAS_MCBUYER WHERE "
+         "MALLPW > 'a')",
+         false},
+        {"DELETE FROM SAL_SJINFO WHERE BUYERCD IN (SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW = 'x')",
+         false},
         {"SELECT \"MALLPW\" FROM BAS_MCBUYER ORDER BY \"MALLPW\"", false},
     };
     for (const auto &c : cases) {
         const QString sql = QString::fromUtf8(c.sql);
-        EXPECT_EQ(policy.checkText(sql, true).allowed, c.allowed) << c.sql << ": "
-                                                                   << policy.checkText(sql, true).reason.toStdString();
+        EXPECT_EQ(policy.checkText(sql, true).allowed, c.allowed)
+            << c.sql << ": " << policy.checkText(sql, true).reason.toStdString();
         // Maintenance sessions are not limited by the rule.
         if (!c.allowed)
             EXPECT_TRUE(policy.checkText(sql, false).allowed) << c.sql;

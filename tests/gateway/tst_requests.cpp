@@ -37,7 +37,8 @@ TEST_F(Requests, AFailingStatementUndoesTheWholeRequestAndTheSessionGoesOn)
     const QString header = QStringLiteral("Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD, SJGB) "
                                           "Values ('20240101-01000-00001', 'C0001', 'ON') Matching (JPNO)");
     // The second statement names a column that does not exist.
-    const ExecResult failed = client->exec(header + crlf + QStringLiteral("Update SAL_SJDETAIL Set NOPE = 1"));
+    const ExecResult failed =
+        client->exec(header + crlf + QStringLiteral("Update SAL_SJDETAIL Set NOPE = 1"));
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.failedStatement, 1);
     EXPECT_TRUE(failed.error.contains(QStringLiteral("NOPE"))) << failed.error.toStdString();
@@ -50,8 +51,8 @@ TEST_F(Requests, AFailingStatementUndoesTheWholeRequestAndTheSessionGoesOn)
 
 TEST_F(Requests, AnswersCarryAffectedRowsAndReturningRows)
 {
-    const QString lines = QStringLiteral(
-        "Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD, QTY) Values ('V1', %1, 'C0001', 1) Matching (JPNO, JPSEQ)");
+    const QString lines = QStringLiteral("Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD, QTY) "
+                                         "Values ('V1', %1, 'C0001', 1) Matching (JPNO, JPSEQ)");
     const ExecResult inserted = client->exec(lines.arg(1) + crlf + lines.arg(2) + crlf + lines.arg(3));
     ASSERT_TRUE(inserted.ok) << inserted.error.toStdString();
     ASSERT_EQ(inserted.statements.size(), 3);
@@ -60,13 +61,15 @@ TEST_F(Requests, AnswersCarryAffectedRowsAndReturningRows)
         EXPECT_FALSE(statement.hasRows);
     }
 
-    const ExecResult updated = client->exec(QStringLiteral("Update SAL_SJDETAIL Set QTY = QTY + 1 Where JPNO = 'V1'"));
+    const ExecResult updated =
+        client->exec(QStringLiteral("Update SAL_SJDETAIL Set QTY = QTY + 1 Where JPNO = 'V1'"));
     ASSERT_TRUE(updated.ok) << updated.error.toStdString();
     EXPECT_EQ(updated.statements.first().affected, 3);
 
     // An atomic counter: increment and read back in one statement.
     const QString draw = QStringLiteral("Update Or Insert Into SYS_IRNO (IRNOGRP, IRNOGB, IRNO) "
-                                        "Values ('TEST', 'K', Coalesce((Select IRNO From SYS_IRNO Where IRNOGRP = 'TEST' And IRNOGB = 'K'), 0) + 1) "
+                                        "Values ('TEST', 'K', Coalesce((Select IRNO From SYS_IRNO Where "
+                                        "IRNOGRP = 'TEST' And IRNOGB = 'K'), 0) + 1) "
                                         "Matching (IRNOGRP, IRNOGB) Returning IRNO");
     for (int expected = 1; expected <= 2; ++expected) {
         const ExecResult counter = client->exec(draw);
@@ -91,11 +94,13 @@ TEST_F(Requests, RefusedStatementsNeverRun)
         {"unlisted table", "DELETE FROM BAS_PRODUCT"},
         {"unlisted table after an allowed one", "Delete From SAL_SJDETAIL\r\nDelete From BAS_ProdDetail"},
     };
-    client->exec(QStringLiteral("Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD) Values ('V9', 1, 'C0001') Matching (JPNO, JPSEQ)"));
+    client->exec(QStringLiteral("Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD) Values ('V9', 1, "
+                                "'C0001') Matching (JPNO, JPSEQ)"));
     for (const auto &c : cases) {
         const ExecResult result = client->exec(QString::fromUtf8(c.sql));
         EXPECT_FALSE(result.ok) << c.name;
-        EXPECT_TRUE(result.error.contains(QStringLiteral("refused"))) << c.name << ": " << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QStringLiteral("refused")))
+            << c.name << ": " << result.error.toStdString();
     }
     EXPECT_EQ(countOf(*client, QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT")), 5);
     EXPECT_EQ(countOf(*client, QStringLiteral("SELECT COUNT(*) FROM BAS_ProdDetail")), 6);
@@ -120,8 +125,8 @@ TEST_F(Requests, AnOverlongStatementIsCancelledAndTheSessionStaysUsable)
     ASSERT_TRUE(slow.start({{QStringLiteral("--statement-timeout"), QStringLiteral("1")}, {}}));
     auto c = slow.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
     ASSERT_TRUE(c);
-    const ExecResult result = c->exec(QStringLiteral(
-        "SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"));
+    const ExecResult result = c->exec(
+        QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"));
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains(QStringLiteral("cancelled"))) << result.error.toStdString();
     EXPECT_EQ(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM SYS_SUJ")), 1);
@@ -138,7 +143,8 @@ TEST_F(Requests, LogsNameKindsAndTablesButNoLiterals)
 
 TEST_F(Requests, SecretColumnsAreBlankForShopsAndCannotBeProbed)
 {
-    const QString select = QStringLiteral("SELECT BUYERCD, a.MALLPW, SBJPW AS S FROM BAS_MCBUYER a ORDER BY BUYERCD");
+    const QString select =
+        QStringLiteral("SELECT BUYERCD, a.MALLPW, SBJPW AS S FROM BAS_MCBUYER a ORDER BY BUYERCD");
     const ExecResult shop = client->exec(select);
     ASSERT_TRUE(shop.ok) << shop.error.toStdString();
     ASSERT_EQ(shop.statements.first().rows.size(), 3);
@@ -148,7 +154,8 @@ TEST_F(Requests, SecretColumnsAreBlankForShopsAndCannotBeProbed)
     }
     const ExecResult star = client->exec(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"));
     ASSERT_TRUE(star.ok);
-    EXPECT_FALSE(star.statements.first().rows.first().at(star.statements.first().columnIndex(u"MALLPW")).isValid());
+    EXPECT_FALSE(
+        star.statements.first().rows.first().at(star.statements.first().columnIndex(u"MALLPW")).isValid());
 
     auto maintenance = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
     ASSERT_TRUE(maintenance);
@@ -157,14 +164,15 @@ TEST_F(Requests, SecretColumnsAreBlankForShopsAndCannotBeProbed)
     EXPECT_EQ(all.statements.first().rows.at(1).at(1).toString(), QStringLiteral("Abc"));
 
     // Conditions and expressions on a secret column would leak it bit by bit.
-    for (const char *probe : {"SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW STARTING WITH 'A'",
-                              "SELECT MALLPW || '' FROM BAS_MCBUYER",
-                              "SELECT MALLPW STARTING WITH 'A' FROM BAS_MCBUYER",
-                              "SELECT (SELECT MALLPW FROM BAS_MCBUYER WHERE BUYERCD = 'C0002') FROM RDB$DATABASE",
-                              "SELECT BUYERCD FROM BAS_MCBUYER ORDER BY MALLPW"}) {
+    for (const char *probe :
+         {"SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW STARTING WITH 'A'",
+          "SELECT MALLPW || '' FROM BAS_MCBUYER", "SELECT MALLPW STARTING WITH 'A' FROM BAS_MCBUYER",
+          "SELECT (SELECT MALLPW FROM BAS_MCBUYER WHERE BUYERCD = 'C0002') FROM RDB$DATABASE",
+          "SELECT BUYERCD FROM BAS_MCBUYER ORDER BY MALLPW"}) {
         const ExecResult refused = client->exec(QString::fromUtf8(probe));
         EXPECT_FALSE(refused.ok) << probe;
-        EXPECT_TRUE(refused.error.contains(QStringLiteral("MALLPW"))) << probe << ": " << refused.error.toStdString();
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("MALLPW")))
+            << probe << ": " << refused.error.toStdString();
         EXPECT_TRUE(maintenance->exec(QString::fromUtf8(probe)).ok) << probe;
     }
 }
@@ -175,9 +183,9 @@ TEST_F(Requests, KestrelSqlRunsTheCatalogueProbe)
     ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
     QProcess sql;
     sql.start(QStringLiteral(KESTREL_SQL_BIN),
-              {QStringLiteral("--port"), QString::number(gateway.port()), QStringLiteral("-u"), QStringLiteral("shop1"),
-               QStringLiteral("-p"), QStringLiteral("pass1"), QStringLiteral("--tsv"), QStringLiteral("-f"),
-               probe.fileName()});
+              {QStringLiteral("--port"), QString::number(gateway.port()), QStringLiteral("-u"),
+               QStringLiteral("shop1"), QStringLiteral("-p"), QStringLiteral("pass1"),
+               QStringLiteral("--tsv"), QStringLiteral("-f"), probe.fileName()});
     ASSERT_TRUE(sql.waitForFinished(30000));
     EXPECT_EQ(sql.exitCode(), 0) << sql.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(sql.readAllStandardOutput()).split(u'\n');
@@ -199,8 +207,9 @@ TEST_F(Requests, KestrelSqlRunsTheCatalogueProbe)
     // A refused statement makes kestrel-sql fail with the gateway's message.
     QProcess refused;
     refused.start(QStringLiteral(KESTREL_SQL_BIN),
-                  {QStringLiteral("--port"), QString::number(gateway.port()), QStringLiteral("-u"), QStringLiteral("shop1"),
-                   QStringLiteral("-p"), QStringLiteral("pass1"), QStringLiteral("-c"), QStringLiteral("DROP TABLE SYS_SUJ")});
+                  {QStringLiteral("--port"), QString::number(gateway.port()), QStringLiteral("-u"),
+                   QStringLiteral("shop1"), QStringLiteral("-p"), QStringLiteral("pass1"),
+                   QStringLiteral("-c"), QStringLiteral("DROP TABLE SYS_SUJ")});
     ASSERT_TRUE(refused.waitForFinished(30000));
     EXPECT_NE(refused.exitCode(), 0);
     EXPECT_TRUE(refused.readAllStandardError().contains("refused"));

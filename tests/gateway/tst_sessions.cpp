@@ -47,7 +47,8 @@ TEST(Sessions, MalformedFramesCloseOnlyTheirOwnConnection)
         const std::optional<QCborMap> answer = client->readMessage(10000);
         ASSERT_TRUE(answer.has_value()) << c.name << ": " << client->errorString().toStdString();
         EXPECT_EQ(answer->value(key::type).toString(), msg::error) << c.name;
-        EXPECT_TRUE(answer->value(key::message).toString().contains(QStringLiteral("protocol error"))) << c.name;
+        EXPECT_TRUE(answer->value(key::message).toString().contains(QStringLiteral("protocol error")))
+            << c.name;
         EXPECT_FALSE(client->readMessage(5000).has_value()) << c.name << " left the connection open";
 
         const ExecResult still = bystander->exec(QStringLiteral("SELECT COUNT(*) FROM SYS_SUJ"));

@@ -12,26 +12,36 @@ TEST(SplitStatements, SplitsOnlyAtCrLfOutsideQuotesAndComments)
         const char *request;
         QStringList expected;
     } cases[] = {
-        {"two statements", "DELETE FROM A WHERE X = 1\r\nDELETE FROM B WHERE X = 1",
+        {"two statements",
+         "DELETE FROM A WHERE X = 1\r\nDELETE FROM B WHERE X = 1",
          {QStringLiteral("DELETE FROM A WHERE X = 1"), QStringLiteral("DELETE FROM B WHERE X = 1")}},
-        {"CR LF inside a literal", "UPDATE A SET M = 'line1\r\nline2'\r\nSELECT 1 FROM B",
+        {"CR LF inside a literal",
+         "UPDATE A SET M = 'line1\r\nline2'\r\nSELECT 1 FROM B",
          {QStringLiteral("UPDATE A SET M = 'line1\r\nline2'"), QStringLiteral("SELECT 1 FROM B")}},
-        {"doubled quotes", "UPDATE A SET N = 'O''Neil\r\n'''\r\nSELECT 2 FROM B",
+        {"doubled quotes",
+         "UPDATE A SET N = 'O''Neil\r\n'''\r\nSELECT 2 FROM B",
          {QStringLiteral("UPDATE A SET N = 'O''Neil\r\n'''"), QStringLiteral("SELECT 2 FROM B")}},
-        {"quoted identifier", "SELECT \"a\r\nb\" FROM T\r\nSELECT 3 FROM T",
+        {"quoted identifier",
+         "SELECT \"a\r\nb\" FROM T\r\nSELECT 3 FROM T",
          {QStringLiteral("SELECT \"a\r\nb\" FROM T"), QStringLiteral("SELECT 3 FROM T")}},
-        {"line comment runs to LF only", "SELECT 1 -- note '\r\nSELECT 2 FROM T",
+        {"line comment runs to LF only",
+         "SELECT 1 -- note '\r\nSELECT 2 FROM T",
          {QStringLiteral("SELECT 1 -- note '"), QStringLiteral("SELECT 2 FROM T")}},
-        {"block comment", "SELECT 1 /* x\r\n ' y */ FROM T\r\nSELECT 2 FROM T",
+        {"block comment",
+         "SELECT 1 /* x\r\n ' y */ FROM T\r\nSELECT 2 FROM T",
          {QStringLiteral("SELECT 1 /* x\r\n ' y */ FROM T"), QStringLiteral("SELECT 2 FROM T")}},
-        {"q-string with braces", "UPDATE A SET M = q'{it's\r\n}'\r\nSELECT 1 FROM T",
+        {"q-string with braces",
+         "UPDATE A SET M = q'{it's\r\n}'\r\nSELECT 1 FROM T",
          {QStringLiteral("UPDATE A SET M = q'{it's\r\n}'"), QStringLiteral("SELECT 1 FROM T")}},
-        {"q-string with its own delimiter", "UPDATE A SET M = Q'!a'\r\n'!'\r\nSELECT 1 FROM T",
+        {"q-string with its own delimiter",
+         "UPDATE A SET M = Q'!a'\r\n'!'\r\nSELECT 1 FROM T",
          {QStringLiteral("UPDATE A SET M = Q'!a'\r\n'!'"), QStringLiteral("SELECT 1 FROM T")}},
         {"bare LF does not split", "SELECT 1\nFROM T", {QStringLiteral("SELECT 1\nFROM T")}},
-        {"empty parts and comment-only parts dropped", "\r\n  \r\nSELECT 1 FROM T\r\n-- end\r\n/* x */",
+        {"empty parts and comment-only parts dropped",
+         "\r\n  \r\nSELECT 1 FROM T\r\n-- end\r\n/* x */",
          {QStringLiteral("SELECT 1 FROM T")}},
-        {"a word ending in q is no q-string", "SELECT JPSEQ FROM T WHERE A = 'x'\r\nSELECT 1 FROM T",
+        {"a word ending in q is no q-string",
+         "SELECT JPSEQ FROM T WHERE A = 'x'\r\nSELECT 1 FROM T",
          {QStringLiteral("SELECT JPSEQ FROM T WHERE A = 'x'"), QStringLiteral("SELECT 1 FROM T")}},
     };
     for (const auto &c : cases)
@@ -40,13 +50,15 @@ TEST(SplitStatements, SplitsOnlyAtCrLfOutsideQuotesAndComments)
 
 TEST(Tokenize, SkipsCommentsAndKeepsLiteralsWhole)
 {
-    const QList<SqlToken> tokens = tokenize(QStringLiteral("/* c */ update or insert into \"Odd\"\"Name\" -- x\n values('a''b')"));
+    const QList<SqlToken> tokens =
+        tokenize(QStringLiteral("/* c */ update or insert into \"Odd\"\"Name\" -- x\n values('a''b')"));
     QStringList words;
     for (const SqlToken &token : tokens)
         words.append(token.text);
-    EXPECT_EQ(words, (QStringList{QStringLiteral("UPDATE"), QStringLiteral("OR"), QStringLiteral("INSERT"),
-                                  QStringLiteral("INTO"), QStringLiteral("Odd\"Name"), QStringLiteral("VALUES"),
-                                  QStringLiteral("("), QStringLiteral("'a''b'"), QStringLiteral(")")}));
+    EXPECT_EQ(words,
+              (QStringList{QStringLiteral("UPDATE"), QStringLiteral("OR"), QStringLiteral("INSERT"),
+                           QStringLiteral("INTO"), QStringLiteral("Odd\"Name"), QStringLiteral("VALUES"),
+                           QStringLiteral("("), QStringLiteral("'a''b'"), QStringLiteral(")")}));
     EXPECT_EQ(tokens.at(4).kind, SqlToken::Kind::QuotedIdentifier);
     EXPECT_EQ(tokens.at(7).kind, SqlToken::Kind::Literal);
 }

@@ -15,7 +15,7 @@ TEST(Decimal, ParsesAndPrintsExactly)
         int scale;
         const char *printed;
     } cases[] = {
-        {"12.50", 1250, 2, "12.50"}, {"-0.05", -5, 2, "-0.05"}, {"3", 3, 0, "3"},
+        {"12.50", 1250, 2, "12.50"}, {"-0.05", -5, 2, "-0.05"},    {"3", 3, 0, "3"},
         {".5", 5, 1, "0.5"},         {"+7.000", 7000, 3, "7.000"}, {"0.000", 0, 3, "0.000"},
     };
     for (const auto &c : cases) {
@@ -36,7 +36,8 @@ TEST(Decimal, RoundsHalvesToEven)
         qint64 mantissa;
         int scale;
         qint64 whole;
-    } cases[] = {{25, 1, 2}, {35, 1, 4}, {-25, 1, -2}, {-35, 1, -4}, {26, 1, 3}, {1249, 2, 12}, {1250, 2, 12}, {1350, 2, 14}};
+    } cases[] = {{25, 1, 2}, {35, 1, 4},    {-25, 1, -2},  {-35, 1, -4},
+                 {26, 1, 3}, {1249, 2, 12}, {1250, 2, 12}, {1350, 2, 14}};
     for (const auto &c : cases)
         EXPECT_EQ(Decimal(c.mantissa, c.scale).roundedToInteger(), c.whole) << c.mantissa << "e-" << c.scale;
 }

@@ -41,9 +41,11 @@ TEST(ConnectionKeeping, ADroppedGatewayIsReportedOnceAndTheSessionComesBackByIts
     ASSERT_TRUE(gateway.restart()) << gateway.errorString().toStdString();
     QElapsedTimer back;
     back.start();
-    ASSERT_TRUE(test::waitFor([&] { return session.connection().isLoggedIn(); }, ConnectionKeeper::reconnectDelayMs + 3000));
+    ASSERT_TRUE(test::waitFor([&] { return session.connection().isLoggedIn(); },
+                              ConnectionKeeper::reconnectDelayMs + 3000));
     EXPECT_LE(back.elapsed(), ConnectionKeeper::reconnectDelayMs + 3000);
-    session.RunSql(QStringLiteral("SELECT BUYERNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"), session.dsTemp());
+    session.RunSql(QStringLiteral("SELECT BUYERNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"),
+                   session.dsTemp());
     EXPECT_EQ(session.dsTemp().text(u"BUYERNM"), u"가나문구");
     EXPECT_EQ(watcher.boxes().size(), 1);
 }

@@ -38,7 +38,8 @@ TEST(SqlText, LiteralsAndNumerals)
         qint64 mantissa;
         int scale;
         const char *text;
-    } decimals[] = {{1250, 2, "12.5"}, {3000, 3, "3"}, {-5, 2, "-0.05"}, {0, 3, "0"}, {7, 0, "7"}, {100, 0, "100"}};
+    } decimals[] = {{1250, 2, "12.5"}, {3000, 3, "3"}, {-5, 2, "-0.05"},
+                    {0, 3, "0"},       {7, 0, "7"},    {100, 0, "100"}};
     for (const auto &d : decimals)
         EXPECT_EQ(SqlNumber(Decimal(d.mantissa, d.scale)), QString::fromLatin1(d.text)) << d.text;
 }

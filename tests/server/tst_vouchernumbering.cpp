@@ -93,7 +93,8 @@ TEST(VoucherNumbering, DrawsFromTheSerialTable)
         EXPECT_EQ(client.numbering.TakeSerialNo(QString::fromLatin1(c.group), QString::fromLatin1(c.base)),
                   QString::fromLatin1(c.expected))
             << c.group << " " << c.base;
-        EXPECT_EQ(storedSerial(client, QString::fromLatin1(c.group), QString::fromLatin1(c.key)), c.stored) << c.expected;
+        EXPECT_EQ(storedSerial(client, QString::fromLatin1(c.group), QString::fromLatin1(c.key)), c.stored)
+            << c.expected;
     }
 }
 
@@ -117,7 +118,8 @@ TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
             }
             for (int n = 0; n < draws; ++n) {
                 try {
-                    const QString number = client.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240320"));
+                    const QString number =
+                        client.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240320"));
                     QMutexLocker lock(&mutex);
                     numbers.append(number);
                 } catch (const ServerError &error) {
