@@ -78,6 +78,17 @@ protected:
     QStringList m_errors;
 };
 
+TEST(RegistrationNumber, PrintsAsThreeTwoFiveWhateverDashesItWasStoredWith)
+{
+    const struct
+    {
+        const char *stored;
+        const char *printed;
+    } cases[] = {{"1234567890", "123-45-67890"}, {"123-45-67890", "123-45-67890"}, {"12-345-678-90", "123-45-67890"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(registrationNo(QString::fromLatin1(c.stored)), QString::fromLatin1(c.printed)) << c.stored;
+}
+
 TEST_F(PurchaseOrderTest, OneMessageIsStoredInBothVouchersAndPrintedInBothFooters)
 {
     PurchaseOrderPrint print(m_shop.session());
