@@ -3,6 +3,7 @@
 #include "protocol/messages.h"
 #include "support/testgateway.h"
 
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -71,4 +72,26 @@ TEST(Sessions, ManySessionsWorkAtOnceWithoutSeeingEachOthersTransactions)
         ASSERT_TRUE(seen.ok);
         EXPECT_EQ(seen.statements.first().rows.first().first().toLongLong(), i + 1);
     }
+}
+
+TEST(Sessions, LimitsOnStatementsAndSilenceHold)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-statements"), QStringLiteral("2"),
+                                QStringLiteral("--idle-timeout"), QStringLiteral("1")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    auto client = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(client);
+    const QString select = QStringLiteral("SELECT 1 FROM RDB$DATABASE");
+    EXPECT_TRUE(client->exec(select + QStringLiteral("\r\n") + select).ok);
+    const ExecResult tooMany = client->exec(QStringList(3, select).join(QStringLiteral("\r\n")));
+    EXPECT_FALSE(tooMany.ok);
+    EXPECT_TRUE(tooMany.error.contains(QStringLiteral("at most 2 statements")))
+        << tooMany.error.toStdString();
+
+    // A session that stays silent past the idle time is closed by the gateway.
+    QTest::qWait(2500);
+    EXPECT_FALSE(client->exec(select).ok);
+    EXPECT_TRUE(gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1")));
 }
