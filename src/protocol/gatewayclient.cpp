@@ -55,6 +55,26 @@ QSslConfiguration tlsConfiguration(const TlsOptions &tls, QString *error)
 }
 } // namespace
 
+QCborMap loginMessage(const QString &loginId, const QString &password)
+{
+    return QCborMap{{key::type, msg::login}, {key::loginId, loginId}, {key::password, password}};
+}
+
+// `failure` is the message when no answer came.
+LoginResult loginResultFromCbor(const std::optional<QCborMap> &answer, const QString &failure)
+{
+    LoginResult result;
+    if (!answer) {
+        result.message = failure;
+        return result;
+    }
+    result.ok = answer->value(key::ok).toBool();
+    result.role = answer->value(key::role).toString();
+    result.buyerCode = answer->value(key::buyerCode).toString();
+    result.message = answer->value(key::message).toString();
+    return result;
+}
+
 ExecResult execResultFromCbor(const QCborMap &answer)
 {
     ExecResult result;
@@ -190,18 +210,8 @@ bool GatewayClient::hello(const QString &app, const QString &user)
 
 LoginResult GatewayClient::login(const QString &loginId, const QString &password)
 {
-    QCborMap message{{key::type, msg::login}, {key::loginId, loginId}, {key::password, password}};
-    LoginResult result;
-    const std::optional<QCborMap> answer = request(message);
-    if (!answer) {
-        result.message = m_error;
-        return result;
-    }
-    result.ok = answer->value(key::ok).toBool();
-    result.role = answer->value(key::role).toString();
-    result.buyerCode = answer->value(key::buyerCode).toString();
-    result.message = answer->value(key::message).toString();
-    return result;
+    const std::optional<QCborMap> answer = request(loginMessage(loginId, password));
+    return loginResultFromCbor(answer, m_error);
 }
 
 ExecResult GatewayClient::exec(const QString &sql, int dataset)

@@ -97,6 +97,9 @@ private:
     qint64 m_bytesReceived = 0;
 };
 
+// Messages both clients send and answers both read.
+QCborMap loginMessage(const QString &loginId, const QString &password);
+LoginResult loginResultFromCbor(const std::optional<QCborMap> &answer, const QString &failure);
 ExecResult execResultFromCbor(const QCborMap &answer);
 
 } // namespace kestrel::protocol

@@ -213,17 +213,8 @@ void ServerConnection::post(const QCborMap &message)
 
 LoginResult ServerConnection::login(const QString &loginId, const QString &password)
 {
-    LoginResult result;
-    const std::optional<QCborMap> answer =
-        request(QCborMap{{key::type, msg::login}, {key::loginId, loginId}, {key::password, password}});
-    if (!answer) {
-        result.message = m_error;
-        return result;
-    }
-    result.ok = answer->value(key::ok).toBool();
-    result.role = answer->value(key::role).toString();
-    result.buyerCode = answer->value(key::buyerCode).toString();
-    result.message = answer->value(key::message).toString();
+    const std::optional<QCborMap> answer = request(loginMessage(loginId, password));
+    const LoginResult result = loginResultFromCbor(answer, m_error);
     m_loggedIn = result.ok;
     return result;
 }
