@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace kestrel::test {
 
 namespace {
@@ -108,6 +111,8 @@ bool TestGateway::launch(const QString &listen)
                           QStringLiteral("--lock-dir"), lockDir(),
                           QStringLiteral("--listen"),   listen};
     arguments += m_extraArguments;
+    // The gateway goes when the test process goes, even when a test crashes or is killed.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral(KESTREL_GATEWAY_BIN), arguments);
     QDeadlineTimer deadline(startTimeoutMs);
     static const QRegularExpression listening(QStringLiteral("listening on [^\\s]+:(\\d+)"));
