@@ -9,19 +9,37 @@ SET TERM ^ ;
 EXECUTE BLOCK
 AS
     DECLARE VARIABLE name VARCHAR(63);
+    DECLARE VARIABLE granted VARCHAR(63);
+    DECLARE VARIABLE kind SMALLINT;
 BEGIN
     FOR SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS
         WHERE RDB$TRIGGER_NAME IN ('SAL_SJINFO_GUARD', 'SAL_SJDETAIL_GUARD', 'SAL_GJINFO_GUARD',
                                    'SAL_GJDETAIL_GUARD', 'BAS_HISTMCBUYER_GUARD', 'BAS_MCBUYER_GUARD',
-                                   'SAL_SALEMASTER_GUARD')
+                                   'SAL_SALEMASTER_GUARD', 'SYS_IRNO_GUARD', 'KESTREL_NEWLINES_CHECK')
         INTO :name
     DO
     BEGIN
-        IF (EXISTS(SELECT 1 FROM RDB$USER_PRIVILEGES
-                   WHERE RDB$USER = :name AND RDB$RELATION_NAME = 'KESTREL_CLIENT_DENIED')) THEN
-            EXECUTE STATEMENT 'REVOKE USAGE ON EXCEPTION KESTREL_CLIENT_DENIED FROM TRIGGER ' || name;
+        /* Dropping a trigger leaves what was granted to it behind. */
+        FOR SELECT DISTINCT TRIM(RDB$RELATION_NAME), RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES
+            WHERE RDB$USER = :name
+            INTO :granted, :kind
+        DO
+        BEGIN
+            IF (kind = 7) THEN
+                EXECUTE STATEMENT 'REVOKE USAGE ON EXCEPTION ' || granted || ' FROM TRIGGER ' || name;
+            ELSE
+                EXECUTE STATEMENT 'REVOKE ALL ON ' || granted || ' FROM TRIGGER ' || name;
+        END
         EXECUTE STATEMENT 'DROP TRIGGER ' || name;
     END
+END^
+
+/* The triggers go in a commit of their own: the commit check still runs at the end of theirs. */
+COMMIT^
+
+EXECUTE BLOCK
+AS
+BEGIN
     IF (EXISTS(SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'KESTREL_CLIENT_DENIED')) THEN
         EXECUTE STATEMENT 'DROP EXCEPTION KESTREL_CLIENT_DENIED';
 END^

@@ -6,24 +6,24 @@
  * The gateway records a shop session's customer code in the attachment's
  * context variable USER_SESSION.KESTREL_BUYERCD before the shop's first
  * statement; clients cannot set it (the gateway refuses RDB$SET_CONTEXT).
- * While it is set, these triggers let the shop write only its own rows, and
- * in BAS_MCBUYER and SAL_SALEMASTER only the columns the client edits. A
- * refusal raises KESTREL_CLIENT_DENIED with a Korean message naming the rule
- * and the table, so the gateway rolls the whole request back. Maintenance
- * sessions and the supplier's own programs leave the variable NULL and are
- * not held to a shop.
+ * While it is set, these triggers let the shop write only its own rows,
+ * lines only under its own headers, in BAS_MCBUYER and SAL_SALEMASTER only
+ * the columns the client edits, and serial counters only one draw forward.
+ * A refusal raises KESTREL_CLIENT_DENIED with a Korean message naming the
+ * rule and the table, so the gateway rolls the whole request back.
+ * Maintenance sessions and the supplier's own programs leave the variable
+ * NULL and are not held to a shop.
  *
- * Whatever the session, the client's role KESTREL_CLIENT never adds rows to
- * BAS_MCBUYER or SAL_SALEMASTER, nor changes their keys: it holds INSERT on
- * them only because Firebird asks for it on every UPDATE OR INSERT.
+ * Whatever the session, the gateway's roles KESTREL_CLIENT and KESTREL_MAINT
+ * never add rows to BAS_MCBUYER or SAL_SALEMASTER, nor change their keys:
+ * they hold INSERT on them only because Firebird asks for it on every
+ * UPDATE OR INSERT.
  *
  * A trigger sees values, not the columns a statement named: "keeps its
  * value" means NEW equals OLD. The customer window writes every field it
  * loaded back as text, an empty one as '', so in BAS_MCBUYER a text column
  * keeps its value when both are empty (NULL or blanks) or equal up to
  * trailing blanks; the trigger then restores the stored value exactly.
- *
- * SYS_IRNO (serial counters) stays unguarded: every writer shares it.
  */
 
 CREATE OR ALTER EXCEPTION KESTREL_CLIENT_DENIED '허용되지 않는 변경입니다';
@@ -66,12 +66,34 @@ CREATE OR ALTER TRIGGER SAL_SJDETAIL_GUARD FOR SAL_SJDETAIL
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
     DECLARE VARIABLE shop VARCHAR(255);
+    DECLARE VARIABLE found SMALLINT;
+    DECLARE VARIABLE owner VARCHAR(20);
 BEGIN
     shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
-    IF (shop IS NOT NULL AND
-        ((NOT DELETING AND NEW.BUYERCD IS DISTINCT FROM shop) OR
-         (NOT INSERTING AND OLD.BUYERCD IS DISTINCT FROM shop))) THEN
+    IF (shop IS NULL) THEN
+        EXIT;
+    IF ((NOT DELETING AND NEW.BUYERCD IS DISTINCT FROM shop) OR
+        (NOT INSERTING AND OLD.BUYERCD IS DISTINCT FROM shop)) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 주문전표 품목은 변경할 수 없습니다 (SAL_SJDETAIL)';
+    /* The header a line leaves or stays under must be the shop's, where it exists. */
+    IF (NOT INSERTING) THEN
+    BEGIN
+        found = 0;
+        SELECT 1, BUYERCD FROM SAL_SJINFO WHERE JPNO = OLD.JPNO INTO found, owner;
+        IF (found = 1 AND owner IS DISTINCT FROM shop) THEN
+            EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 주문전표에는 품목을 넣거나 뺄 수 없습니다 (SAL_SJDETAIL)';
+    END
+    /* The header a line goes under must be the shop's, or be written in the same request. */
+    IF (NOT DELETING) THEN
+    BEGIN
+        found = 0;
+        SELECT 1, BUYERCD FROM SAL_SJINFO WHERE JPNO = NEW.JPNO INTO found, owner;
+        IF (found = 0) THEN
+            UPDATE OR INSERT INTO KESTREL_NEWLINES (LINETABLE, HEADTABLE, JPNO)
+            VALUES ('SAL_SJDETAIL', 'SAL_SJINFO', NEW.JPNO) MATCHING (LINETABLE, JPNO);
+        ELSE IF (owner IS DISTINCT FROM shop) THEN
+            EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 주문전표에는 품목을 넣거나 뺄 수 없습니다 (SAL_SJDETAIL)';
+    END
 END^
 
 /* Quotations. */
@@ -91,12 +113,34 @@ CREATE OR ALTER TRIGGER SAL_GJDETAIL_GUARD FOR SAL_GJDETAIL
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
     DECLARE VARIABLE shop VARCHAR(255);
+    DECLARE VARIABLE found SMALLINT;
+    DECLARE VARIABLE owner VARCHAR(20);
 BEGIN
     shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
-    IF (shop IS NOT NULL AND
-        ((NOT DELETING AND NEW.BUYERCD IS DISTINCT FROM shop) OR
-         (NOT INSERTING AND OLD.BUYERCD IS DISTINCT FROM shop))) THEN
+    IF (shop IS NULL) THEN
+        EXIT;
+    IF ((NOT DELETING AND NEW.BUYERCD IS DISTINCT FROM shop) OR
+        (NOT INSERTING AND OLD.BUYERCD IS DISTINCT FROM shop)) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 견적서 품목은 변경할 수 없습니다 (SAL_GJDETAIL)';
+    /* The header a line leaves or stays under must be the shop's, where it exists. */
+    IF (NOT INSERTING) THEN
+    BEGIN
+        found = 0;
+        SELECT 1, BUYERCD FROM SAL_GJINFO WHERE JPNO = OLD.JPNO INTO found, owner;
+        IF (found = 1 AND owner IS DISTINCT FROM shop) THEN
+            EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 견적서에는 품목을 넣거나 뺄 수 없습니다 (SAL_GJDETAIL)';
+    END
+    /* The header a line goes under must be the shop's, or be written in the same request. */
+    IF (NOT DELETING) THEN
+    BEGIN
+        found = 0;
+        SELECT 1, BUYERCD FROM SAL_GJINFO WHERE JPNO = NEW.JPNO INTO found, owner;
+        IF (found = 0) THEN
+            UPDATE OR INSERT INTO KESTREL_NEWLINES (LINETABLE, HEADTABLE, JPNO)
+            VALUES ('SAL_GJDETAIL', 'SAL_GJINFO', NEW.JPNO) MATCHING (LINETABLE, JPNO);
+        ELSE IF (owner IS DISTINCT FROM shop) THEN
+            EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 견적서에는 품목을 넣거나 뺄 수 없습니다 (SAL_GJDETAIL)';
+    END
 END^
 
 /* Snapshots the customer window takes before it saves. */
@@ -129,7 +173,7 @@ AS
     DECLARE VARIABLE locked VARCHAR(2000) = '';
 BEGIN
     shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
-    IF (INSERTING AND (shop IS NOT NULL OR CURRENT_ROLE = 'KESTREL_CLIENT')) THEN
+    IF (INSERTING AND (shop IS NOT NULL OR CURRENT_ROLE IN ('KESTREL_CLIENT', 'KESTREL_MAINT'))) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '거래처는 본사에서만 등록할 수 있습니다 (BAS_MCBUYER)';
     IF (DELETING AND shop IS NOT NULL) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '거래처는 삭제할 수 없습니다 (BAS_MCBUYER)';
@@ -137,7 +181,7 @@ BEGIN
         EXIT;
     IF (shop IS NOT NULL AND OLD.BUYERCD IS DISTINCT FROM shop) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 정보는 변경할 수 없습니다 (BAS_MCBUYER)';
-    IF ((shop IS NOT NULL OR CURRENT_ROLE = 'KESTREL_CLIENT') AND NEW.BUYERCD IS DISTINCT FROM OLD.BUYERCD) THEN
+    IF ((shop IS NOT NULL OR CURRENT_ROLE IN ('KESTREL_CLIENT', 'KESTREL_MAINT')) AND NEW.BUYERCD IS DISTINCT FROM OLD.BUYERCD) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '거래처코드는 변경할 수 없습니다 (BAS_MCBUYER)';
     IF (shop IS NOT NULL) THEN
     BEGIN
@@ -208,7 +252,7 @@ AS
     DECLARE VARIABLE locked VARCHAR(2000) = '';
 BEGIN
     shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
-    IF (INSERTING AND (shop IS NOT NULL OR CURRENT_ROLE = 'KESTREL_CLIENT')) THEN
+    IF (INSERTING AND (shop IS NOT NULL OR CURRENT_ROLE IN ('KESTREL_CLIENT', 'KESTREL_MAINT'))) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '매출전표는 본사에서만 등록할 수 있습니다 (SAL_SALEMASTER)';
     IF (DELETING AND shop IS NOT NULL) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '매출전표는 삭제할 수 없습니다 (SAL_SALEMASTER)';
@@ -216,7 +260,7 @@ BEGIN
         EXIT;
     IF (shop IS NOT NULL AND OLD.BUYERCD IS DISTINCT FROM shop) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '다른 거래처의 매출전표는 변경할 수 없습니다 (SAL_SALEMASTER)';
-    IF ((shop IS NOT NULL OR CURRENT_ROLE = 'KESTREL_CLIENT') AND NEW.JPNO IS DISTINCT FROM OLD.JPNO) THEN
+    IF ((shop IS NOT NULL OR CURRENT_ROLE IN ('KESTREL_CLIENT', 'KESTREL_MAINT')) AND NEW.JPNO IS DISTINCT FROM OLD.JPNO) THEN
         EXCEPTION KESTREL_CLIENT_DENIED '매출전표 번호는 변경할 수 없습니다 (SAL_SALEMASTER)';
     IF (shop IS NOT NULL) THEN
     BEGIN
@@ -276,6 +320,54 @@ BEGIN
     END
 END^
 
+/* Lines written under a number without a header must have their header by the commit. */
+CREATE OR ALTER TRIGGER KESTREL_NEWLINES_CHECK
+ACTIVE ON TRANSACTION COMMIT POSITION 0
+AS
+    DECLARE VARIABLE shop VARCHAR(255);
+    DECLARE VARIABLE line VARCHAR(31);
+BEGIN
+    shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
+    IF (shop IS NULL) THEN
+        EXIT;
+    FOR SELECT n.LINETABLE FROM KESTREL_NEWLINES n
+        WHERE NOT EXISTS(SELECT 1 FROM SAL_SJINFO h
+                         WHERE n.HEADTABLE = 'SAL_SJINFO' AND h.JPNO = n.JPNO AND h.BUYERCD = :shop)
+          AND NOT EXISTS(SELECT 1 FROM SAL_GJINFO h
+                         WHERE n.HEADTABLE = 'SAL_GJINFO' AND h.JPNO = n.JPNO AND h.BUYERCD = :shop)
+        INTO :line
+    DO
+        EXCEPTION KESTREL_CLIENT_DENIED '자기 전표가 없는 번호로 품목을 저장할 수 없습니다 (' || line || ')';
+END^
+
+/* ---- Serial counters ------------------------------------------------------ */
+
+/*
+ * Every shop draws from these counters: one draw adds one to a counter, or
+ * starts a new one at 1. A shop may move a counter forward by at most ten
+ * (a draw, and room for draws that skip numbers already taken), never back,
+ * never onto another key, and never past 99999, the largest serial a voucher
+ * number prints. Rows are never deleted by shops (no grant).
+ */
+CREATE OR ALTER TRIGGER SYS_IRNO_GUARD FOR SYS_IRNO
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+    DECLARE VARIABLE shop VARCHAR(255);
+BEGIN
+    shop = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
+    IF (shop IS NULL) THEN
+        EXIT;
+    IF (DELETING) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '일련번호는 삭제할 수 없습니다 (SYS_IRNO)';
+    IF (INSERTING AND NEW.IRNO IS DISTINCT FROM 1) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '새 일련번호는 1부터 시작합니다 (SYS_IRNO)';
+    IF (UPDATING AND (NEW.IRNOGRP IS DISTINCT FROM OLD.IRNOGRP OR NEW.IRNOGB IS DISTINCT FROM OLD.IRNOGB OR
+                      NEW.IRNO <= OLD.IRNO OR NEW.IRNO > OLD.IRNO + 10)) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '일련번호는 다음 번호로만 넘길 수 있습니다 (SYS_IRNO)';
+    IF (NEW.IRNO > 99999) THEN
+        EXCEPTION KESTREL_CLIENT_DENIED '일련번호가 전표번호의 다섯 자리를 넘습니다 (SYS_IRNO)';
+END^
+
 SET TERM ; ^
 
 /* The triggers raise the exception on the session's behalf. */
@@ -286,5 +378,16 @@ GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_GJDETAIL_GUARD;
 GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER BAS_HISTMCBUYER_GUARD;
 GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER BAS_MCBUYER_GUARD;
 GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SAL_SALEMASTER_GUARD;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER SYS_IRNO_GUARD;
+GRANT USAGE ON EXCEPTION KESTREL_CLIENT_DENIED TO TRIGGER KESTREL_NEWLINES_CHECK;
+
+/* What the line guards and the commit check read and note. */
+GRANT SELECT ON SAL_SJINFO TO TRIGGER SAL_SJDETAIL_GUARD;
+GRANT SELECT ON SAL_GJINFO TO TRIGGER SAL_GJDETAIL_GUARD;
+GRANT SELECT, INSERT, UPDATE ON KESTREL_NEWLINES TO TRIGGER SAL_SJDETAIL_GUARD;
+GRANT SELECT, INSERT, UPDATE ON KESTREL_NEWLINES TO TRIGGER SAL_GJDETAIL_GUARD;
+GRANT SELECT ON KESTREL_NEWLINES TO TRIGGER KESTREL_NEWLINES_CHECK;
+GRANT SELECT ON SAL_SJINFO TO TRIGGER KESTREL_NEWLINES_CHECK;
+GRANT SELECT ON SAL_GJINFO TO TRIGGER KESTREL_NEWLINES_CHECK;
 
 COMMIT;

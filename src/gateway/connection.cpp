@@ -18,7 +18,8 @@ using namespace protocol;
 Q_LOGGING_CATEGORY(lcConnection, "kestrel.gateway.connection")
 
 Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
-                       LoginThrottle &throttle, SpareAttachment *spare, int id, QObject *parent)
+                       LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, int id,
+                       QObject *parent)
     : QObject(parent)
     , m_socket(socket)
     , m_config(config)
@@ -26,7 +27,7 @@ Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const St
     , m_id(id)
     , m_reader(config.maxFrameBytes)
     , m_thread(new QThread(this))
-    , m_session(new Session(config, policy, spare, id))
+    , m_session(new Session(config, policy, spare, logins, id))
     , m_peer(socket->peerAddress().toString())
 {
     m_socket->setParent(this);

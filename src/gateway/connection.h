@@ -13,6 +13,7 @@ class QThread;
 namespace kestrel::gateway {
 
 class LoginThrottle;
+class LoginDirectory;
 class Session;
 class SpareAttachment;
 struct GatewayConfig;
@@ -27,7 +28,8 @@ class Connection : public QObject
 
 public:
     Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
-               LoginThrottle &throttle, SpareAttachment *spare, int id, QObject *parent = nullptr);
+               LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, int id,
+               QObject *parent = nullptr);
     ~Connection() override;
 
     int id() const { return m_id; }

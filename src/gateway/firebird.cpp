@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace kestrel::gateway::fb {
 
 using namespace Firebird;
@@ -107,18 +109,26 @@ void Attachment::cancelRunning()
     }
 }
 
-Transaction::Transaction(Attachment &attachment, Kind kind)
+Transaction::Transaction(Attachment &attachment, Kind kind, int lockTimeoutSeconds)
 {
     // A read-only snapshot keeps the record versions (and BLOBs) of its results alive until it ends.
     static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_read,
                                              isc_tpb_nowait};
-    static const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version,
-                                              isc_tpb_write, isc_tpb_wait};
+    std::vector<unsigned char> tpb{isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_write, isc_tpb_wait};
+    if (lockTimeoutSeconds > 0) {
+        // A bounded wait: one session can never hold another's writes for long.
+        const auto seconds = static_cast<unsigned>(lockTimeoutSeconds);
+        tpb.insert(tpb.end(), {isc_tpb_lock_timeout, 4, static_cast<unsigned char>(seconds & 0xff),
+                               static_cast<unsigned char>((seconds >> 8) & 0xff),
+                               static_cast<unsigned char>((seconds >> 16) & 0xff),
+                               static_cast<unsigned char>((seconds >> 24) & 0xff)});
+    }
     const bool readOnly = kind == Kind::ReadSnapshot;
-    const unsigned char *tpb = readOnly ? snapshot : readWrite;
-    const unsigned tpbLength = readOnly ? sizeof snapshot : sizeof readWrite;
+    const unsigned char *buffer = readOnly ? snapshot : tpb.data();
+    const auto length = static_cast<unsigned>(readOnly ? sizeof snapshot : tpb.size());
     m_transaction = call([&](ThrowStatusWrapper *status) {
-        return attachment.get()->startTransaction(status, tpbLength, tpb);
+        return attachment.get()->startTransaction(status, length, buffer);
     });
 }
 

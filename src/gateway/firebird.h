@@ -81,9 +81,9 @@ class Transaction
 public:
     enum class Kind {
         ReadSnapshot, // read-only, a stable snapshot: keeps BLOB ids of its results readable
-        ReadWrite,    // read committed, waits for locks
+        ReadWrite,    // read committed, waits for locks (at most lockTimeoutSeconds when above 0)
     };
-    Transaction(Attachment &attachment, Kind kind);
+    Transaction(Attachment &attachment, Kind kind, int lockTimeoutSeconds = 0);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

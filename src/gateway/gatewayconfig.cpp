@@ -25,7 +25,9 @@ constexpr Option options[] = {
     {"lock-dir", "Lock directory of the embedded engine."},
     {"db-user", "Database user the gateway attaches as (default KESTREL_GW)."},
     {"db-password", "Password of the database user (Firebird server only)."},
-    {"db-role", "Database role (default KESTREL_CLIENT)."},
+    {"db-role", "Database role of shop sessions (default KESTREL_CLIENT)."},
+    {"db-maintenance-role", "Database role of maintenance sessions (default KESTREL_MAINT)."},
+    {"db-login-role", "Database role of the login check (default KESTREL_LOGIN)."},
     {"cert", "TLS certificate file (PEM); enables TLS."},
     {"key", "TLS private key file (PEM)."},
     {"maintenance-password", "Password of the maintenance logins."},
@@ -40,6 +42,7 @@ constexpr Option options[] = {
     {"result-max-age", "Seconds a result keeps its BLOBs readable (default 600)."},
     {"idle-timeout", "Seconds of silence before a session is closed (default 1800)."},
     {"login-backoff", "Milliseconds a login waits after one failure; doubles per failure (default 250)."},
+    {"lock-timeout", "Seconds a writing request waits for a row another session holds (default 5)."},
 };
 
 bool parseListen(const QString &text, GatewayConfig *config, QString *error)
@@ -106,6 +109,7 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"result-max-age", 1, 1, [&](qint64 v) { config->resultMaxAgeSeconds = int(v); }},
         {"idle-timeout", 1, 1, [&](qint64 v) { config->idleTimeoutSeconds = int(v); }},
         {"login-backoff", 1, 1, [&](qint64 v) { config->loginBackoffMs = v; }},
+        {"lock-timeout", 1, 1, [&](qint64 v) { config->lockTimeoutSeconds = int(v); }},
     };
     for (const Numeric &numeric : numerics) {
         const QString text = valueOf(parser, file, numeric.name);
@@ -124,8 +128,12 @@ void applyTexts(const QCommandLineParser &parser, const QSettings *file, Gateway
     const std::pair<const char *, QString *> texts[] = {
         {"database", &config->database}, {"lock-dir", &config->lockDir},
         {"db-user", &config->dbUser},    {"db-password", &config->dbPassword},
-        {"db-role", &config->dbRole},    {"cert", &config->certificateFile},
-        {"key", &config->keyFile},       {"maintenance-password", &config->maintenancePassword},
+        {"db-role", &config->dbRole},
+        {"db-maintenance-role", &config->dbMaintenanceRole},
+        {"db-login-role", &config->dbLoginRole},
+        {"cert", &config->certificateFile},
+        {"key", &config->keyFile},
+        {"maintenance-password", &config->maintenancePassword},
     };
     for (const auto &[name, target] : texts) {
         const QString value = valueOf(parser, file, name);
@@ -141,9 +149,9 @@ void applyTexts(const QCommandLineParser &parser, const QSettings *file, Gateway
 }
 } // namespace
 
-fb::AttachOptions attachOptions(const GatewayConfig &config)
+fb::AttachOptions attachOptions(const GatewayConfig &config, const QString &role)
 {
-    return {config.database, config.dbUser, config.dbPassword, config.dbRole};
+    return {config.database, config.dbUser, config.dbPassword, role};
 }
 
 bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error)

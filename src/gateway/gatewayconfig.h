@@ -17,7 +17,10 @@ struct GatewayConfig
     QString lockDir;  // embedded engine's lock directory; empty keeps the environment's
     QString dbUser = QStringLiteral("KESTREL_GW");
     QString dbPassword;
+    // Shop sessions, maintenance sessions and the login check attach under roles of their own.
     QString dbRole = QStringLiteral("KESTREL_CLIENT");
+    QString dbMaintenanceRole = QStringLiteral("KESTREL_MAINT");
+    QString dbLoginRole = QStringLiteral("KESTREL_LOGIN");
     QString certificateFile;
     QString keyFile;
     // The password of the maintenance logins; the value the client has always used unless set.
@@ -34,12 +37,13 @@ struct GatewayConfig
     int resultMaxAgeSeconds = 600; // a kept result (and its snapshot) is dropped after this
     int idleTimeoutSeconds = 1800;
     qint64 loginBackoffMs = 250; // wait after one failed login; doubles per further failure
+    int lockTimeoutSeconds = 5;  // a writing request waits this long for a row another one holds
 
     bool usesTls() const { return !certificateFile.isEmpty(); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }
 };
 
-fb::AttachOptions attachOptions(const GatewayConfig &config);
+fb::AttachOptions attachOptions(const GatewayConfig &config, const QString &role);
 
 // Parses the command line (and a --config file it names). On error returns false with a message.
 bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error);

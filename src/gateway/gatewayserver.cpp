@@ -1,6 +1,7 @@
 #include "gateway/gatewayserver.h"
 
 #include "gateway/connection.h"
+#include "gateway/logindirectory.h"
 #include "gateway/session.h"
 #include "gateway/spareattachment.h"
 
@@ -58,6 +59,7 @@ GatewayServer::~GatewayServer()
     m_connections.clear();
     qDeleteAll(connections);
     m_spare.reset();
+    m_logins.reset();
 }
 
 bool GatewayServer::start(QString *error)
@@ -68,7 +70,8 @@ bool GatewayServer::start(QString *error)
         *error = errorString();
         return false;
     }
-    m_spare = std::make_unique<SpareAttachment>(attachOptions(m_config));
+    m_spare = std::make_unique<SpareAttachment>(attachOptions(m_config, m_config.dbRole));
+    m_logins = std::make_unique<LoginDirectory>(attachOptions(m_config, m_config.dbLoginRole));
     m_watchdog.start(watchdogIntervalMs);
     return true;
 }
@@ -97,7 +100,7 @@ void GatewayServer::adopt(QTcpSocket *socket)
     socket->disconnect();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *connection =
-        new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_nextId++, this);
+        new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_logins.get(), m_nextId++, this);
     m_connections.append(connection);
     connect(connection, &Connection::closed, this, [this](Connection *closed) {
         m_connections.removeOne(closed);

@@ -14,6 +14,7 @@
 namespace kestrel::gateway {
 
 class Connection;
+class LoginDirectory;
 class SpareAttachment;
 
 // Accepts client connections (TLS when a certificate is configured), keeps the sessions, and runs
@@ -41,6 +42,7 @@ private:
     LoginThrottle m_throttle;
     QSslConfiguration m_tls;
     std::unique_ptr<SpareAttachment> m_spare;
+    std::unique_ptr<LoginDirectory> m_logins;
     QList<Connection *> m_connections;
     QTimer m_watchdog;
     int m_nextId = 1;

@@ -222,8 +222,12 @@ StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement, bo
     return verdict;
 }
 
-bool StatementPolicy::typeAllowed(Kind kind, unsigned serverType, QString *reason) const
+bool StatementPolicy::typeAllowed(Kind kind, unsigned serverType, QString *reason, bool customerSession) const
 {
+    if (customerSession && serverType == isc_info_sql_stmt_select_for_upd) {
+        *reason = QStringLiteral("shops may not lock rows (WITH LOCK, FOR UPDATE)");
+        return false;
+    }
     bool allowed = false;
     switch (kind) {
     case Kind::Select:

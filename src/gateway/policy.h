@@ -30,8 +30,9 @@ public:
     // gateway blanks it there), as the target of SET col = 'literal', or in an insert's column list.
     Verdict checkText(const QString &statement, bool customerSession = false) const;
     bool isSecretColumn(const QString &name) const { return m_secret.contains(name.toUpper()); }
-    // Checks the type the server reported after preparing the statement.
-    bool typeAllowed(Kind kind, unsigned serverType, QString *reason) const;
+    // Checks the type the server reported after preparing the statement. Shops may not lock rows
+    // (SELECT ... WITH LOCK or FOR UPDATE): a lock would hold other sessions' writes.
+    bool typeAllowed(Kind kind, unsigned serverType, QString *reason, bool customerSession = false) const;
 
     static QString kindName(Kind kind);
     static QStringList defaultWritableTables();

@@ -1,5 +1,7 @@
 #include "gateway/session.h"
 
+#include "gateway/boundquery.h"
+#include "gateway/logindirectory.h"
 #include "gateway/rowencoder.h"
 #include "gateway/spareattachment.h"
 #include "gateway/sqltext.h"
@@ -19,8 +21,11 @@ using Firebird::ThrowStatusWrapper;
 
 Q_LOGGING_CATEGORY(lcSession, "kestrel.gateway.session")
 
-// The attachment's context variable naming a customer session's shop; db/guards.sql reads it.
+// The attachment's context variable naming a customer session's shop; the shop views of
+// db/schema.sql and the guards of db/guards.sql read it.
 const QLatin1StringView customerContextVariable("KESTREL_BUYERCD");
+// A shop reads and writes the table T through the view SHOP_T.
+const QLatin1StringView shopViewPrefix("SHOP_");
 
 struct Session::Prepared
 {
@@ -58,36 +63,14 @@ QCborMap execFailure(qint64 requestId, int statement, const QString &message)
                     {key::statement, statement},
                     {key::message, message}};
 }
-
-// Writes a text parameter into an input message; false when the value cannot fit the column.
-bool bindText(Firebird::IMessageMetadata *metadata, unsigned index, unsigned char *buffer,
-              const QString &value)
-{
-    const QByteArray bytes = value.toUtf8();
-    return fb::call([&](ThrowStatusWrapper *status) {
-        const unsigned type = metadata->getType(status, index) & ~1u;
-        const unsigned length = metadata->getLength(status, index);
-        unsigned char *data = buffer + metadata->getOffset(status, index);
-        std::memset(buffer + metadata->getNullOffset(status, index), 0, sizeof(short));
-        if (unsigned(bytes.size()) > length)
-            return false;
-        if (type == SQL_VARYING) {
-            const auto size = static_cast<unsigned short>(bytes.size());
-            std::memcpy(data, &size, sizeof size);
-            std::memcpy(data + sizeof size, bytes.constData(), size);
-            return true;
-        }
-        std::memset(data, ' ', length);
-        std::memcpy(data, bytes.constData(), size_t(bytes.size()));
-        return type == SQL_TEXT;
-    });
-}
 } // namespace
 
-Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare, int id)
+Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
+                 LoginDirectory *logins, int id)
     : m_config(config)
     , m_policy(policy)
     , m_spare(spare)
+    , m_logins(logins)
     , m_id(id)
 {}
 
@@ -118,15 +101,20 @@ void Session::shutdown()
     m_attachment.reset();
 }
 
-void Session::ensureAttached()
+void Session::attach(std::unique_ptr<fb::Attachment> attachment)
 {
-    if (m_attachment)
-        return;
-    std::unique_ptr<fb::Attachment> attachment = m_spare ? m_spare->take() : nullptr;
-    if (!attachment)
-        attachment = std::make_unique<fb::Attachment>(attachOptions(m_config));
+    m_results.clear();
+    m_openHandles = 0;
     QMutexLocker lock(&m_attachmentMutex);
     m_attachment = std::move(attachment);
+}
+
+std::unique_ptr<fb::Attachment> Session::shopAttachment()
+{
+    std::unique_ptr<fb::Attachment> attachment = m_spare ? m_spare->take() : nullptr;
+    if (!attachment)
+        attachment = std::make_unique<fb::Attachment>(attachOptions(m_config, m_config.dbRole));
+    return attachment;
 }
 
 bool Session::isMaintenanceLogin(const QString &loginId, const QString &password) const
@@ -137,53 +125,45 @@ bool Session::isMaintenanceLogin(const QString &loginId, const QString &password
            password.toUpper() == m_config.maintenancePassword.toUpper();
 }
 
-QString Session::customerFor(const QString &loginId, const QString &password)
-{
-    const QString id = loginId.trimmed();
-    const QString pw = password.trimmed();
-    if (id.isEmpty() || pw.isEmpty())
-        return {};
-    const QList<QCborArray> rows = selectWithTexts(
-        QStringLiteral("SELECT BUYERCD, MALLID, MALLPW FROM BAS_MCBUYER WHERE MALLID = ? AND MALLPW = ?"),
-        {id, pw});
-    // The database may compare without regard to trailing blanks; the login must match exactly.
-    for (const QCborArray &cells : rows) {
-        if (cells.at(1).toString() == id && cells.at(2).toString() == pw)
-            return cells.at(0).toString();
-    }
-    return {};
-}
-
-QList<QCborArray> Session::selectWithTexts(const QString &sql, const QStringList &values)
-{
-    fb::Transaction transaction(*m_attachment, fb::Transaction::Kind::ReadSnapshot);
-    fb::Statement statement(*m_attachment, transaction, sql);
-    const fb::Metadata input = statement.inputMetadata();
-    QByteArray inputBuffer(
-        qsizetype(fb::call([&](ThrowStatusWrapper *s) { return input.get()->getMessageLength(s); })), 0);
-    auto *in = reinterpret_cast<unsigned char *>(inputBuffer.data());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (!bindText(input.get(), unsigned(i), in, values.at(i)))
-            return {};
-    }
-    const fb::Metadata output = statement.outputMetadata();
-    const RowEncoder encoder(output.get(), [](const ISC_QUAD &, bool) { return QCborValue(); });
-    fb::ResultSet cursor(statement, transaction, input.get(), in, output.get());
-    QByteArray rowBuffer(qsizetype(encoder.bufferSize()), 0);
-    auto *row = reinterpret_cast<unsigned char *>(rowBuffer.data());
-    QList<QCborArray> rows;
-    while (cursor.fetchNext(row))
-        rows.append(encoder.encodeRow(row));
-    return rows;
-}
-
 void Session::recordCustomerContext(const QString &buyerCode)
 {
-    // The database's guards read this to let a shop write only its own rows. Clients cannot set
-    // it themselves: the policy refuses RDB$SET_CONTEXT.
-    selectWithTexts(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', '%1', ?) FROM RDB$DATABASE")
+    // The shop views show, and the database's guards let a shop write, only this code's rows.
+    // Clients cannot set it themselves: the policy refuses RDB$SET_CONTEXT.
+    selectWithTexts(*m_attachment,
+                    QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', '%1', ?) FROM RDB$DATABASE")
                         .arg(customerContextVariable),
                     {buyerCode});
+}
+
+void Session::loadShopViews()
+{
+    // The database's own list, so a view added to the schema is used without a gateway change.
+    const QList<QCborArray> rows =
+        selectWithTexts(*m_attachment,
+                        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                       "WHERE RDB$VIEW_BLR IS NOT NULL AND RDB$RELATION_NAME STARTING WITH ?"),
+                        {shopViewPrefix});
+    m_viewOfTable.clear();
+    m_tableOfView.clear();
+    for (const QCborArray &row : rows) {
+        const QString view = row.at(0).toString();
+        const QString table = view.mid(shopViewPrefix.size());
+        m_viewOfTable.insert(table, view);
+        m_tableOfView.insert(view, table);
+    }
+}
+
+QString Session::statementForDatabase(const QString &statement) const
+{
+    return m_role == role::customer ? renameTables(statement, m_viewOfTable) : statement;
+}
+
+QList<Column> Session::columnsForClient(QList<Column> columns) const
+{
+    // Results name the tables the client asked for, not the views that answered.
+    for (Column &column : columns)
+        column.relation = m_tableOfView.value(column.relation, column.relation);
+    return columns;
 }
 
 QList<qsizetype> Session::secretColumnsOf(const QList<Column> &columns) const
@@ -209,13 +189,17 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
     QString buyerCode;
     try {
         BusyScope busy(m_busySince, m_cancelled);
-        ensureAttached();
         if (isMaintenanceLogin(loginId, password)) {
+            attach(std::make_unique<fb::Attachment>(attachOptions(m_config, m_config.dbMaintenanceRole)));
+            m_viewOfTable.clear();
+            m_tableOfView.clear();
             role = role::maintenance;
         } else {
-            buyerCode = customerFor(loginId, password);
+            buyerCode = m_logins->customerFor(loginId, password);
             if (!buyerCode.isEmpty()) {
+                attach(shopAttachment());
                 recordCustomerContext(buyerCode);
+                loadShopViews();
                 role = role::customer;
             }
         }
@@ -287,18 +271,20 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
     int current = 0;
     try {
         BusyScope busy(m_busySince, m_cancelled);
-        ensureAttached();
+        if (!m_attachment)
+            return execFailure(requestId, 0, QStringLiteral("log in first"));
         OpenResult kept;
         kept.firstHandle = m_nextHandle;
         kept.transaction = std::make_unique<fb::Transaction>(
-            *m_attachment, readOnly ? fb::Transaction::Kind::ReadSnapshot : fb::Transaction::Kind::ReadWrite);
+            *m_attachment, readOnly ? fb::Transaction::Kind::ReadSnapshot : fb::Transaction::Kind::ReadWrite,
+            m_config.lockTimeoutSeconds);
         std::vector<Prepared> prepared;
         for (; current < statements.size(); ++current) {
-            Prepared p{
-                std::make_unique<fb::Statement>(*m_attachment, *kept.transaction, statements.at(current)),
-                verdicts.at(current)};
+            Prepared p{std::make_unique<fb::Statement>(*m_attachment, *kept.transaction,
+                                                       statementForDatabase(statements.at(current))),
+                       verdicts.at(current)};
             QString reason;
-            if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason)) {
+            if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason, m_role == role::customer)) {
                 logRequest(what + QStringLiteral(" refused: ") + reason, 0, timer.elapsed(), false);
                 return execFailure(requestId, current,
                                    QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));
@@ -366,7 +352,7 @@ QCborMap Session::runStatement(Prepared &prepared, fb::Transaction &transaction,
     }
     if (columnCount) {
         QCborArray columns;
-        for (const Column &column : encoder.columns())
+        for (const Column &column : columnsForClient(encoder.columns()))
             columns.append(column.toCbor());
         result[key::columns] = columns;
         result[key::rows] = rows;
@@ -478,7 +464,8 @@ QString Session::describeFailure(const fb::Error &error) const
     if (m_cancelled)
         return QStringLiteral("the statement ran longer than %1 seconds and was cancelled")
             .arg(m_config.statementTimeoutMs / 1000.0);
-    return error.message();
+    // A shop is told about the tables it named, not the views that stood in for them.
+    return renameTables(error.message(), m_tableOfView);
 }
 
 void Session::logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const

@@ -8,6 +8,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 
@@ -20,6 +21,7 @@ namespace kestrel::gateway {
 
 // The database side of one client session. Lives on its own thread, owns the session's one
 // attachment and runs the session's requests in order; answers go back through answerReady.
+class LoginDirectory;
 class SpareAttachment;
 
 class Session : public QObject
@@ -27,8 +29,10 @@ class Session : public QObject
     Q_OBJECT
 
 public:
-    // `spare` (may be null) hands out ready attachments; it must outlive the session.
-    Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare, int id);
+    // `spare` (may be null) hands out ready attachments under the shops' role; `logins` checks shop
+    // logins. Both must outlive the session.
+    Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
+            LoginDirectory *logins, int id);
     ~Session() override;
 
     // Thread-safe: the watchdog and the connection call these from the network thread.
@@ -58,12 +62,14 @@ private:
     };
     struct Prepared;
 
-    void ensureAttached();
+    // Replaces the session's attachment (and drops the results kept on the old one).
+    void attach(std::unique_ptr<fb::Attachment> attachment);
+    std::unique_ptr<fb::Attachment> shopAttachment();
     bool isMaintenanceLogin(const QString &loginId, const QString &password) const;
-    QString customerFor(const QString &loginId, const QString &password);
     void recordCustomerContext(const QString &buyerCode);
-    // Runs one of the gateway's own queries with text parameters bound, not composed.
-    QList<QCborArray> selectWithTexts(const QString &sql, const QStringList &values);
+    void loadShopViews();
+    QString statementForDatabase(const QString &statement) const;
+    QList<protocol::Column> columnsForClient(QList<protocol::Column> columns) const;
     QList<qsizetype> secretColumnsOf(const QList<protocol::Column> &columns) const;
     QCborMap runRequest(qint64 requestId, int dataset, const QStringList &statements,
                         const QList<StatementPolicy::Verdict> &verdicts);
@@ -77,6 +83,7 @@ private:
     const GatewayConfig &m_config;
     const StatementPolicy &m_policy;
     SpareAttachment *m_spare;
+    LoginDirectory *m_logins;
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
@@ -85,6 +92,9 @@ private:
     std::atomic<bool> m_closing{false};
     QString m_buyerCode;
     QString m_role;
+    // Shop sessions: each table a shop sees through a view, and back (upper-case names).
+    QHash<QString, QString> m_viewOfTable;
+    QHash<QString, QString> m_tableOfView;
     std::map<int, OpenResult> m_results; // by dataset
     qint64 m_nextHandle = 1;
     qint64 m_openHandles = 0;

@@ -104,16 +104,17 @@ QList<SqlToken> tokenize(const QString &statement)
         bool unterminated = false;
         const qsizetype end = skipQuoted(statement, i, &unterminated);
         if (unterminated) {
-            tokens.append({SqlToken::Kind::Symbol, QString()});
+            tokens.append({SqlToken::Kind::Symbol, QString(), i, n - i});
             return tokens;
         }
         if (end >= 0) {
             if (c == u'"')
                 tokens.append({SqlToken::Kind::QuotedIdentifier,
                                statement.mid(i + 1, end - i - 2)
-                                   .replace(QStringLiteral("\"\""), QStringLiteral("\""))});
+                                   .replace(QStringLiteral("\"\""), QStringLiteral("\"")),
+                               i, end - i});
             else if (c != u'-' && c != u'/')
-                tokens.append({SqlToken::Kind::Literal, statement.mid(i, end - i)});
+                tokens.append({SqlToken::Kind::Literal, statement.mid(i, end - i), i, end - i});
             i = end;
             continue;
         }
@@ -125,14 +126,34 @@ QList<SqlToken> tokenize(const QString &statement)
             qsizetype j = i;
             while (j < n && isWordChar(statement.at(j)))
                 ++j;
-            tokens.append({SqlToken::Kind::Word, statement.mid(i, j - i).toUpper()});
+            tokens.append({SqlToken::Kind::Word, statement.mid(i, j - i).toUpper(), i, j - i});
             i = j;
             continue;
         }
-        tokens.append({SqlToken::Kind::Symbol, QString(c)});
+        tokens.append({SqlToken::Kind::Symbol, QString(c), i, 1});
         ++i;
     }
     return tokens;
+}
+
+QString renameTables(const QString &statement, const QHash<QString, QString> &names)
+{
+    const QList<SqlToken> tokens = tokenize(statement);
+    QString renamed;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlToken &token = tokens.at(i);
+        const bool name =
+            token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::QuotedIdentifier;
+        const bool afterDot = i > 0 && tokens.at(i - 1).kind == SqlToken::Kind::Symbol && tokens.at(i - 1).text == u".";
+        const auto found = names.constFind(token.text);
+        if (!name || afterDot || found == names.constEnd())
+            continue;
+        renamed += QStringView(statement).mid(copied, token.position - copied);
+        renamed += token.kind == SqlToken::Kind::Word ? *found : u'"' + *found + u'"';
+        copied = token.position + token.size;
+    }
+    return renamed + QStringView(statement).mid(copied);
 }
 
 } // namespace kestrel::gateway

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,8 @@ struct SqlToken
     enum class Kind { Word, QuotedIdentifier, Literal, Symbol };
     Kind kind;
     QString text; // words upper-cased, quoted identifiers without their quotes
+    qsizetype position = 0; // where the token stands in the statement, quotes included
+    qsizetype size = 0;
 };
 
 // Splits a request at CR LF outside literals, quoted identifiers and comments. Parts holding
@@ -22,5 +25,10 @@ QStringList splitStatements(const QString &request);
 // The tokens of one statement, comments and blanks left out. An unterminated literal or comment
 // ends the list with an empty Symbol token so callers can refuse it.
 QList<SqlToken> tokenize(const QString &statement);
+
+// The statement with each name in `names` (upper case -> its replacement) replaced wherever it
+// stands as a word or quoted identifier, never inside literals or comments, nor after a dot (a
+// column of that name). A quoted identifier is replaced only when it spells the name exactly.
+QString renameTables(const QString &statement, const QHash<QString, QString> &names);
 
 } // namespace kestrel::gateway

@@ -86,7 +86,10 @@ qint64 VoucherNumbering::drawNext(const QString &group, const QString &key)
 
 bool VoucherNumbering::numberInUse(const QString &table, const QString &number)
 {
-    m_gateway.RunSql(QStringLiteral("Select * From %1 Where JPNO = %2").arg(table, SqlQuote(number)),
+    // A shop reads only its own vouchers; the numbers view lists every number taken, by anyone,
+    // in the voucher table and its lines.
+    m_gateway.RunSql(QStringLiteral("Select JPNO From SYS_JPNOTAKEN Where TABLENM = %1 And JPNO = %2")
+                         .arg(SqlQuote(table), SqlQuote(number)),
                      m_dataset);
     const bool used = m_dataset.recordCount() > 0;
     m_dataset.close();
