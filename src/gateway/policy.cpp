@@ -105,6 +105,19 @@ bool isLiteralAssignment(const QList<SqlToken> &tokens, qsizetype i)
            (next >= tokens.size() || isSymbol(tokens, next, u",") || isWord(tokens, next, u"WHERE"));
 }
 
+// WITH LOCK or FOR UPDATE: the server does not always report such a select as one that locks.
+bool locksRows(const QList<SqlToken> &tokens)
+{
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if ((isWord(tokens, i, u"WITH") && isWord(tokens, i + 1, u"LOCK")) ||
+            (isWord(tokens, i, u"FOR") && isWord(tokens, i + 1, u"UPDATE")))
+            return true;
+    }
+    return false;
+}
+
+const QString noRowLocks = QStringLiteral("shops may not lock rows (WITH LOCK, FOR UPDATE)");
+
 QString firstTableRead(const QList<SqlToken> &tokens)
 {
     for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
@@ -214,7 +227,7 @@ StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement, bo
         }
     }
     if (customerSession) {
-        verdict.reason = secretUseReason(tokens, verdict.kind, tableAt);
+        verdict.reason = locksRows(tokens) ? noRowLocks : secretUseReason(tokens, verdict.kind, tableAt);
         if (!verdict.reason.isEmpty())
             return verdict;
     }
@@ -225,7 +238,7 @@ StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement, bo
 bool StatementPolicy::typeAllowed(Kind kind, unsigned serverType, QString *reason, bool customerSession) const
 {
     if (customerSession && serverType == isc_info_sql_stmt_select_for_upd) {
-        *reason = QStringLiteral("shops may not lock rows (WITH LOCK, FOR UPDATE)");
+        *reason = noRowLocks;
         return false;
     }
     bool allowed = false;

@@ -1,16 +1,23 @@
-// Shops kept apart in the database: while the gateway's session context names a shop, the
-// triggers of db/guards.sql let it write only its own rows, and in the customer record and the
-// sales vouchers only the columns the client edits; a refusal undoes the whole request.
+// Shops kept apart in the database: a shop session reads and writes through views of its own rows
+// (db/schema.sql), and while the gateway's session context names a shop, the triggers of
+// db/guards.sql let it write only its own rows, lines under its own headers, in the customer
+// record and the sales vouchers only the columns the client edits, and counters only forward; a
+// refusal undoes the whole request.
 #include "support/testgateway.h"
 
 #include "protocol/decimal.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +47,8 @@ INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, 
 VALUES ('20240315-01000-00003', 1, 'ON', 'SJ', 'C0002', 'P0002', 1, 2, 4500);
 INSERT INTO SAL_SJINFO (JPNO, ILJA, SJGB, SIGB, OKGB, BUYERCD, BUYERNM, TAXGB, JPNY, INFOMSG)
 VALUES ('20240315-01000-00002', '2024-03-15', 'ON', 'N', 'N', 'C0001', 'shop one', 'BD', 'order of shop one', 'first');
+INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1)
+VALUES ('20240315-01000-00002', 1, 'ON', 'SJ', 'C0001', 'P0003', 1, 1, 1900);
 INSERT INTO SAL_GJINFO (JPNO, ILJA, BUYERCD, BUYERNM, TAXGB, JPNY, GJMSG1, GJMSG2)
 VALUES ('20240311-01000-00001', '2024-03-11', 'C0002', 'shop two', 'PO', 'quotation of shop two', 'm1', 'm2');
 INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1)
@@ -64,6 +73,18 @@ INSERT INTO SAL_SALEMASTER (JPNO, MCGB, JPGB, GJGB, TAXGB, ILJA, SIGAN, BUYERCD,
                             TOTALAMT, GGGAMT, TAXAMT, MISUAMT, JPNY, PRTCNT, GRMSSMSG1)
 VALUES ('20240311-01000-00001', 'SM', 'MJMC', '', 'PO', '2024-03-11', '11:00:00', 'C0002', 'shop two', 4500,
         4500, 4091, 409, 4500, 'crayons', 2, 'theirs');
+INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, JPGB, ILJA, BUYERCD, PDCODE, SEQNO, QTY, DANGA1, TOTALAMT)
+VALUES ('20240311-01000-00001', 1, 'MJMC', '2024-03-11', 'C0002', 'P0002', 1, 1, 4500, 4500);
+INSERT INTO SAL_IGJG (JPNO, IOGB, ILJA, BUYERCD, BUYERNM, TOTALAMT, IGCASH)
+VALUES ('20240312-01000-00001', 'IG', '2024-03-12', 'C0001', 'shop one', 5000, 5000);
+INSERT INTO SAL_IGJG (JPNO, IOGB, ILJA, BUYERCD, BUYERNM, TOTALAMT, IGBANK)
+VALUES ('20240312-01000-00002', 'IG', '2024-03-12', 'C0002', 'shop two', 70000, 70000);
+INSERT INTO SAL_JAINFO (BUYERCD, SALEDT, JAGB, DIJA) VALUES ('C0001', '2024-03-12', 'MC', 4900);
+INSERT INTO SAL_JAINFO (BUYERCD, SALEDT, JAGB, DIJA) VALUES ('C0002', '2024-03-12', 'MC', 150000);
+INSERT INTO SAL_LASTPRICE (PDCODE, SEQNO, BARCODE, BUYERCD, SALEDG) VALUES ('P0001', 1, '8801234500011', 'C0001', 1150);
+INSERT INTO SAL_LASTPRICE (PDCODE, SEQNO, BARCODE, BUYERCD, SALEDG) VALUES ('P0001', 1, '8801234500011', 'C0002', 990);
+INSERT INTO SAL_TAXINFO (JPNO) VALUES ('20240331-01000-00001');
+INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240316-01000', 99999);
 COMMIT;
 )";
 
@@ -309,111 +330,331 @@ protected:
     std::unique_ptr<GatewayClient> shop;
 };
 
-TEST_F(Guards, AShopsWritesToOtherShopsRowsAndLockedColumnsAreRefusedWithNothingKept)
+TEST_F(Guards, AShopsWritesToOtherShopsRowsLinesCountersAndLockedColumnsChangeNothing)
 {
+    // Another shop's rows are out of sight: writes to them find no row. Everything else a shop
+    // may not do is refused by the database, each for its own rule.
+    enum class Outcome { Refused, NoRowSeen };
     const struct
     {
         const char *name;
         const char *sql;
-        const char *table;
-        const char *rule; // the guard's words; empty where the role's grants refuse first
-        const char *check;
+        Outcome outcome;
+        const char *rule;  // words of the refusal
+        const char *check; // run by the office, which sees every row
     } cases[] = {
-        {"cart save over another shop's stored cart of the same number",
-         "Delete From SAL_SJINFO Where JPNO = '00000000-00000-00002'\r\n"
-         "Delete From SAL_SJDETAIL Where JPNO = '00000000-00000-00002'",
-         "SAL_SJINFO", "다른 거래처의 주문전표는 변경할 수 없습니다",
-         "SELECT COUNT(*) FROM SAL_SJINFO WHERE JPNO = '00000000-00000-00002'"},
+        {"another shop's stored cart deleted", "Delete From SAL_SJINFO Where JPNO = '00000000-00000-00002'",
+         Outcome::NoRowSeen, "", "SELECT COUNT(*) FROM SAL_SJINFO WHERE JPNO = '00000000-00000-00002'"},
+        {"another shop's cart lines deleted", "Delete From SAL_SJDETAIL Where JPNO = '00000000-00000-00002'",
+         Outcome::NoRowSeen, "", "SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = '00000000-00000-00002'"},
         {"another shop's cart line",
-         "Update SAL_SJDETAIL Set QTY = 99 Where JPNO = '00000000-00000-00002' And JPSEQ = 1", "SAL_SJDETAIL",
-         "다른 거래처의 주문전표 품목", "SELECT QTY FROM SAL_SJDETAIL WHERE JPNO = '00000000-00000-00002'"},
+         "Update SAL_SJDETAIL Set QTY = 99 Where JPNO = '00000000-00000-00002' And JPSEQ = 1",
+         Outcome::NoRowSeen, "", "SELECT QTY FROM SAL_SJDETAIL WHERE JPNO = '00000000-00000-00002'"},
+        {"another shop's quotation",
+         "Update SAL_GJINFO Set GJMSG1 = 'x', GJMSG2 = 'y' Where JPNO = '20240311-01000-00001'",
+         Outcome::NoRowSeen, "", "SELECT GJMSG1 FROM SAL_GJINFO WHERE JPNO = '20240311-01000-00001'"},
+        {"another shop's quotation line",
+         "Update SAL_GJDETAIL Set QTY = 1 Where JPNO = '20240311-01000-00001'", Outcome::NoRowSeen, "",
+         "SELECT QTY FROM SAL_GJDETAIL WHERE JPNO = '20240311-01000-00001'"},
+        {"another shop's customer record", "UPDATE BAS_MCBUYER SET DDJNM = 'x' WHERE BUYERCD = 'C0002'",
+         Outcome::NoRowSeen, "", "SELECT COALESCE(DDJNM, '-') FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"},
+        {"another shop's password", "UPDATE BAS_MCBUYER SET MALLPW = 'mine' WHERE BUYERCD = 'C0002'",
+         Outcome::NoRowSeen, "", "SELECT MALLPW FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"},
+        {"another shop's sales voucher",
+         "UPDATE SAL_SALEMASTER SET GRMSSMSG1 = 'x' WHERE JPNO = '20240311-01000-00001'", Outcome::NoRowSeen,
+         "", "SELECT GRMSSMSG1 FROM SAL_SALEMASTER WHERE JPNO = '20240311-01000-00001'"},
         {"another shop's order rewritten as its own",
          "UPDATE OR INSERT INTO SAL_SJINFO (JPNO, SJGB, BUYERCD, BUYERNM) "
          "VALUES ('20240315-01000-00003', 'ON', 'C0001', '가나문구') MATCHING (JPNO)",
-         "SAL_SJINFO", "다른 거래처의", "SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00003'"},
+         Outcome::Refused, "violation of PRIMARY or UNIQUE KEY constraint \"PK_SAL_SJINFO\"",
+         "SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00003'"},
         {"an order written under another shop's code",
          "Insert Into SAL_SJINFO (JPNO, SJGB, BUYERCD) Values ('20240315-01000-00009', 'ON', 'C0002')",
-         "SAL_SJINFO", "다른 거래처의",
+         Outcome::Refused, "다른 거래처의 주문전표는 변경할 수 없습니다 (SAL_SJINFO)",
          "SELECT COUNT(*) FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00009'"},
         {"its own order handed to another shop",
-         "Update SAL_SJINFO Set BUYERCD = 'C0002' Where JPNO = '20240315-01000-00002'", "SAL_SJINFO",
-         "다른 거래처의", "SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00002'"},
-        {"another shop's quotation",
-         "Update SAL_GJINFO Set GJMSG1 = 'x', GJMSG2 = 'y' Where JPNO = '20240311-01000-00001'", "SAL_GJINFO",
-         "다른 거래처의 견적서는 변경할 수 없습니다",
-         "SELECT GJMSG1 FROM SAL_GJINFO WHERE JPNO = '20240311-01000-00001'"},
-        {"another shop's quotation line",
-         "Update SAL_GJDETAIL Set QTY = 1 Where JPNO = '20240311-01000-00001'", "SAL_GJDETAIL",
-         "다른 거래처의 견적서 품목", "SELECT QTY FROM SAL_GJDETAIL WHERE JPNO = '20240311-01000-00001'"},
+         "Update SAL_SJINFO Set BUYERCD = 'C0002' Where JPNO = '20240315-01000-00002'", Outcome::Refused,
+         "다른 거래처의 주문전표는 변경할 수 없습니다 (SAL_SJINFO)",
+         "SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00002'"},
+        {"a line under another shop's order",
+         "Insert Into SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
+         "Values ('20240315-01000-00003', 9, 'ON', 'SJ', 'C0001', 'P0001', 1, 999, 1100)",
+         Outcome::Refused, "다른 거래처의 주문전표에는 품목을 넣거나 뺄 수 없습니다 (SAL_SJDETAIL)",
+         "SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = '20240315-01000-00003'"},
+        {"its own line moved under another shop's order",
+         "Update SAL_SJDETAIL Set JPNO = '20240315-01000-00003' Where JPNO = '20240315-01000-00002'",
+         Outcome::Refused, "다른 거래처의 주문전표에는 품목을 넣거나 뺄 수 없습니다 (SAL_SJDETAIL)",
+         "SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = '20240315-01000-00002'"},
+        {"a line planted under a number nobody has written yet",
+         "Insert Into SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
+         "Values ('20240315-01000-00010', 1, 'ON', 'SJ', 'C0001', 'P0001', 1, 999, 1100)",
+         Outcome::Refused, "자기 전표가 없는 번호로 품목을 저장할 수 없습니다 (SAL_SJDETAIL)",
+         "SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = '20240315-01000-00010'"},
+        {"a line under another shop's quotation",
+         "Insert Into SAL_GJDETAIL (JPNO, JPSEQ, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
+         "Values ('20240311-01000-00001', 5, 'GJ', 'C0001', 'P0001', 1, 999, 1100)",
+         Outcome::Refused, "다른 거래처의 견적서에는 품목을 넣거나 뺄 수 없습니다 (SAL_GJDETAIL)",
+         "SELECT COUNT(*) FROM SAL_GJDETAIL WHERE JPNO = '20240311-01000-00001'"},
         {"another shop's history row",
          "UPDATE OR INSERT INTO BAS_HISTMCBUYER (BUYERCD, WORKDT, NEWBUYERNM) "
          "VALUES ('C0002', '2024-02-01 10:00:00', 'x') MATCHING (WORKDT, BUYERCD)",
-         "BAS_HISTMCBUYER", "다른 거래처의 정보변경 이력",
+         Outcome::Refused, "다른 거래처의 정보변경 이력은 변경할 수 없습니다 (BAS_HISTMCBUYER)",
          "SELECT NEWBUYERNM FROM BAS_HISTMCBUYER WHERE BUYERCD = 'C0002'"},
-        {"another shop's customer record", "UPDATE BAS_MCBUYER SET DDJNM = 'x' WHERE BUYERCD = 'C0002'",
-         "BAS_MCBUYER", "다른 거래처의 정보는 변경할 수 없습니다",
-         "SELECT DDJNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"},
-        {"another shop's password", "UPDATE BAS_MCBUYER SET MALLPW = 'mine' WHERE BUYERCD = 'C0002'",
-         "BAS_MCBUYER", "다른 거래처의 정보는 변경할 수 없습니다",
-         "SELECT MODDT FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"},
         {"its own price level", "UPDATE BAS_MCBUYER SET SALEDGGB = '10' WHERE BUYERCD = 'C0001'",
-         "BAS_MCBUYER", "", "SELECT SALEDGGB FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
+         Outcome::Refused, "변경할 수 없는 항목입니다: SALEDGGB (BAS_MCBUYER)",
+         "SELECT SALEDGGB FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
         {"its own receivable", "UPDATE BAS_MCBUYER SET CURRMISU = -50000 WHERE BUYERCD = 'C0001'",
-         "BAS_MCBUYER", "", "SELECT CURRMISU FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
-        {"its own login ID", "UPDATE BAS_MCBUYER SET MALLID = 'shop2' WHERE BUYERCD = 'C0001'", "BAS_MCBUYER",
-         "", "SELECT MALLID FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
+         Outcome::Refused, "변경할 수 없는 항목입니다: CURRMISU (BAS_MCBUYER)",
+         "SELECT CURRMISU FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
+        {"its own login ID", "UPDATE BAS_MCBUYER SET MALLID = 'shop2' WHERE BUYERCD = 'C0001'",
+         Outcome::Refused, "변경할 수 없는 항목입니다: MALLID (BAS_MCBUYER)",
+         "SELECT MALLID FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
+        {"its own second password", "UPDATE BAS_MCBUYER SET SBJPW = 'guess' WHERE BUYERCD = 'C0001'",
+         Outcome::Refused, "변경할 수 없는 항목입니다: SBJPW (BAS_MCBUYER)",
+         "SELECT SBJPW FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
         {"its own customer type through the record save",
          "UPDATE OR INSERT INTO BAS_MCBuyer (BUYERCD, BUYERGB, USEGB) "
          "VALUES ('C0001', '81', 'Y') MATCHING (BUYERCD)",
-         "BAS_MCBUYER", "변경할 수 없는 항목입니다: BUYERGB",
+         Outcome::Refused, "변경할 수 없는 항목입니다: BUYERGB (BAS_MCBUYER)",
          "SELECT BUYERGB FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
         {"its own use flag and name",
-         "UPDATE BAS_MCBUYER SET USEGB = 'N', BUYERNM = 'x' WHERE BUYERCD = 'C0001'", "BAS_MCBUYER",
-         "변경할 수 없는 항목입니다: BUYERNM, USEGB",
+         "UPDATE BAS_MCBUYER SET USEGB = 'N', BUYERNM = 'x' WHERE BUYERCD = 'C0001'", Outcome::Refused,
+         "변경할 수 없는 항목입니다: BUYERNM, USEGB (BAS_MCBUYER)",
          "SELECT USEGB || BUYERNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"},
         {"a new customer",
          "UPDATE OR INSERT INTO BAS_MCBuyer (BUYERCD, BUYERNM) VALUES ('C0009', 'x') MATCHING (BUYERCD)",
-         "BAS_MCBUYER", "거래처는 본사에서만 등록할 수 있습니다", "SELECT COUNT(*) FROM BAS_MCBUYER"},
+         Outcome::Refused, "거래처는 본사에서만 등록할 수 있습니다 (BAS_MCBUYER)",
+         "SELECT COUNT(*) FROM BAS_MCBUYER"},
         {"an insert into the sales vouchers",
          "Insert Into SAL_SALEMASTER (JPNO, BUYERCD) Values ('20240401-01000-00001', 'C0001')",
-         "SAL_SALEMASTER", "매출전표는 본사에서만 등록할 수 있습니다", "SELECT COUNT(*) FROM SAL_SALEMASTER"},
+         Outcome::Refused, "매출전표는 본사에서만 등록할 수 있습니다 (SAL_SALEMASTER)",
+         "SELECT COUNT(*) FROM SAL_SALEMASTER"},
         {"a statement message for a voucher that does not exist",
          "UPDATE OR INSERT INTO SAL_SALEMASTER (JPNO, GRMSSMSG1, GRMSSMSG2) "
          "VALUES ('20240401-01000-00002', 'a', 'b') MATCHING (JPNO)",
-         "SAL_SALEMASTER", "매출전표는 본사에서만 등록할 수 있습니다", "SELECT COUNT(*) FROM SAL_SALEMASTER"},
-        {"a delete of its own sales voucher",
-         "Delete From SAL_SALEMASTER Where JPNO = '20240310-01000-00001'", "SAL_SALEMASTER", "",
+         Outcome::Refused, "매출전표는 본사에서만 등록할 수 있습니다 (SAL_SALEMASTER)",
          "SELECT COUNT(*) FROM SAL_SALEMASTER"},
-        {"another shop's sales voucher",
-         "UPDATE SAL_SALEMASTER SET GRMSSMSG1 = 'x' WHERE JPNO = '20240311-01000-00001'", "SAL_SALEMASTER",
-         "다른 거래처의 매출전표는 변경할 수 없습니다",
-         "SELECT GRMSSMSG1 FROM SAL_SALEMASTER WHERE JPNO = '20240311-01000-00001'"},
+        {"a delete of its own sales voucher",
+         "Delete From SAL_SALEMASTER Where JPNO = '20240310-01000-00001'", Outcome::Refused,
+         "no permission for DELETE access", "SELECT COUNT(*) FROM SAL_SALEMASTER"},
         {"its own sales voucher's amount",
-         "UPDATE SAL_SALEMASTER SET TOTALAMT = 0 WHERE JPNO = '20240310-01000-00001'", "SAL_SALEMASTER", "",
+         "UPDATE SAL_SALEMASTER SET TOTALAMT = 0 WHERE JPNO = '20240310-01000-00001'", Outcome::Refused,
+         "no permission for UPDATE access to COLUMN SAL_SALEMASTER.TOTALAMT",
          "SELECT TOTALAMT FROM SAL_SALEMASTER WHERE JPNO = '20240310-01000-00001'"},
+        {"a counter set to the largest integer",
+         "UPDATE SYS_IRNO SET IRNO = 2147483647 WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'",
+         Outcome::Refused, "일련번호는 다음 번호로만 넘길 수 있습니다 (SYS_IRNO)",
+         "SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'"},
+        {"a counter moved back",
+         "UPDATE SYS_IRNO SET IRNO = 3 WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'",
+         Outcome::Refused, "일련번호는 다음 번호로만 넘길 수 있습니다 (SYS_IRNO)",
+         "SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'"},
+        {"a counter moved onto another key",
+         "UPDATE SYS_IRNO SET IRNOGB = '20240401-01000', IRNO = IRNO + 1 "
+         "WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'",
+         Outcome::Refused, "일련번호는 다음 번호로만 넘길 수 있습니다 (SYS_IRNO)",
+         "SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'"},
+        {"a counter started high",
+         "INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240401-01000', 500)",
+         Outcome::Refused, "새 일련번호는 1부터 시작합니다 (SYS_IRNO)", "SELECT COUNT(*) FROM SYS_IRNO"},
+        {"a counter drawn past five digits",
+         "UPDATE OR INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240316-01000', "
+         "(SELECT IRNO + 1 FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240316-01000')) "
+         "MATCHING (IRNOGRP, IRNOGB)",
+         Outcome::Refused, "일련번호가 전표번호의 다섯 자리를 넘습니다 (SYS_IRNO)",
+         "SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240316-01000'"},
+        {"row locks on another shop's order",
+         "SELECT * FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00003' WITH LOCK", Outcome::Refused,
+         "shops may not lock rows", "SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00003'"},
+        {"row locks on a shared counter",
+         "SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000' WITH LOCK",
+         Outcome::Refused, "shops may not lock rows",
+         "SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'"},
     };
-    // An allowed write leads every request; a refusal later in the request must undo it.
-    const QString allowedFirst =
-        QStringLiteral("Update SAL_SJINFO Set INFOMSG = 'overwritten' Where JPNO = ") + sqlQuote(ownOrder);
+    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(office);
     const QString ownMessage =
         QStringLiteral("SELECT INFOMSG FROM SAL_SJINFO WHERE JPNO = ") + sqlQuote(ownOrder);
     ASSERT_EQ(valueOf(*shop, ownMessage), QStringLiteral("first"));
+    int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // An allowed write leads every request: a refusal must undo it, a request that finds no
+        // row keeps it.
+        const QString mark = QStringLiteral("case %1").arg(++n);
+        const QString allowedFirst = QStringLiteral("Update SAL_SJINFO Set INFOMSG = %1 Where JPNO = %2")
+                                         .arg(sqlQuote(mark), sqlQuote(ownOrder));
         const QString check = QString::fromUtf8(c.check);
-        const QString before = valueOf(*shop, check);
+        const QString before = valueOf(*office, check);
+        const QString messageBefore = valueOf(*shop, ownMessage);
         const ExecResult result = shop->exec(allowedFirst + crlf + QString::fromUtf8(c.sql));
-        EXPECT_FALSE(result.ok);
-        EXPECT_GE(result.failedStatement, 1);
-        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.table))) << result.error.toStdString();
-        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.rule))) << result.error.toStdString();
-        // The shop reads the rule, not the engine's trace of where it was raised.
-        EXPECT_FALSE(result.error.contains(QStringLiteral("At trigger"))) << result.error.toStdString();
-        EXPECT_EQ(valueOf(*shop, check), before);
-        EXPECT_EQ(valueOf(*shop, ownMessage), QStringLiteral("first"));
+        if (c.outcome == Outcome::NoRowSeen) {
+            ASSERT_TRUE(result.ok) << result.error.toStdString();
+            ASSERT_EQ(result.statements.size(), 2);
+            EXPECT_EQ(result.statements.at(1).affected, 0);
+            EXPECT_EQ(valueOf(*shop, ownMessage), mark);
+        } else {
+            EXPECT_FALSE(result.ok);
+            EXPECT_GE(result.failedStatement, 1);
+            EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.rule))) << result.error.toStdString();
+            // The shop reads the rule, not the engine's trace of where it was raised.
+            EXPECT_FALSE(result.error.contains(QStringLiteral("At trigger"))) << result.error.toStdString();
+            EXPECT_EQ(valueOf(*shop, ownMessage), messageBefore);
+        }
+        EXPECT_EQ(valueOf(*office, check), before);
     }
     // The other shop still logs in with its own password.
     EXPECT_TRUE(gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc")));
+}
+
+TEST_F(Guards, AShopReadsOnlyItsOwnRowsAndNoSecretWhateverTheStatement)
+{
+    const QString fiftyThreeEmpty = QStringList(53, QStringLiteral("''")).join(QStringLiteral(", "));
+    QStringList columnNames;
+    for (int i = 1; i <= 53; ++i)
+        columnNames << QStringLiteral("C%1").arg(i);
+    const QString derived = QStringLiteral("(SELECT * FROM BAS_MCBUYER) D (%1)").arg(columnNames.join(u','));
+    // MALLPW is the 44th column, SBJPW the 46th.
+    const struct
+    {
+        const char *name;
+        QString sql;
+        const char *expected; // the first column of every row joined by '|', or "refused: <words>"
+    } cases[] = {
+        {"every customer row behind an empty union",
+         QStringLiteral("SELECT %1 FROM RDB$DATABASE WHERE 1 = 0 UNION ALL SELECT * FROM BAS_MCBUYER")
+             .arg(fiftyThreeEmpty),
+         "C0001"},
+        {"a derived table testing the password",
+         QStringLiteral("SELECT C1, C44 FROM %1 WHERE C44 STARTING WITH 'A'").arg(derived), ""},
+        {"a derived table testing the second password",
+         QStringLiteral("SELECT C1, C46 FROM %1 WHERE C46 > ''").arg(derived), ""},
+        {"a derived table listing both", QStringLiteral("SELECT C1, C44, C46 FROM %1").arg(derived), "C0001"},
+        {"ordered by the password's name", QStringLiteral("SELECT BUYERCD FROM BAS_MCBUYER ORDER BY MALLPW"),
+         "refused: MALLPW"},
+        {"ordered by the password's position",
+         QStringLiteral("SELECT BUYERCD, MALLPW FROM BAS_MCBUYER ORDER BY 2"), "C0001"},
+        {"ordered by the password's alias",
+         QStringLiteral("SELECT BUYERCD, MALLPW AS P, SBJPW AS Q FROM BAS_MCBUYER ORDER BY P, Q"), "C0001"},
+        {"another shop's customer row",
+         QStringLiteral("SELECT BUYERCD FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"), ""},
+        {"another shop's history", QStringLiteral("SELECT BUYERCD FROM BAS_HISTMCBUYER"), ""},
+        {"every order and cart", QStringLiteral("SELECT JPNO FROM SAL_SJINFO ORDER BY JPNO"),
+         "20240315-01000-00002"},
+        {"another shop's order lines",
+         QStringLiteral("SELECT JPSEQ FROM SAL_SJDETAIL WHERE JPNO = '20240315-01000-00003'"), ""},
+        {"every order line", QStringLiteral("SELECT JPNO FROM SAL_SJDETAIL"), "20240315-01000-00002"},
+        {"every quotation", QStringLiteral("SELECT JPNO FROM SAL_GJINFO"), ""},
+        {"every quotation line", QStringLiteral("SELECT JPNO FROM SAL_GJDETAIL"), ""},
+        {"every sales voucher", QStringLiteral("SELECT JPNO FROM SAL_SALEMASTER"), "20240310-01000-00001"},
+        {"every sales voucher, the name quoted", QStringLiteral("SELECT COUNT(*) FROM \"SAL_SALEMASTER\""),
+         "1"},
+        {"another shop's sales voucher lines",
+         QStringLiteral("SELECT JPSEQ FROM SAL_SALEDETAIL WHERE JPNO = '20240311-01000-00001'"), ""},
+        {"every payment", QStringLiteral("SELECT JPNO FROM SAL_IGJG"), "20240312-01000-00001"},
+        {"every balance", QStringLiteral("SELECT BUYERCD FROM SAL_JAINFO"), "C0001"},
+        {"every last price", QStringLiteral("SELECT SALEDG FROM SAL_LASTPRICE"), "1150.00"},
+        {"vendors", QStringLiteral("SELECT BUYERCD FROM BAS_MIBUYER"),
+         "refused: no permission for SELECT access"},
+        {"tax invoices", QStringLiteral("SELECT JPNO FROM SAL_TAXINFO"),
+         "refused: no permission for SELECT access"},
+        {"the lines awaiting their header", QStringLiteral("SELECT JPNO FROM KESTREL_NEWLINES"),
+         "refused: no permission for SELECT access"},
+        {"numbers taken by every shop, numbers only",
+         QStringLiteral("SELECT COUNT(*) FROM SYS_JPNOTAKEN WHERE TABLENM = 'SAL_SJINFO'"), "6"},
+    };
+    const QStringList secrets{QStringLiteral("pass1"),     QStringLiteral("Abc"),
+                              QStringLiteral("pass3"),     QStringLiteral("subpw-one"),
+                              QStringLiteral("subpw-two"), QStringLiteral("subpw-three")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExecResult result = shop->exec(c.sql);
+        const QString expected = QString::fromUtf8(c.expected);
+        if (expected.startsWith(u"refused: ")) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.error.contains(expected.mid(9))) << result.error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        QStringList firsts;
+        for (const QList<QVariant> &row : result.statements.first().rows) {
+            firsts << textOf(row.first());
+            for (const QVariant &cell : row)
+                EXPECT_FALSE(secrets.contains(textOf(cell))) << textOf(cell).toStdString();
+        }
+        EXPECT_EQ(firsts.join(u'|'), expected);
+    }
+
+    // The office sees every shop's rows.
+    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(office);
+    EXPECT_EQ(valueOf(*office, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO")), QStringLiteral("3"));
+    EXPECT_EQ(valueOf(*office, QStringLiteral("SELECT COUNT(*) FROM SAL_SALEMASTER")), QStringLiteral("2"));
+    EXPECT_EQ(valueOf(*office, QStringLiteral("SELECT COUNT(*) FROM BAS_MIBUYER")), QStringLiteral("0"));
+}
+
+TEST_F(Guards, AShopWritesLinesUnderItsNewOrderInOneRequestInEitherOrder)
+{
+    const QString lineFirst =
+        QStringLiteral(
+            "Insert Into SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
+            "Values ('20240315-01000-00020', 1, 'ON', 'SJ', 'C0001', 'P0001', 1, 2, 1100)") +
+        crlf +
+        QStringLiteral(
+            "Insert Into SAL_SJINFO (JPNO, SJGB, BUYERCD) Values ('20240315-01000-00020', 'ON', 'C0001')");
+    const ExecResult written = shop->exec(lineFirst);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_EQ(valueOf(*shop, QStringLiteral(
+                                 "SELECT SUM(QTY) FROM SAL_SJDETAIL WHERE JPNO = '20240315-01000-00020'")),
+              QStringLiteral("2.00"));
+    // A quotation line under its own quotation written later in the request, likewise.
+    const ExecResult quoted = shop->exec(
+        QStringLiteral("Insert Into SAL_GJDETAIL (JPNO, JPSEQ, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
+                       "Values ('20240315-01000-00021', 1, 'GJ', 'C0001', 'P0001', 1, 3, 1100)") +
+        crlf +
+        QStringLiteral("Insert Into SAL_GJINFO (JPNO, BUYERCD) Values ('20240315-01000-00021', 'C0001')"));
+    ASSERT_TRUE(quoted.ok) << quoted.error.toStdString();
+}
+
+TEST_F(Guards, AWriteWaitsOnlyAFewSecondsForARowAnotherSessionHolds)
+{
+    gateway.stop();
+    test::TestGateway bounded;
+    ASSERT_TRUE(bounded.start({{QStringLiteral("--lock-timeout"), QStringLiteral("1"),
+                                QStringLiteral("--statement-timeout"), QStringLiteral("30")},
+                               {}}));
+    auto waiting = bounded.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(waiting);
+    const QString draw = QStringLiteral(
+        "UPDATE SYS_IRNO SET IRNO = IRNO + 1 WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'");
+    // The office's request takes the counter row, then runs a long query in the same transaction.
+    std::atomic<bool> holderDone{false};
+    ExecResult holderResult;
+    std::thread holder([&] {
+        auto office = bounded.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+        // It draws again when it meets one of the shop's draws, until it holds the row.
+        const QString hold =
+            draw + crlf +
+            QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
+        do {
+            holderResult = office ? office->exec(hold) : ExecResult{};
+        } while (office && holderResult.error.contains(QStringLiteral("update conflicts")));
+        holderDone = true;
+    });
+    // Until the office holds the row the draw goes through; then it must give up on its own.
+    ExecResult result;
+    const QDeadlineTimer deadline(20000);
+    do {
+        result = waiting->exec(draw);
+    } while (result.ok && !holderDone && !deadline.hasExpired());
+    EXPECT_FALSE(result.ok);
+    // Firebird reports a record lock that timed out as a conflict, which the serial draw retries.
+    EXPECT_TRUE(result.error.contains(QStringLiteral("update conflicts with concurrent update")))
+        << result.error.toStdString();
+    EXPECT_FALSE(holderDone) << "the write waited until the holder ended: "
+                             << holderResult.error.toStdString();
+    bounded.stop();
+    holder.join();
 }
 
 TEST_F(Guards, AShopSavesItsCartsPlacesAndModifiesItsOrders)
@@ -692,6 +933,7 @@ TEST_F(Guards, MaintenanceSessionsAreNotHeldToAShop)
             "UPDATE SAL_SALEMASTER SET GRMSSMSG1 = 'from the office' WHERE JPNO = '20240311-01000-00001'") +
         crlf + QStringLiteral("UPDATE BAS_MCBUYER SET DDJNM = 'office' WHERE BUYERCD IN ('C0002', 'C0003')"));
     ASSERT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_EQ(written.statements.at(0).affected, 1);
     EXPECT_EQ(written.statements.at(1).affected, 2);
     EXPECT_EQ(written.statements.at(3).affected, 2);
     EXPECT_EQ(valueOf(*maintenance,
@@ -880,4 +1122,73 @@ ROLLBACK;
             written.insert(parts.first());
     }
     EXPECT_EQ(written, editable);
+}
+
+namespace {
+// Runs statements through isql as the gateway's database user under `role`, going on after errors.
+QString isqlAs(const QString &database, const QString &lockDir, const QString &role, const QString &sql)
+{
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
+    isql.setProcessEnvironment(env);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("KESTREL_GW"),
+                QStringLiteral("-r"), role, database});
+    isql.write(sql.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(120000);
+    return QString::fromUtf8(isql.readAll());
+}
+} // namespace
+
+TEST_F(GuardScripts, TheShopsRoleCannotReadATableHoldingCustomersRowsWhateverTheGatewayDoes)
+{
+    const QStringList ownedRows{
+        QStringLiteral("BAS_MCBUYER"),    QStringLiteral("BAS_HISTMCBUYER"), QStringLiteral("BAS_MIBUYER"),
+        QStringLiteral("SAL_LASTPRICE"),  QStringLiteral("SAL_SJINFO"),      QStringLiteral("SAL_SJDETAIL"),
+        QStringLiteral("SAL_GJINFO"),     QStringLiteral("SAL_GJDETAIL"),    QStringLiteral("SAL_SALEMASTER"),
+        QStringLiteral("SAL_SALEDETAIL"), QStringLiteral("SAL_IGJG"),        QStringLiteral("SAL_JAINFO"),
+        QStringLiteral("ACC_JUNPYO"),     QStringLiteral("SAL_BJINFO"),      QStringLiteral("SAL_MIINFO"),
+        QStringLiteral("SAL_TAXINFO"),    QStringLiteral("KESTREL_NEWLINES")};
+    // Every table of the schema with a customer code, a password or a voucher number is listed
+    // above, so a new one cannot slip past this test.
+    QString schema;
+    ASSERT_TRUE(test::TestGateway::runIsql(
+        guarded(), lockDir(),
+        QStringLiteral(
+            "SET LIST ON; SELECT DISTINCT TRIM(rf.RDB$RELATION_NAME) AS T FROM RDB$RELATION_FIELDS rf "
+            "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+            "WHERE r.RDB$VIEW_BLR IS NULL AND COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 "
+            "AND rf.RDB$FIELD_NAME IN ('BUYERCD', 'MALLPW', 'SBJPW', 'JPNO');"),
+        &schema))
+        << schema.toStdString();
+    int listed = 0;
+    for (const QString &line : schema.split(u'\n')) {
+        if (!line.startsWith(u"T "))
+            continue;
+        ++listed;
+        EXPECT_TRUE(ownedRows.contains(line.mid(2).trimmed())) << line.toStdString();
+    }
+    EXPECT_EQ(listed, ownedRows.size());
+
+    QString reads;
+    for (const QString &table : ownedRows)
+        reads += QStringLiteral("SELECT COUNT(*) FROM %1;\n").arg(table);
+    const QString shop = isqlAs(guarded(), lockDir(), QStringLiteral("KESTREL_CLIENT"), reads);
+    for (const QString &table : ownedRows)
+        EXPECT_TRUE(shop.contains(QStringLiteral("no permission for SELECT access to TABLE %1\n").arg(table)))
+            << table.toStdString() << ": " << shop.toStdString();
+    // Through its views, with no customer code recorded, a shop's role sees nothing at all.
+    const QString views = isqlAs(guarded(), lockDir(), QStringLiteral("KESTREL_CLIENT"),
+                                 QStringLiteral("SET LIST ON; SELECT COUNT(*) AS N FROM SHOP_BAS_MCBUYER;"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\bN +0\\b")).match(views).hasMatch())
+        << views.toStdString();
+
+    const QString office = isqlAs(guarded(), lockDir(), QStringLiteral("KESTREL_MAINT"), reads);
+    EXPECT_EQ(office.count(QStringLiteral("no permission")), 1) << office.toStdString();
+    EXPECT_TRUE(office.contains(QStringLiteral("no permission for SELECT access to TABLE KESTREL_NEWLINES")));
+    const QString login = isqlAs(guarded(), lockDir(), QStringLiteral("KESTREL_LOGIN"), reads);
+    EXPECT_EQ(login.count(QStringLiteral("no permission")), ownedRows.size() - 1) << login.toStdString();
 }

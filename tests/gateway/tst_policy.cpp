@@ -78,6 +78,36 @@ TEST(StatementPolicy, ServerTypeMustMatchTheLeadingKeyword)
     EXPECT_TRUE(reason.contains(QStringLiteral("DELETE")));
 }
 
+TEST(StatementPolicy, ShopsMayNotLockRows)
+{
+    const StatementPolicy policy({QStringLiteral("SYS_IRNO")});
+    QString reason;
+    const unsigned selectForUpdate = 12; // SELECT ... WITH LOCK or FOR UPDATE
+    EXPECT_TRUE(policy.typeAllowed(Kind::Select, selectForUpdate, &reason, false));
+    EXPECT_FALSE(policy.typeAllowed(Kind::Select, selectForUpdate, &reason, true));
+    EXPECT_TRUE(reason.contains(QStringLiteral("lock"))) << reason.toStdString();
+    EXPECT_TRUE(policy.typeAllowed(Kind::Select, 1, &reason, true));
+
+    const struct
+    {
+        const char *sql;
+        bool allowed;
+    } cases[] = {
+        {"SELECT * FROM SYS_IRNO WITH LOCK", false},
+        {"select * from SYS_IRNO where IRNO = 1 for update with lock", false},
+        {"SELECT * FROM SYS_IRNO FOR UPDATE", false},
+        {"SELECT 'WITH LOCK' FROM SYS_IRNO /* FOR UPDATE */", true},
+        {"UPDATE OR INSERT INTO SYS_IRNO (IRNO) VALUES (1) MATCHING (IRNO)", true},
+    };
+    for (const auto &c : cases) {
+        const auto verdict = policy.checkText(QString::fromUtf8(c.sql), true);
+        EXPECT_EQ(verdict.allowed, c.allowed) << c.sql;
+        if (!c.allowed)
+            EXPECT_TRUE(verdict.reason.contains(QStringLiteral("lock rows"))) << c.sql;
+        EXPECT_TRUE(policy.checkText(QString::fromUtf8(c.sql), false).allowed) << c.sql;
+    }
+}
+
 TEST(StatementPolicy, ShopsMayNameSecretColumnsOnlyWhereNothingLeaks)
 {
     const StatementPolicy policy(StatementPolicy::defaultWritableTables(), {QStringLiteral("MALLPW")});

@@ -51,6 +51,9 @@ TEST_F(Requests, AFailingStatementUndoesTheWholeRequestAndTheSessionGoesOn)
 
 TEST_F(Requests, AnswersCarryAffectedRowsAndReturningRows)
 {
+    const ExecResult header =
+        client->exec(QStringLiteral("Insert Into SAL_SJINFO (JPNO, BUYERCD) Values ('V1', 'C0001')"));
+    ASSERT_TRUE(header.ok) << header.error.toStdString();
     const QString lines = QStringLiteral("Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD, QTY) "
                                          "Values ('V1', %1, 'C0001', 1) Matching (JPNO, JPSEQ)");
     const ExecResult inserted = client->exec(lines.arg(1) + crlf + lines.arg(2) + crlf + lines.arg(3));
@@ -94,8 +97,11 @@ TEST_F(Requests, RefusedStatementsNeverRun)
         {"unlisted table", "DELETE FROM BAS_PRODUCT"},
         {"unlisted table after an allowed one", "Delete From SAL_SJDETAIL\r\nDelete From BAS_ProdDetail"},
     };
-    client->exec(QStringLiteral("Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD) Values ('V9', 1, "
-                                "'C0001') Matching (JPNO, JPSEQ)"));
+    const ExecResult line = client->exec(
+        QStringLiteral("Insert Into SAL_SJINFO (JPNO, BUYERCD) Values ('V9', 'C0001')\r\n"
+                       "Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD) Values ('V9', 1, 'C0001') "
+                       "Matching (JPNO, JPSEQ)"));
+    ASSERT_TRUE(line.ok) << line.error.toStdString();
     for (const auto &c : cases) {
         const ExecResult result = client->exec(QString::fromUtf8(c.sql));
         EXPECT_FALSE(result.ok) << c.name;
@@ -145,35 +151,53 @@ TEST_F(Requests, SecretColumnsAreBlankForShopsAndCannotBeProbed)
 {
     const QString select =
         QStringLiteral("SELECT BUYERCD, a.MALLPW, SBJPW AS S FROM BAS_MCBUYER a ORDER BY BUYERCD");
+    // A shop sees its own customer row only, with both passwords blank.
     const ExecResult shop = client->exec(select);
     ASSERT_TRUE(shop.ok) << shop.error.toStdString();
-    ASSERT_EQ(shop.statements.first().rows.size(), 3);
-    for (const QList<QVariant> &row : shop.statements.first().rows) {
-        EXPECT_FALSE(row.at(1).isValid()) << row.first().toString().toStdString();
-        EXPECT_FALSE(row.at(2).isValid());
-    }
-    const ExecResult star = client->exec(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = 'C0002'"));
+    ASSERT_EQ(shop.statements.first().rows.size(), 1);
+    const QList<QVariant> own = shop.statements.first().rows.first();
+    EXPECT_EQ(own.at(0).toString(), QStringLiteral("C0001"));
+    EXPECT_FALSE(own.at(1).isValid());
+    EXPECT_FALSE(own.at(2).isValid());
+    const ExecResult star = client->exec(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"));
     ASSERT_TRUE(star.ok);
-    EXPECT_FALSE(
-        star.statements.first().rows.first().at(star.statements.first().columnIndex(u"MALLPW")).isValid());
+    const StatementResult &row = star.statements.first();
+    ASSERT_EQ(row.rows.size(), 1);
+    EXPECT_EQ(row.rows.first().at(row.columnIndex(u"MALLID")).toString(), QStringLiteral("shop1"));
+    EXPECT_FALSE(row.rows.first().at(row.columnIndex(u"MALLPW")).isValid());
+    EXPECT_EQ(row.rows.first().at(row.columnIndex(u"SBJID")).toString(), QStringLiteral("sub1"));
+    EXPECT_FALSE(row.rows.first().at(row.columnIndex(u"SBJPW")).isValid());
 
     auto maintenance = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
     ASSERT_TRUE(maintenance);
     const ExecResult all = maintenance->exec(select);
     ASSERT_TRUE(all.ok);
+    ASSERT_EQ(all.statements.first().rows.size(), 3);
     EXPECT_EQ(all.statements.first().rows.at(1).at(1).toString(), QStringLiteral("Abc"));
+    EXPECT_EQ(all.statements.first().rows.at(1).at(2).toString(), QStringLiteral("subpw-two"));
 
-    // Conditions and expressions on a secret column would leak it bit by bit.
-    for (const char *probe :
-         {"SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW STARTING WITH 'A'",
-          "SELECT MALLPW || '' FROM BAS_MCBUYER", "SELECT MALLPW STARTING WITH 'A' FROM BAS_MCBUYER",
-          "SELECT (SELECT MALLPW FROM BAS_MCBUYER WHERE BUYERCD = 'C0002') FROM RDB$DATABASE",
-          "SELECT BUYERCD FROM BAS_MCBUYER ORDER BY MALLPW"}) {
-        const ExecResult refused = client->exec(QString::fromUtf8(probe));
-        EXPECT_FALSE(refused.ok) << probe;
-        EXPECT_TRUE(refused.error.contains(QStringLiteral("MALLPW")))
-            << probe << ": " << refused.error.toStdString();
-        EXPECT_TRUE(maintenance->exec(QString::fromUtf8(probe)).ok) << probe;
+    // Conditions and expressions on a secret column would leak it bit by bit: the text check
+    // refuses them before the database sees them, naming the column.
+    const struct
+    {
+        const char *probe;
+        const char *column;
+    } probes[] = {
+        {"SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLPW STARTING WITH 'A'", "MALLPW"},
+        {"SELECT MALLPW || '' FROM BAS_MCBUYER", "MALLPW"},
+        {"SELECT MALLPW STARTING WITH 'A' FROM BAS_MCBUYER", "MALLPW"},
+        {"SELECT (SELECT MALLPW FROM BAS_MCBUYER WHERE BUYERCD = 'C0002') FROM RDB$DATABASE", "MALLPW"},
+        {"SELECT BUYERCD FROM BAS_MCBUYER ORDER BY MALLPW", "MALLPW"},
+        {"SELECT BUYERCD FROM BAS_MCBUYER WHERE SBJPW > ''", "SBJPW"},
+        {"SELECT BUYERCD FROM BAS_MCBUYER ORDER BY SBJPW", "SBJPW"},
+    };
+    for (const auto &p : probes) {
+        const ExecResult refused = client->exec(QString::fromUtf8(p.probe));
+        EXPECT_FALSE(refused.ok) << p.probe;
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("refused")) &&
+                    refused.error.contains(QString::fromLatin1(p.column)))
+            << p.probe << ": " << refused.error.toStdString();
+        EXPECT_TRUE(maintenance->exec(QString::fromUtf8(p.probe)).ok) << p.probe;
     }
 }
 

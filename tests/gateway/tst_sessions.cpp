@@ -61,8 +61,9 @@ TEST(Sessions, ManySessionsWorkAtOnceWithoutSeeingEachOthersTransactions)
 {
     test::TestGateway gateway;
     ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    // The reader is a second session of the same shop: another shop would not see the rows at all.
     auto writer = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
-    auto reader = gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc"));
+    auto reader = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
     ASSERT_TRUE(writer && reader);
     const QString insert = QStringLiteral(
         "Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD) Values ('%1', 'C0001') Matching (JPNO)");

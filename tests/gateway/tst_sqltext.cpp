@@ -62,3 +62,31 @@ TEST(Tokenize, SkipsCommentsAndKeepsLiteralsWhole)
     EXPECT_EQ(tokens.at(4).kind, SqlToken::Kind::QuotedIdentifier);
     EXPECT_EQ(tokens.at(7).kind, SqlToken::Kind::Literal);
 }
+
+TEST(RenameTables, ReplacesTableNamesOnlyWhereTheyAreNames)
+{
+    const QHash<QString, QString> views{
+        {QStringLiteral("SAL_SJINFO"), QStringLiteral("SHOP_SAL_SJINFO")},
+        {QStringLiteral("SAL_SJDETAIL"), QStringLiteral("SHOP_SAL_SJDETAIL")}};
+    const struct
+    {
+        const char *sql;
+        const char *expected;
+    } cases[] = {
+        {"SELECT a.*, b.X FROM SAL_SJDetail a LEFT JOIN sal_sjinfo b ON b.JPNO = a.JPNO",
+         "SELECT a.*, b.X FROM SHOP_SAL_SJDETAIL a LEFT JOIN SHOP_SAL_SJINFO b ON b.JPNO = a.JPNO"},
+        {"Delete From SAL_SJINFO Where JPNO = 'SAL_SJINFO'",
+         "Delete From SHOP_SAL_SJINFO Where JPNO = 'SAL_SJINFO'"},
+        {"SELECT 1 /* SAL_SJINFO */ FROM \"SAL_SJINFO\" -- SAL_SJDETAIL\n",
+         "SELECT 1 /* SAL_SJINFO */ FROM \"SHOP_SAL_SJINFO\" -- SAL_SJDETAIL\n"},
+        {"SELECT * FROM \"sal_sjinfo\"", "SELECT * FROM \"sal_sjinfo\""}, // another identifier
+        {"SELECT SAL_SJINFO.JPNO, x.SAL_SJINFO FROM SAL_SJINFO",
+         "SELECT SHOP_SAL_SJINFO.JPNO, x.SAL_SJINFO FROM SHOP_SAL_SJINFO"},
+        {"SELECT * FROM SAL_SJINFOX, XSAL_SJINFO, q'{SAL_SJINFO}'",
+         "SELECT * FROM SAL_SJINFOX, XSAL_SJINFO, q'{SAL_SJINFO}'"},
+        {"UPDATE OR INSERT INTO SAL_SJDETAIL (JPNO) VALUES ('1') MATCHING (JPNO)",
+         "UPDATE OR INSERT INTO SHOP_SAL_SJDETAIL (JPNO) VALUES ('1') MATCHING (JPNO)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(renameTables(QString::fromUtf8(c.sql), views), QString::fromUtf8(c.expected)) << c.sql;
+}

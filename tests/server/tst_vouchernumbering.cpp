@@ -16,7 +16,9 @@
 using namespace kestrel;
 
 namespace {
-bool connectAndLogin(ServerConnection &connection, quint16 port)
+bool connectAndLogin(ServerConnection &connection, quint16 port,
+                     const QString &login = QStringLiteral("shop1"),
+                     const QString &password = QStringLiteral("pass1"))
 {
     connection.setAddress(QStringLiteral("127.0.0.1"));
     connection.setPort(port);
@@ -29,7 +31,7 @@ bool connectAndLogin(ServerConnection &connection, quint16 port)
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     connection.open();
     loop.exec();
-    return up && connection.login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok;
+    return up && connection.login(login, password).ok;
 }
 
 struct Client
@@ -62,8 +64,10 @@ TEST(VoucherNumbering, DrawsFromTheSerialTable)
     test::TestGateway gateway;
     const QString setup = QStringLiteral(
         "INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240316-01000', 7);\n"
-        "INSERT INTO SAL_SJINFO (JPNO, BUYERCD) VALUES ('20240316-01000-00008', 'C0001');\n"
-        "INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240317-01000', 123455);\n"
+        // Numbers other shops hold, which this shop cannot read: a header, and a line alone.
+        "INSERT INTO SAL_SJINFO (JPNO, BUYERCD) VALUES ('20240316-01000-00008', 'C0002');\n"
+        "INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD) VALUES ('20240316-01000-00009', 1, 'C0003');\n"
+        "INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240317-01000', 99998);\n"
         "COMMIT;\n");
     ASSERT_TRUE(gateway.start({{}, {setup}})) << gateway.errorString().toStdString();
     Client client;
@@ -80,8 +84,8 @@ TEST(VoucherNumbering, DrawsFromTheSerialTable)
     } cases[] = {
         {"SJJP", "20240501", "01", "20240501-01000-00001", "20240501-01000", 1}, // first draw makes the row
         {"SJJP", "20240501", "01", "20240501-01000-00002", "20240501-01000", 2},
-        {"SJJP", "20240316", "01", "20240316-01000-00009", "20240316-01000", 9}, // -00008 is taken
-        {"SJJP", "20240317", "01", "20240317-01000-123456", "20240317-01000", 123456},
+        {"SJJP", "20240316", "01", "20240316-01000-00010", "20240316-01000", 10}, // -00008, -00009 taken
+        {"SJJP", "20240317", "01", "20240317-01000-99999", "20240317-01000", 99999},
         {"GJJP", "20240315", "5", "20240315-00000-00001", "20240315-00000", 1},
         {"GJJP", "20240315", "0123", "20240315-23000-00001", "20240315-23000", 1},
         {"SRJP", "20240315", "01", "20240315-00001", "20240315", 1}, // voucher form, bare base
@@ -96,8 +100,18 @@ TEST(VoucherNumbering, DrawsFromTheSerialTable)
         EXPECT_EQ(storedSerial(client, QString::fromLatin1(c.group), QString::fromLatin1(c.key)), c.stored)
             << c.expected;
     }
+    // The serial has five digits: the database refuses to draw past them.
+    client.numbering.setWriter(QStringLiteral("01"), QStringLiteral("000"));
+    try {
+        client.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240317"));
+        ADD_FAILURE() << "drew past 99999";
+    } catch (const ServerError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("SYS_IRNO"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(storedSerial(client, QStringLiteral("SJJP"), QStringLiteral("20240317-01000")), 99999);
 }
 
+// Two shops ordering at once: half the clients are shop 1, half shop 2.
 TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
 {
     test::TestGateway gateway;
@@ -109,9 +123,12 @@ TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
     QStringList failures;
     QList<QThread *> threads;
     for (int i = 0; i < clients; ++i) {
-        threads.append(QThread::create([&] {
+        const bool second = i % 2 == 1;
+        threads.append(QThread::create([&, second] {
             Client client;
-            if (!connectAndLogin(client.connection, gateway.port())) {
+            if (!connectAndLogin(client.connection, gateway.port(),
+                                 second ? QStringLiteral("shop2") : QStringLiteral("shop1"),
+                                 second ? QStringLiteral("Abc") : QStringLiteral("pass1"))) {
                 QMutexLocker lock(&mutex);
                 failures.append(QStringLiteral("cannot log in"));
                 return;
