@@ -126,8 +126,10 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
 void applyTexts(const QCommandLineParser &parser, const QSettings *file, GatewayConfig *config)
 {
     const std::pair<const char *, QString *> texts[] = {
-        {"database", &config->database}, {"lock-dir", &config->lockDir},
-        {"db-user", &config->dbUser},    {"db-password", &config->dbPassword},
+        {"database", &config->database},
+        {"lock-dir", &config->lockDir},
+        {"db-user", &config->dbUser},
+        {"db-password", &config->dbPassword},
         {"db-role", &config->dbRole},
         {"db-maintenance-role", &config->dbMaintenanceRole},
         {"db-login-role", &config->dbLoginRole},

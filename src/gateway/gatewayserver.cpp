@@ -99,8 +99,8 @@ void GatewayServer::adopt(QTcpSocket *socket)
 {
     socket->disconnect();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    auto *connection =
-        new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_logins.get(), m_nextId++, this);
+    auto *connection = new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_logins.get(),
+                                      m_nextId++, this);
     m_connections.append(connection);
     connect(connection, &Connection::closed, this, [this](Connection *closed) {
         m_connections.removeOne(closed);

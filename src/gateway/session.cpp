@@ -138,11 +138,11 @@ void Session::recordCustomerContext(const QString &buyerCode)
 void Session::loadShopViews()
 {
     // The database's own list, so a view added to the schema is used without a gateway change.
-    const QList<QCborArray> rows =
-        selectWithTexts(*m_attachment,
-                        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                                       "WHERE RDB$VIEW_BLR IS NOT NULL AND RDB$RELATION_NAME STARTING WITH ?"),
-                        {shopViewPrefix});
+    const QList<QCborArray> rows = selectWithTexts(
+        *m_attachment,
+        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                       "WHERE RDB$VIEW_BLR IS NOT NULL AND RDB$RELATION_NAME STARTING WITH ?"),
+        {shopViewPrefix});
     m_viewOfTable.clear();
     m_tableOfView.clear();
     for (const QCborArray &row : rows) {
@@ -284,7 +284,8 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
                                                        statementForDatabase(statements.at(current))),
                        verdicts.at(current)};
             QString reason;
-            if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason, m_role == role::customer)) {
+            if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason,
+                                      m_role == role::customer)) {
                 logRequest(what + QStringLiteral(" refused: ") + reason, 0, timer.elapsed(), false);
                 return execFailure(requestId, current,
                                    QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));

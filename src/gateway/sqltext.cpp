@@ -109,10 +109,10 @@ QList<SqlToken> tokenize(const QString &statement)
         }
         if (end >= 0) {
             if (c == u'"')
-                tokens.append({SqlToken::Kind::QuotedIdentifier,
-                               statement.mid(i + 1, end - i - 2)
-                                   .replace(QStringLiteral("\"\""), QStringLiteral("\"")),
-                               i, end - i});
+                tokens.append(
+                    {SqlToken::Kind::QuotedIdentifier,
+                     statement.mid(i + 1, end - i - 2).replace(QStringLiteral("\"\""), QStringLiteral("\"")),
+                     i, end - i});
             else if (c != u'-' && c != u'/')
                 tokens.append({SqlToken::Kind::Literal, statement.mid(i, end - i), i, end - i});
             i = end;
@@ -145,7 +145,8 @@ QString renameTables(const QString &statement, const QHash<QString, QString> &na
         const SqlToken &token = tokens.at(i);
         const bool name =
             token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::QuotedIdentifier;
-        const bool afterDot = i > 0 && tokens.at(i - 1).kind == SqlToken::Kind::Symbol && tokens.at(i - 1).text == u".";
+        const bool afterDot =
+            i > 0 && tokens.at(i - 1).kind == SqlToken::Kind::Symbol && tokens.at(i - 1).text == u".";
         const auto found = names.constFind(token.text);
         if (!name || afterDot || found == names.constEnd())
             continue;

@@ -13,7 +13,7 @@ struct SqlToken
 {
     enum class Kind { Word, QuotedIdentifier, Literal, Symbol };
     Kind kind;
-    QString text; // words upper-cased, quoted identifiers without their quotes
+    QString text;           // words upper-cased, quoted identifiers without their quotes
     qsizetype position = 0; // where the token stands in the statement, quotes included
     qsizetype size = 0;
 };
