@@ -119,6 +119,25 @@ TEST_F(MainWindowTest, ThreeWrongPasswordsCountOneAndTwoThenEndTheProgram)
     EXPECT_FALSE(main.isLoggedIn());
 }
 
+TEST(MainWindowLogin, AnUnavailableDatabaseShowsTheReasonCountsNothingAndKeepsTheDialog)
+{
+    test::TestGateway gateway;
+    const QString missing = QStringLiteral("/nonexistent-kestrel-folder/none.fdb");
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--database"), missing}, {}})) << gateway.errorString().toStdString();
+    test::ProgramFolderFixture folder(gateway.port());
+    ModalWatcher watcher;
+    TfrmMain main;
+    // Three tries: each reaches the gateway, none is a wrong password, so none ends the program.
+    const LoginDriver::Attempt good{QStringLiteral("shop1"), QStringLiteral("pass1")};
+    LoginDriver driver(watcher, {good, good, good});
+    EXPECT_FALSE(main.FormCreate());
+    EXPECT_FALSE(driver.programEnded());
+    const QString reason = test::shown(loginmsg::notChecked(QStringLiteral("the database is not available")));
+    EXPECT_EQ(watcher.texts(), (QStringList{reason, reason, reason}));
+    EXPECT_EQ(watcher.boxes().at(0).caption, loginmsg::connectionErrorCaption());
+    EXPECT_FALSE(main.isLoggedIn());
+}
+
 TEST_F(MainWindowTest, AnExactPasswordIsNeeded)
 {
     TfrmMain main;
