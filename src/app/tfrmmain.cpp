@@ -105,6 +105,9 @@ TfrmMain::TfrmMain(BusinessClock::Clock clock, QWidget *parent)
     connect(&m_timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     connect(&m_tmrReSYS, &QTimer::timeout, this, &TfrmMain::tmrReSYSTimer);
     connect(&m_keeper, &ConnectionKeeper::disconnectNotice, this, &TfrmMain::showDisconnectNotice);
+    // Queued: the login dialog it opens must not run inside the keeper's reconnect.
+    connect(&m_keeper, &ConnectionKeeper::loginRefused, this, &TfrmMain::loginAgainAfterRefusal,
+            Qt::QueuedConnection);
 }
 
 TfrmMain::~TfrmMain()
@@ -540,6 +543,27 @@ void TfrmMain::showDisconnectNotice()
         return;
     TEADlgUtils::show(loginmsg::disconnected(), loginmsg::disconnectedCaption(), TEADlgUtils::Buttons::Ok,
                       TEADlgUtils::Icon::Error, this);
+}
+
+void TfrmMain::loginAgainAfterRefusal()
+{
+    if (m_closing)
+        return;
+    m_loggedIn = false;
+    TEADlgUtils::show(loginmsg::reloginRefused(), loginmsg::disconnectedCaption(), TEADlgUtils::Buttons::Ok,
+                      TEADlgUtils::Icon::Error, this);
+    const std::optional<LoginMemory> memory = runLogin(m_secondInstance);
+    if (!memory) {
+        // Cancelled, or the third refusal: the program ends as after a cancelled first login.
+        m_timer1.stop();
+        m_closing = true;
+        m_endProgram();
+        return;
+    }
+    m_loggedIn = true;
+    m_keeper.setLoggedIn(true);
+    showLoginPanels();
+    rememberLogin(m_session.state(), memory->loginId, memory->password, memory->saveId, memory->savePw);
 }
 
 QMdiSubWindow *TfrmMain::openChildWindow(QWidget *form)

@@ -51,6 +51,12 @@ inline QString disconnected()
 {
     return QStringLiteral("서버와 연결할 수 없습니다! 관리자에게 확인하십시오");
 }
+// The automatic login after a reconnect was refused, typically after a password change elsewhere.
+inline QString reloginRefused()
+{
+    return QStringLiteral(
+        "서버에 다시 연결하였으나 로그인이 거부되었습니다\r\n아이디와 패스워드를 다시 입력하여 주십시오");
+}
 inline QString disconnectedCaption()
 {
     return QStringLiteral("서버연결에러");
