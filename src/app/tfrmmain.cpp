@@ -305,7 +305,7 @@ bool TfrmMain::FormCreate(bool secondInstance)
     m_loggedIn = true;
     m_keeper.setLoggedIn(true);
     showLoginPanels();
-    guarded([this, &memory] { afterLogin(*memory); });
+    afterLogin(*memory);
     return true;
 }
 
@@ -349,9 +349,9 @@ void TfrmMain::showLoginPanels()
 
 void TfrmMain::afterLogin(const LoginMemory &memory)
 {
-    showCategories();
+    // What needs no server data comes first: the clock and the reconnect watchdog must run even
+    // when the data below cannot be read.
     showCartButtons();
-    showStamp();
     rememberLogin(m_session.state(), memory.loginId, memory.password, memory.saveId, memory.savePw);
     SetUnitPriceFormats(m_session.state().unitPrices);
     m_timer1.start();
@@ -361,6 +361,10 @@ void TfrmMain::afterLogin(const LoginMemory &memory)
         setGeometry(screen->geometry());
         setWindowState(Qt::WindowMaximized);
     }
+    guarded([this] {
+        showCategories();
+        showStamp();
+    });
 }
 
 void TfrmMain::showCategories()
@@ -394,7 +398,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (m_shown || !m_loggedIn)
         return;
     m_shown = true;
-    guarded([this] { FormShow(); });
+    FormShow();
 }
 
 void TfrmMain::FormShow()
@@ -403,14 +407,16 @@ void TfrmMain::FormShow()
     m_imgLogo->setPixmap(QPixmap(ProgramFolder::path() + QStringLiteral("ico/Logo.png")));
     layoutLinks();
     placeCartTotals();
-    state.Pumbun15 = probePumbun15(m_session);
-    m_cbDANWE->clear();
-    m_cbDANWE->addItems(loadSalesUnits(m_session));
     state.StockGroup = QStringLiteral("MJ");
     state.MultiProdPic = readIniFlag(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::MultiProdPic);
     m_hotBar->hide();
     m_fileBar->hide();
     RegisterNoticeControls(state, this);
+    guarded([this, &state] {
+        state.Pumbun15 = probePumbun15(m_session);
+        m_cbDANWE->clear();
+        m_cbDANWE->addItems(loadSalesUnits(m_session));
+    });
 }
 
 void TfrmMain::changeEvent(QEvent *event)
