@@ -178,7 +178,7 @@ bool TRegGRCForm::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::FocusIn && box != m_fields.value(QStringLiteral("txtDDJNM")))
-        SetImeMode(this, box->property("hangulInput").toBool());
+        SetImeMode(box, box->property("hangulInput").toBool());
     if (box && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -594,7 +594,7 @@ void TfrmMain::restoreProductArea()
 {
     m_pnLeft->show();
     m_body->setCurrentWidget(m_pnRight);
-    SetImeMode(this, true);
+    SetImeMode(m_txtInput, true);
     m_txtInput->clear();
 }
 

@@ -256,6 +256,13 @@ TEST_F(AccountTest, EnterInTheNameBoxAppliesTheTypeRule)
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     window.show();
+    window.activateWindow();
+    // Entering an e-mail box asks that box, which the input method reads, for alphanumeric input.
+    QLineEdit *mail = window.field(QStringLiteral("txtDDJEMAIL"));
+    mail->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return mail->hasFocus(); }, 5000));
+    EXPECT_TRUE(mail->inputMethodHints().testFlag(Qt::ImhPreferLatin));
+    EXPECT_FALSE(window.inputMethodHints().testFlag(Qt::ImhPreferLatin));
     QLineEdit *name = window.field(QStringLiteral("txtBUYERNM"));
     name->setText(QStringLiteral("가나어린이집"));
     name->setFocus();
