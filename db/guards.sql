@@ -162,7 +162,9 @@ END^
  * A shop updates its own row: the fields of the customer window it may edit
  * (ETAXEMAIL, DDJNM, DDJTELNO, DDJEMAIL, DDJHDP), the stamp MODID/MODDT and
  * its password MALLPW. Every other column keeps its value, including those
- * the window writes back unseen and the fixed BUYERGB and USEGB it sends.
+ * the window writes back unseen and USEGB. BUYERGB keeps its value or takes
+ * the one the window's customer-type rule gives for the stored name: 81
+ * (retail) for a name with 학원, 어린이집 or 유치원, else 21.
  * KUKGACD and PAYDW keep theirs too, except that an empty one may take the
  * domestic value the window always writes ('KOR', 'KRW').
  */
@@ -186,7 +188,11 @@ BEGIN
     IF (shop IS NOT NULL) THEN
     BEGIN
         IF (COALESCE(NEW.BUYERCD, '') = COALESCE(OLD.BUYERCD, '')) THEN NEW.BUYERCD = OLD.BUYERCD; ELSE locked = locked || ', BUYERCD';
-        IF (COALESCE(NEW.BUYERGB, '') = COALESCE(OLD.BUYERGB, '')) THEN NEW.BUYERGB = OLD.BUYERGB; ELSE locked = locked || ', BUYERGB';
+        IF (COALESCE(NEW.BUYERGB, '') = COALESCE(OLD.BUYERGB, '')) THEN NEW.BUYERGB = OLD.BUYERGB;
+        ELSE IF (NEW.BUYERGB IS DISTINCT FROM
+                 CASE WHEN OLD.BUYERNM CONTAINING '학원' OR OLD.BUYERNM CONTAINING '어린이집' OR
+                           OLD.BUYERNM CONTAINING '유치원' THEN '81' ELSE '21' END) THEN
+            locked = locked || ', BUYERGB';
         IF (COALESCE(NEW.BUYERNM, '') = COALESCE(OLD.BUYERNM, '')) THEN NEW.BUYERNM = OLD.BUYERNM; ELSE locked = locked || ', BUYERNM';
         IF (COALESCE(NEW.BUYNMTAX, '') = COALESCE(OLD.BUYNMTAX, '')) THEN NEW.BUYNMTAX = OLD.BUYNMTAX; ELSE locked = locked || ', BUYNMTAX';
         IF (COALESCE(NEW.DEPTNM, '') = COALESCE(OLD.DEPTNM, '')) THEN NEW.DEPTNM = OLD.DEPTNM; ELSE locked = locked || ', DEPTNM';

@@ -11,36 +11,38 @@ namespace kestrel {
 
 namespace {
 constexpr bool hangul = true;
-// How each saved column takes its value from the window.
-enum class Cut { Trimmed, AsTyped, Bytes };
-struct SaveColumn
+// The byte limits of the fields the shop edits; a changed value is trimmed and cut to them.
+struct EditLimit
 {
     const char *column;
-    Cut cut;
     int bytes;
 };
-constexpr SaveColumn savedColumns[] = {
-    {"SUJDRNO", Cut::Trimmed, 0}, {"BIDRNO", Cut::Trimmed, 0},    {"DPJNM", Cut::Bytes, 20},
-    {"UPTAE", Cut::Bytes, 50},    {"JONGMOK", Cut::Bytes, 50},    {"TELNO", Cut::Trimmed, 0},
-    {"FAXNO", Cut::Trimmed, 0},   {"ZIPCODE", Cut::AsTyped, 0},   {"ADDRUP", Cut::Trimmed, 0},
-    {"ADDRDN", Cut::Trimmed, 0},  {"DPJMNO", Cut::Trimmed, 0},    {"DPJHDP", Cut::Bytes, 20},
-    {"DPJEMAIL", Cut::Bytes, 30}, {"DDJNM", Cut::Bytes, 20},      {"DDJTELNO", Cut::Bytes, 20},
-    {"DDJHDP", Cut::Bytes, 20},   {"DDJEMAIL", Cut::Bytes, 30},   {"DEPTNM", Cut::Bytes, 30},
-    {"ETAXEMAIL", Cut::Bytes, 30},
+constexpr EditLimit editLimits[] = {
+    {"DDJNM", 20}, {"DDJTELNO", 20}, {"DDJHDP", 20}, {"DDJEMAIL", 30}, {"ETAXEMAIL", 30},
 };
-constexpr int nameBytes = 50;
+// The record's columns the save names, after BUYERCD, BUYERGB and BUYERNM, in their order.
+constexpr const char *savedColumns[] = {
+    "SUJDRNO",  "BIDRNO", "DPJNM",    "UPTAE",  "JONGMOK",   "TELNO",    "FAXNO",
+    "ZIPCODE",  "ADDRUP", "ADDRDN",   "DPJMNO", "DPJHDP",    "DPJEMAIL", "DDJNM",
+    "DDJTELNO", "DDJHDP", "DDJEMAIL", "DEPTNM", "ETAXEMAIL",
+};
 
-QString cut(const QString &value, Cut how, int bytes)
+// What the save writes for a column: the shop's change cut to its limit, else the value as read.
+QString savedValue(const CustomerValues &stored, const CustomerValues &changed, QLatin1StringView column)
 {
-    switch (how) {
-    case Cut::AsTyped:
-        return value;
-    case Cut::Trimmed:
-        return trimBlanks(value);
-    case Cut::Bytes:
-        break;
+    if (!changed.contains(column))
+        return stored.value(column);
+    for (const EditLimit &limit : editLimits) {
+        if (column == QLatin1StringView(limit.column))
+            return LeftBytesMbcs(trimBlanks(changed.value(column)), limit.bytes);
     }
-    return LeftBytesMbcs(trimBlanks(value), bytes);
+    return stored.value(column);
+}
+
+// KUKGACD and PAYDW keep a stored value; an empty one takes the domestic value.
+QString storedOr(const QString &stored, const QString &domestic)
+{
+    return trimBlanks(stored).isEmpty() ? domestic : stored;
 }
 } // namespace
 
@@ -91,7 +93,8 @@ QString savedTypeCode(const QString &storedBuyergb, CustomerType type)
 CustomerType customerTypeAfterName(const QString &name, CustomerType current)
 {
     const QString trimmed = trimBlanks(name);
-    for (const QString word : {QStringLiteral("학원"), QStringLiteral("어린이집"), QStringLiteral("유치원")}) {
+    for (const QString &word :
+         {QStringLiteral("학원"), QStringLiteral("어린이집"), QStringLiteral("유치원")}) {
         if (trimmed.contains(word))
             return CustomerType::Retail;
     }
@@ -103,11 +106,13 @@ CustomerValues customerValues(const ClientDataSet &row)
     CustomerValues values;
     for (const CustomerField &field : customerFields())
         values.insert(QLatin1StringView(field.column), row.text(QString::fromLatin1(field.column)));
+    for (const char *column : {"KUKGACD", "PAYDW", "USEGB"})
+        values.insert(QLatin1StringView(column), row.text(QString::fromLatin1(column)));
     return values;
 }
 
-QString customerSaveStatement(const CustomerValues &values, const QString &typeCode, const QString &userCd,
-                              const QString &modDt)
+QString customerSaveStatement(const CustomerValues &stored, const CustomerValues &changed,
+                              const QString &typeCode, const QString &userCd, const QString &modDt)
 {
     QStringList columns;
     QStringList texts;
@@ -115,19 +120,20 @@ QString customerSaveStatement(const CustomerValues &values, const QString &typeC
         columns.append(column);
         texts.append(SqlQuote(value));
     };
-    const auto value = [&values](const char *column) { return values.value(QLatin1StringView(column)); };
-    add(QStringLiteral("BUYERCD"), trimBlanks(value("BUYERCD")));
+    const auto value = [&stored](const char *column) { return stored.value(QLatin1StringView(column)); };
+    add(QStringLiteral("BUYERCD"), value("BUYERCD"));
     add(QStringLiteral("BUYERGB"), typeCode);
-    add(QStringLiteral("BUYERNM"), cut(value("BUYERNM"), Cut::Bytes, nameBytes));
-    add(QStringLiteral("KUKGACD"), QStringLiteral("KOR"));
-    add(QStringLiteral("PAYDW"), QStringLiteral("KRW"));
-    add(QStringLiteral("USEGB"), QStringLiteral("Y"));
-    for (const SaveColumn &column : savedColumns)
-        add(QLatin1StringView(column.column), cut(value(column.column), column.cut, column.bytes));
+    add(QStringLiteral("BUYERNM"), value("BUYERNM"));
+    add(QStringLiteral("KUKGACD"), storedOr(value("KUKGACD"), QStringLiteral("KOR")));
+    add(QStringLiteral("PAYDW"), storedOr(value("PAYDW"), QStringLiteral("KRW")));
+    add(QStringLiteral("USEGB"), value("USEGB"));
+    for (const char *column : savedColumns)
+        add(QLatin1StringView(column), savedValue(stored, changed, QLatin1StringView(column)));
     add(QStringLiteral("MODID"), userCd);
     add(QStringLiteral("MODDT"), modDt);
     return QStringLiteral("UPDATE OR INSERT INTO BAS_MCBuyer (") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + texts.join(QStringLiteral(", ")) + QStringLiteral(") MATCHING (BUYERCD)");
+           QStringLiteral(") VALUES (") + texts.join(QStringLiteral(", ")) +
+           QStringLiteral(") MATCHING (BUYERCD)");
 }
 
 QString buyerHistoryStatement(const ClientDataSet &row, const QString &workDt, const QString &workId,
@@ -149,18 +155,24 @@ QString buyerHistoryStatement(const ClientDataSet &row, const QString &workDt, c
            QStringLiteral(") MATCHING (WORKDT, BUYERCD)");
 }
 
-bool SaveBuyerHistory(ClientSession &session, const QString &table, const QString &key, const QString &newName)
+bool SaveBuyerHistory(ClientSession &session, const QString &table, const QString &key,
+                      const QString &newName, const QString &recordStatement)
 {
-    if (table != u"BAS_MCBUYER")
-        return true;
     ClientDataSet &dsDB = session.dsDB();
-    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") + SqlQuote(key.toUpper()), dsDB);
-    if (dsDB.isEmpty())
-        return true;
-    const LoginState &state = session.state();
-    const QString workDt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const QString sql = buyerHistoryStatement(dsDB, workDt, state.WorkId, state.WorkPosNo, newName);
-    session.RunSql(sql, dsDB);
+    QString request = recordStatement;
+    if (table == u"BAS_MCBUYER") {
+        session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") + SqlQuote(key.toUpper()),
+                       dsDB);
+        if (!dsDB.isEmpty()) {
+            const LoginState &state = session.state();
+            const QString workDt =
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            request = buyerHistoryStatement(dsDB, workDt, state.WorkId, state.WorkPosNo, newName) +
+                      QStringLiteral("\r\n") + recordStatement;
+        }
+    }
+    // One request is one transaction: a refused record update takes the snapshot back with it.
+    session.RunSql(request, dsDB);
     return session.gateway().LastExecOk();
 }
 

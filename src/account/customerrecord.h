@@ -36,19 +36,22 @@ QString savedTypeCode(const QString &storedBuyergb, CustomerType type);
 // Enter in the name box: a name with "학원", "어린이집" or "유치원" makes the customer retail.
 CustomerType customerTypeAfterName(const QString &name, CustomerType current);
 
-// The record's texts by column.
+// The record's texts by column: the 21 fields of the window, and KUKGACD, PAYDW and USEGB.
 using CustomerValues = QHash<QString, QString>;
 CustomerValues customerValues(const ClientDataSet &row);
 
-// The save: UPDATE OR INSERT of the record with the byte limits of the window.
-QString customerSaveStatement(const CustomerValues &values, const QString &typeCode, const QString &userCd,
-                              const QString &modDt);
+// The save: UPDATE OR INSERT of the record. Every column is written as it was read (never cut),
+// except the editable ones in `changed`, which are trimmed and cut to their byte limits.
+QString customerSaveStatement(const CustomerValues &stored, const CustomerValues &changed,
+                              const QString &typeCode, const QString &userCd, const QString &modDt);
 // The snapshot of the row as it was (NULL values stay NULL), with the work stamp and the new name.
 QString buyerHistoryStatement(const ClientDataSet &row, const QString &workDt, const QString &workId,
                               const QString &workPosNo, const QString &newName);
-// `SaveBuyerHistory`: writes the snapshot of the record `key` of `table` (only "BAS_MCBUYER" is
-// kept); true when nothing was to be written or the statement completed.
-bool SaveBuyerHistory(ClientSession &session, const QString &table, const QString &key, const QString &newName);
+// `SaveBuyerHistory`: the snapshot of the record `key` of `table` (only "BAS_MCBUYER" is kept),
+// sent in one request with `recordStatement`, the save of the record, so that a refused save
+// leaves no snapshot behind. True when the request completed.
+bool SaveBuyerHistory(ClientSession &session, const QString &table, const QString &key,
+                      const QString &newName, const QString &recordStatement);
 
 // The password change of the shop's own record.
 QString passwordChangeStatement(const QString &buyerCd, const QString &newPassword);

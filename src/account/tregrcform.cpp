@@ -20,7 +20,9 @@
 namespace kestrel {
 
 TRegGRCForm::TRegGRCForm(ClientSession &session, std::function<QString()> nowText, QWidget *parent)
-    : QDialog(parent), m_session(session), m_nowText(std::move(nowText))
+    : QDialog(parent)
+    , m_session(session)
+    , m_nowText(std::move(nowText))
 {
     setObjectName(QStringLiteral("TRegGRCForm"));
     setWindowTitle(QStringLiteral("정보수정"));
@@ -31,8 +33,8 @@ TRegGRCForm::TRegGRCForm(ClientSession &session, std::function<QString()> nowTex
     // The hidden top panel of the fuller registration window keeps the customer type.
     m_cbBUYERGB = new QComboBox(this);
     m_cbBUYERGB->setObjectName(QStringLiteral("cbBUYERGB"));
-    m_cbBUYERGB->addItems({QStringLiteral("도매거래처"), QStringLiteral("소매거래처"), QStringLiteral("상품매입처"),
-                           QStringLiteral("일반고객")});
+    m_cbBUYERGB->addItems({QStringLiteral("도매거래처"), QStringLiteral("소매거래처"),
+                           QStringLiteral("상품매입처"), QStringLiteral("일반고객")});
     m_cbBUYERGB->hide();
     buildFields();
     auto *buttons = new QHBoxLayout;
@@ -90,7 +92,8 @@ void TRegGRCForm::buildFields()
 void TRegGRCForm::open(ClientSession &session, std::function<QString()> nowText, QWidget *parent)
 {
     ClientDataSet &dsDB = session.dsDB();
-    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") + SqlQuote(session.state().BuyerCd),
+    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") +
+                       SqlQuote(session.state().BuyerCd),
                    dsDB);
     if (dsDB.isEmpty())
         return;
@@ -101,24 +104,28 @@ void TRegGRCForm::open(ClientSession &session, std::function<QString()> nowText,
 
 void TRegGRCForm::load(const ClientDataSet &row)
 {
-    const CustomerValues loaded = customerValues(row);
-    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it) {
-        for (const CustomerField &spec : customerFields()) {
-            if (QLatin1StringView(spec.column) == it.key())
-                m_fields.value(QLatin1StringView(spec.control))->setText(it.value());
-        }
+    m_stored = customerValues(row);
+    m_shownTexts.clear();
+    for (const CustomerField &spec : customerFields()) {
+        QLineEdit *box = m_fields.value(QLatin1StringView(spec.control));
+        box->setText(m_stored.value(QLatin1StringView(spec.column)));
+        // A box may show less than is stored (its length limit); what it showed tells an edit apart.
+        m_shownTexts.insert(box->objectName(), box->text());
     }
     m_storedBuyerGb = row.text(u"BUYERGB");
     m_cbBUYERGB->setCurrentIndex(int(customerTypeOf(m_storedBuyerGb)));
     m_fields.value(QStringLiteral("txtETAXEMAIL"))->setFocus();
 }
 
-CustomerValues TRegGRCForm::values() const
+CustomerValues TRegGRCForm::changedValues() const
 {
-    CustomerValues values;
-    for (const CustomerField &spec : customerFields())
-        values.insert(QLatin1StringView(spec.column), m_fields.value(QLatin1StringView(spec.control))->text());
-    return values;
+    CustomerValues changed;
+    for (const CustomerField &spec : customerFields()) {
+        const QLineEdit *box = m_fields.value(QLatin1StringView(spec.control));
+        if (spec.editable && box->text() != m_shownTexts.value(box->objectName()))
+            changed.insert(QLatin1StringView(spec.column), box->text());
+    }
+    return changed;
 }
 
 QString TRegGRCForm::nameMissingText()
@@ -133,27 +140,24 @@ QString TRegGRCForm::saveErrorCaption()
 
 bool TRegGRCForm::save()
 {
-    const CustomerValues current = values();
-    const QString name = trimBlanks(current.value(QStringLiteral("BUYERNM")));
+    const QString name = trimBlanks(m_txtBUYERNM->text());
     if (name.isEmpty()) {
-        TEADlgUtils::show(nameMissingText(), saveErrorCaption(), TEADlgUtils::Buttons::Ok, TEADlgUtils::Icon::Error,
-                          this);
+        TEADlgUtils::show(nameMissingText(), saveErrorCaption(), TEADlgUtils::Buttons::Ok,
+                          TEADlgUtils::Icon::Error, this);
         m_txtBUYERNM->setFocus();
         return false;
     }
     try {
-        const QString code = trimBlanks(current.value(QStringLiteral("BUYERCD")));
-        if (!SaveBuyerHistory(m_session, QStringLiteral("BAS_MCBUYER"), code, name))
-            return false;
+        const QString code = trimBlanks(m_stored.value(QStringLiteral("BUYERCD")));
         const auto type = CustomerType(m_cbBUYERGB->currentIndex());
-        m_session.RunSql(customerSaveStatement(current, savedTypeCode(m_storedBuyerGb, type),
-                                               m_session.state().UserCd, m_nowText()),
-                         m_session.dsDB());
+        const QString record =
+            customerSaveStatement(m_stored, changedValues(), savedTypeCode(m_storedBuyerGb, type),
+                                  m_session.state().UserCd, m_nowText());
+        return SaveBuyerHistory(m_session, QStringLiteral("BAS_MCBUYER"), code, name, record);
     } catch (const ServerError &error) {
         TEADlgUtils::error(error.message(), this);
         return false;
     }
-    return true;
 }
 
 void TRegGRCForm::btnChgPWClick()
@@ -174,7 +178,7 @@ bool TRegGRCForm::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::FocusIn && box != m_fields.value(QStringLiteral("txtDDJNM")))
-        SetImeMode(this, box->property("hangulInput").toBool());
+        SetImeMode(box, box->property("hangulInput").toBool());
     if (box && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -16,7 +16,7 @@ namespace kestrel {
 class ClientSession;
 
 // "정보수정": the shop's own customer record. The contact fields are editable; the others are
-// loaded and written back unseen. Saving writes the history snapshot first, then the record.
+// written back exactly as read. Saving writes the history snapshot and the record in one request.
 class TRegGRCForm : public QDialog
 {
     Q_OBJECT
@@ -46,7 +46,8 @@ protected:
 
 private:
     void buildFields();
-    CustomerValues values() const;
+    // The editable fields whose text differs from what the window showed after loading.
+    CustomerValues changedValues() const;
     void btnChgPWClick();
 
     ClientSession &m_session;
@@ -55,6 +56,8 @@ private:
     QLineEdit *m_txtBUYERNM = nullptr;
     QComboBox *m_cbBUYERGB = nullptr;
     QString m_storedBuyerGb;
+    CustomerValues m_stored;
+    QHash<QString, QString> m_shownTexts; // control name → text shown after loading
     QPushButton *m_btnSave = nullptr;
     QPushButton *m_btnChgPW = nullptr;
 };

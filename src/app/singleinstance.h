@@ -13,8 +13,11 @@ namespace kestrel {
 class SingleInstance
 {
 public:
-    // lockFolder: where the lock lives (the system's temp folder by default).
+    // lockFolder: where the lock lives (userLockFolder() by default).
     explicit SingleInstance(const QString &lockFolder = QString());
+
+    // The user's own runtime folder (or application data folder where there is none).
+    static QString userLockFolder();
 
     // Another copy already holds the lock.
     bool isSecond() const { return m_second; }

@@ -105,6 +105,9 @@ TfrmMain::TfrmMain(BusinessClock::Clock clock, QWidget *parent)
     connect(&m_timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     connect(&m_tmrReSYS, &QTimer::timeout, this, &TfrmMain::tmrReSYSTimer);
     connect(&m_keeper, &ConnectionKeeper::disconnectNotice, this, &TfrmMain::showDisconnectNotice);
+    // Queued: the login dialog it opens must not run inside the keeper's reconnect.
+    connect(&m_keeper, &ConnectionKeeper::loginRefused, this, &TfrmMain::loginAgainAfterRefusal,
+            Qt::QueuedConnection);
 }
 
 TfrmMain::~TfrmMain()
@@ -302,7 +305,7 @@ bool TfrmMain::FormCreate(bool secondInstance)
     m_loggedIn = true;
     m_keeper.setLoggedIn(true);
     showLoginPanels();
-    guarded([this, &memory] { afterLogin(*memory); });
+    afterLogin(*memory);
     return true;
 }
 
@@ -346,9 +349,9 @@ void TfrmMain::showLoginPanels()
 
 void TfrmMain::afterLogin(const LoginMemory &memory)
 {
-    showCategories();
+    // What needs no server data comes first: the clock and the reconnect watchdog must run even
+    // when the data below cannot be read.
     showCartButtons();
-    showStamp();
     rememberLogin(m_session.state(), memory.loginId, memory.password, memory.saveId, memory.savePw);
     SetUnitPriceFormats(m_session.state().unitPrices);
     m_timer1.start();
@@ -358,6 +361,10 @@ void TfrmMain::afterLogin(const LoginMemory &memory)
         setGeometry(screen->geometry());
         setWindowState(Qt::WindowMaximized);
     }
+    guarded([this] {
+        showCategories();
+        showStamp();
+    });
 }
 
 void TfrmMain::showCategories()
@@ -391,7 +398,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (m_shown || !m_loggedIn)
         return;
     m_shown = true;
-    guarded([this] { FormShow(); });
+    FormShow();
 }
 
 void TfrmMain::FormShow()
@@ -400,14 +407,16 @@ void TfrmMain::FormShow()
     m_imgLogo->setPixmap(QPixmap(ProgramFolder::path() + QStringLiteral("ico/Logo.png")));
     layoutLinks();
     placeCartTotals();
-    state.Pumbun15 = probePumbun15(m_session);
-    m_cbDANWE->clear();
-    m_cbDANWE->addItems(loadSalesUnits(m_session));
     state.StockGroup = QStringLiteral("MJ");
     state.MultiProdPic = readIniFlag(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::MultiProdPic);
     m_hotBar->hide();
     m_fileBar->hide();
     RegisterNoticeControls(state, this);
+    guarded([this, &state] {
+        state.Pumbun15 = probePumbun15(m_session);
+        m_cbDANWE->clear();
+        m_cbDANWE->addItems(loadSalesUnits(m_session));
+    });
 }
 
 void TfrmMain::changeEvent(QEvent *event)
@@ -542,6 +551,27 @@ void TfrmMain::showDisconnectNotice()
                       TEADlgUtils::Icon::Error, this);
 }
 
+void TfrmMain::loginAgainAfterRefusal()
+{
+    if (m_closing)
+        return;
+    m_loggedIn = false;
+    TEADlgUtils::show(loginmsg::reloginRefused(), loginmsg::disconnectedCaption(), TEADlgUtils::Buttons::Ok,
+                      TEADlgUtils::Icon::Error, this);
+    const std::optional<LoginMemory> memory = runLogin(m_secondInstance);
+    if (!memory) {
+        // Cancelled, or the third refusal: the program ends as after a cancelled first login.
+        m_timer1.stop();
+        m_closing = true;
+        m_endProgram();
+        return;
+    }
+    m_loggedIn = true;
+    m_keeper.setLoggedIn(true);
+    showLoginPanels();
+    rememberLogin(m_session.state(), memory->loginId, memory->password, memory->saveId, memory->savePw);
+}
+
 QMdiSubWindow *TfrmMain::openChildWindow(QWidget *form)
 {
     prepareChildWindow();
@@ -564,7 +594,7 @@ void TfrmMain::restoreProductArea()
 {
     m_pnLeft->show();
     m_body->setCurrentWidget(m_pnRight);
-    SetImeMode(this, true);
+    SetImeMode(m_txtInput, true);
     m_txtInput->clear();
 }
 

@@ -138,6 +138,7 @@ private:
     void tmrReSYSTimer();
     void updateLockKeys();
     void showDisconnectNotice();
+    void loginAgainAfterRefusal();
     void prepareChildWindow();
     void restoreProductArea();
     void onChildDestroyed(QWidget *form);

@@ -50,9 +50,9 @@ bool updateSwitchedOff()
 } // namespace
 
 UpdateCheck::UpdateCheck(QString parameter, Actions actions)
-    : m_parameter(std::move(parameter)), m_actions(std::move(actions))
-{
-}
+    : m_parameter(std::move(parameter))
+    , m_actions(std::move(actions))
+{}
 
 std::optional<qint64> UpdateCheck::versionNumber(const QString &text)
 {
@@ -63,6 +63,11 @@ std::optional<qint64> UpdateCheck::versionNumber(const QString &text)
     if (!digitsAndDots.match(text).hasMatch() || !ok)
         return std::nullopt;
     return number;
+}
+
+QString UpdateCheck::versionDigits(const QString &text)
+{
+    return QString(text).remove(u'.');
 }
 
 QString UpdateCheck::updaterFileName()
@@ -92,7 +97,8 @@ QString UpdateCheck::descriptionUrl()
     if (server.isEmpty())
         return {};
     const bool hasPort = server.contains(u':') && !server.startsWith(u'[');
-    return QStringLiteral("http://") + server + (hasPort ? QString() : u':' + QString::number(defaultUpdatePort)) +
+    return QStringLiteral("http://") + server +
+           (hasPort ? QString() : u':' + QString::number(defaultUpdatePort)) +
            QStringLiteral("/HTTP/KDesk/KSUpdate.ini");
 }
 
@@ -105,9 +111,9 @@ UpdateCheck::Outcome UpdateCheck::run()
         return Outcome::UpdaterRunning;
     if (repairVersion() || updateSwitchedOff())
         return Outcome::StartProgram;
-    const std::optional<qint64> installed = versionNumber(installedVersion());
-    if (installed)
-        QFile::remove(inFolder(QString(QString::number(*installed) + QStringLiteral(".zip"))));
+    const QString installed = installedVersion();
+    if (versionNumber(installed))
+        QFile::remove(inFolder(QString(versionDigits(installed) + QStringLiteral(".zip"))));
     const QString url = descriptionUrl();
     if (url.isEmpty())
         return Outcome::StartProgram;
@@ -132,7 +138,8 @@ bool UpdateCheck::repairVersion()
 {
     if (!QFile::exists(inFolder(ini::KDeskIni)) || !isUnset(installedVersion()))
         return false;
-    const QString serverVersion = trimBlanks(ReadAboutIni(ini::KSUpdateIni, ini::section::About, ini::key::Version));
+    const QString serverVersion =
+        trimBlanks(ReadAboutIni(ini::KSUpdateIni, ini::section::About, ini::key::Version));
     if (QFile::exists(inFolder(u"temp/KSUpdate.ini")) && !isUnset(serverVersion)) {
         writeInstalledVersion(serverVersion);
         return false;
@@ -161,7 +168,8 @@ UpdateCheck::Outcome UpdateCheck::compare()
         return Outcome::StartProgram;
     const bool kdeskExists = QFile::exists(inFolder(ini::KDeskIni));
     const QString installedText = kdeskExists ? installedVersion() : QString();
-    const QString serverText = trimBlanks(ReadAboutIni(ini::KSUpdateIni, ini::section::About, ini::key::Version));
+    const QString serverText =
+        trimBlanks(ReadAboutIni(ini::KSUpdateIni, ini::section::About, ini::key::Version));
     const std::optional<qint64> server = versionNumber(serverText);
     // A description that is not a version (a garbage answer) is no reason to update.
     if (isUnset(serverText) || !server)
@@ -175,20 +183,28 @@ UpdateCheck::Outcome UpdateCheck::compare()
         return Outcome::StartProgram;
     if (!m_actions.ask(questionText(), questionCaption()))
         return Outcome::StartProgram;
-    return startUpdate(QString::number(*installed));
+    return startUpdate(versionDigits(installedText));
 }
 
-UpdateCheck::Outcome UpdateCheck::startUpdate(const QString &installed)
+UpdateCheck::Outcome UpdateCheck::startUpdate(const QString &installedDigits)
 {
-    const QString backup = inFolder(u"temp/KDesk") + installed + executableSuffix;
+    const QString backup = inFolder(u"temp/KDesk") + installedDigits + executableSuffix;
     QFile::remove(backup);
     QFile::copy(QCoreApplication::applicationFilePath(), backup);
     m_parameter.clear();
-    if (QFile::exists(inFolder(ini::KDeskIni)))
-        WriteAboutIni(ini::KDeskIni, ini::section::Update, ini::key::Work, QStringLiteral("True"));
     const QString updater = inFolder(updaterFileName());
-    if (QFile::exists(updater) && m_actions.startUpdater(updater))
-        return Outcome::EndForUpdate;
+    if (QFile::exists(updater)) {
+        // The flag tells the updater it was started for an update; it must not outlive a start
+        // that did not happen.
+        const bool kdeskExists = QFile::exists(inFolder(ini::KDeskIni));
+        const QString before = ReadAboutIni(ini::KDeskIni, ini::section::Update, ini::key::Work);
+        if (kdeskExists)
+            WriteAboutIni(ini::KDeskIni, ini::section::Update, ini::key::Work, QStringLiteral("True"));
+        if (m_actions.startUpdater(updater))
+            return Outcome::EndForUpdate;
+        if (kdeskExists)
+            WriteAboutIni(ini::KDeskIni, ini::section::Update, ini::key::Work, before);
+    }
     m_actions.showError(updaterMissingText(), questionCaption());
     return Outcome::StartProgram;
 }

@@ -30,6 +30,8 @@ public:
 
     // "17.06.20" → 170620; nullopt when the text is not made of digits and dots.
     static std::optional<qint64> versionNumber(const QString &text);
+    // "07.01.01" → "070101": the digits as written, for the archive and backup names.
+    static QString versionDigits(const QString &text);
     static QString updaterFileName();
     static QString questionText();
     static QString questionCaption();
@@ -42,7 +44,7 @@ private:
     // True when the version was taken from temp\KSList.inf (then no check on this start).
     bool repairVersion();
     Outcome compare();
-    Outcome startUpdate(const QString &installed);
+    Outcome startUpdate(const QString &installedDigits);
 
     QString m_parameter;
     Actions m_actions;

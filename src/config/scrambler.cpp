@@ -60,9 +60,10 @@ QString EncodePassword(QStringView plain)
 
 QString DecodePassword(QStringView scrambled)
 {
+    // A trailing odd digit is dropped (HexTextToStr ignores it); the pairs before it still count.
     bool ok = false;
     const QByteArray cipher = HexTextToStr(scrambled, &ok);
-    if (!ok || scrambled.size() % 2 != 0)
+    if (!ok)
         return {};
     return fromCp949(unscrambleBytes(cipher));
 }

@@ -15,8 +15,9 @@ QByteArray scrambleBytes(QByteArrayView plain);
 QByteArray unscrambleBytes(QByteArrayView cipher);
 
 QString EncodePassword(QStringView plain);
-// A damaged value (an odd number of digits or anything that is not a hexadecimal digit) deciphers to
-// empty text, as if nothing had been stored: the callers then simply ask for the value again.
+// An odd number of digits loses its last digit; the pairs before it are deciphered. A value with
+// anything that is not a hexadecimal digit deciphers to empty text, as if nothing had been stored:
+// the callers then simply ask for the value again.
 QString DecodePassword(QStringView scrambled);
 
 QString StrToHexText(QByteArrayView bytes);

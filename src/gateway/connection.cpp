@@ -37,6 +37,9 @@ Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const St
     connect(m_session, &Session::answerReady, this, &Connection::send);
     connect(m_session, &Session::loginDecided, this,
             [this](const QString &loginId, bool ok) { onLoginDecided(loginId, ok); });
+    // A login that could not be checked may be tried again on this connection; it is no refusal
+    // and does not slow the next one down.
+    connect(m_session, &Session::loginFailed, this, [this] { m_loginPending = false; });
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &Connection::close);
     m_thread->start();

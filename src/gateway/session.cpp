@@ -206,6 +206,7 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
     } catch (const fb::Error &error) {
         qCWarning(lcSession) << "session" << m_id << "cannot check a login:" << error.message();
         answer[key::message] = QStringLiteral("the database is not available");
+        emit loginFailed();
         emit answerReady(answer);
         return;
     }
@@ -217,6 +218,7 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
         answer[key::role] = role;
         answer[key::buyerCode] = buyerCode;
     } else {
+        answer[key::refused] = true;
         answer[key::message] = QStringLiteral("login refused");
     }
     qCInfo(lcSession).noquote() << "session" << m_id << "login" << (ok ? role : QStringLiteral("refused"))

@@ -51,6 +51,8 @@ public slots:
 signals:
     void answerReady(const QCborMap &answer);
     void loginDecided(const QString &loginId, bool ok, const QString &role, const QString &buyerCode);
+    // The login could not be checked (the database did not answer); neither a success nor a refusal.
+    void loginFailed();
 
 private:
     struct OpenResult

@@ -67,6 +67,15 @@ bool RunElevated(const QString &program, const QStringList &parameters, bool hid
 }
 #endif
 
+bool HasControlRegistration()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool DeleteFolderSilently(const QString &path)
 {
     return QDir(path).removeRecursively();

@@ -12,6 +12,9 @@ namespace kestrel::platform {
 // exist, or no pkexec, could not be started.
 bool RunElevated(const QString &program, const QStringList &parameters, bool hidden, int waitMs);
 
+// Whether this platform registers controls (regsvr32): Windows only.
+bool HasControlRegistration();
+
 // `DeleteFolderSilently`: removes a folder with everything in it, without asking or showing progress.
 bool DeleteFolderSilently(const QString &path);
 

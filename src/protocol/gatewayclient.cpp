@@ -71,6 +71,7 @@ LoginResult loginResultFromCbor(const std::optional<QCborMap> &answer, const QSt
     result.ok = answer->value(key::ok).toBool();
     result.role = answer->value(key::role).toString();
     result.buyerCode = answer->value(key::buyerCode).toString();
+    result.refused = !result.ok && answer->value(key::refused).toBool();
     result.message = answer->value(key::message).toString();
     return result;
 }

@@ -41,6 +41,9 @@ struct LoginResult
     bool ok = false;
     QString role; // role::customer or role::maintenance
     QString buyerCode;
+    // Not ok and refused: the ID and password were not accepted (which of them is never told).
+    // Not ok and not refused: the login could not be checked; the message says why.
+    bool refused = false;
     QString message;
 };
 

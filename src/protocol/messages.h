@@ -7,7 +7,7 @@
 //
 //   client                                   gateway
 //   hello {app, user}                   ->   hello {server, version}
-//   login {login, password}             ->   login {ok, role, buyercd, message}
+//   login {login, password}             ->   login {ok, role, buyercd, refused, message}
 //   exec  {id, ds, sql}                 ->   exec  {id, ok, results | error, statement}
 //   blob  {id, handles}                 ->   blob  {id, items}
 //   release {ds}                             (no answer)
@@ -40,6 +40,8 @@ constexpr QLatin1StringView password("password");
 constexpr QLatin1StringView ok("ok");
 constexpr QLatin1StringView role("role");
 constexpr QLatin1StringView buyerCode("buyercd");
+// true when the ID and password were checked and not accepted; false for a login that could not be checked
+constexpr QLatin1StringView refused("refused");
 constexpr QLatin1StringView message("message");
 constexpr QLatin1StringView dataset("ds");
 constexpr QLatin1StringView sql("sql");

@@ -41,18 +41,23 @@ void ConnectionKeeper::openConnection(const std::optional<QString> &address, int
 void ConnectionKeeper::onConnected()
 {
     m_connected = true;
-    m_disconnectNoticeShown = false;
     m_lastError.clear();
+    if (!m_loggedIn) {
+        m_disconnectNoticeShown = false;
+        return;
+    }
+    // The outage lasts until the session is logged in again, not merely until the socket is up.
     // Not from inside the socket's own signal: the answer arrives through that same signal.
-    if (m_loggedIn)
-        QTimer::singleShot(0, this, [this] { RequestGuard::whenIdle([this] { loginAgain(); }); });
+    QTimer::singleShot(0, this, [this] { RequestGuard::whenIdle([this] { loginAgain(); }); });
 }
 
 void ConnectionKeeper::onDisconnected()
 {
     m_connected = false;
     m_lastError = m_session.connection().errorString();
-    m_tmrConnect.start();
+    // Without a logged-in session there is nothing to bring back (the login dialog connects itself).
+    if (m_loggedIn)
+        m_tmrConnect.start();
     if (m_disconnectNoticeShown)
         return;
     m_disconnectNoticeShown = true;
@@ -94,9 +99,21 @@ void ConnectionKeeper::loginAgain()
     const LoginState &state = m_session.state();
     const protocol::LoginResult result = connection.login(state.LoginId, state.LoginPw);
     if (result.ok) {
+        m_disconnectNoticeShown = false;
         emit reconnected();
         return;
     }
+    if (result.refused) {
+        // Trying the same password again only feeds the gateway's back-off: stop and let the
+        // shop log in itself.
+        qCWarning(lcKeeper) << "the automatic login after a reconnect was refused";
+        m_loggedIn = false;
+        m_tmrConnect.stop();
+        connection.close();
+        emit loginRefused();
+        return;
+    }
+    // The gateway could not check the login: the same outage, tried again in 5 seconds.
     qCWarning(lcKeeper) << "the automatic login after a reconnect failed:" << result.message;
     connection.close();
 }

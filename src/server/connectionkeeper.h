@@ -11,8 +11,9 @@ namespace kestrel {
 class ClientSession;
 
 // Keeps the one connection to the gateway: the Connected flag the login waits for, the
-// disconnect notice shown once per run of failures, and the 5-second reconnect (tmrConnect)
-// that also logs the session in again with the ID and password the shop typed.
+// disconnect notice shown once per run of failures (until the session is logged in again), and
+// the 5-second reconnect (tmrConnect) that also logs the session in again with the ID and
+// password the shop typed.
 class ConnectionKeeper : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ signals:
     void disconnectNotice();
     // The automatic login after a reconnect has been accepted.
     void reconnected();
+    // The automatic login after a reconnect was refused (the password changed elsewhere): the
+    // keeper no longer counts the session as logged in and stops reconnecting.
+    void loginRefused();
 
 private:
     void onConnected();

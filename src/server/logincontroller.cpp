@@ -131,9 +131,11 @@ void LoginController::checkAccount()
     ServerConnection &connection = m_session.connection();
     const protocol::LoginResult result = connection.login(m_loginId, m_password);
     if (!connection.isConnected()) {
-        // The check did not reach the server: not an attempt.
-        --m_attempts;
-        m_ui.showError(loginmsg::cannotCommunicate(), loginmsg::connectionErrorCaption());
+        notChecked(loginmsg::cannotCommunicate());
+        return;
+    }
+    if (!result.ok && !result.refused) {
+        notChecked(loginmsg::notChecked(result.message));
         return;
     }
     LoginState &state = m_session.state();
@@ -145,13 +147,20 @@ void LoginController::checkAccount()
             return;
         }
     } catch (const ServerError &error) {
-        m_ui.showError(error.message(), loginmsg::connectionErrorCaption());
+        notChecked(loginmsg::notChecked(error.message()));
         return;
     }
     state.LoginId = m_loginId;
     m_keeper.setPortIndex(m_portChoice);
     m_tmrCon.stop();
     m_ui.finishLogin();
+}
+
+void LoginController::notChecked(const QString &text)
+{
+    // Only a check the server answered with a refusal counts as an attempt.
+    --m_attempts;
+    m_ui.showError(text, loginmsg::connectionErrorCaption());
 }
 
 bool LoginController::fillCustomer(const QString &buyerCode)

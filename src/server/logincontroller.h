@@ -29,7 +29,8 @@ public:
 
 // The login of TLogForm without its widgets: the connect step of btnSelect, tmrReLog waiting for
 // the connection, tmrCon giving up after 10 seconds (with the alternative port), and the account
-// check. The gateway decides the login; a refused one follows the "no row" path with its counts.
+// check. The gateway decides the login; a refused one follows the "no row" path with its counts,
+// one it could not check (its database unavailable) shows the reason and counts nothing.
 class LoginController : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,7 @@ private:
     bool fillCustomer(const QString &buyerCode);
     void fillMaintenance();
     void refused();
+    void notChecked(const QString &text);
 
     ClientSession &m_session;
     ConnectionKeeper &m_keeper;

@@ -8,6 +8,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace kestrel {
 
 using namespace protocol;
@@ -54,6 +56,9 @@ void ServerConnection::open()
     connect(m_socket.get(), &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (m_error.isEmpty())
             m_error = m_socket->errorString();
+        // A refused or timed-out connect leaves the socket unconnected before this signal: it still
+        // ends the attempt, and the keeper must hear of it to try again.
+        m_attemptFailed = true;
         dropSocket();
     });
     if (m_tls.enabled)
@@ -82,7 +87,8 @@ void ServerConnection::dropSocket()
     m_loggedIn = false;
     if (m_loop)
         m_loop->quit();
-    if (wasActive || m_waitingFor)
+    const bool attemptFailed = std::exchange(m_attemptFailed, false);
+    if (wasActive || m_waitingFor || attemptFailed)
         emit disconnected();
 }
 

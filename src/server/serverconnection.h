@@ -90,6 +90,7 @@ private:
     qint64 m_waitingFor = 0;
     std::optional<QCborMap> m_answer;
     bool m_helloDone = false;
+    bool m_attemptFailed = false;
     bool m_loggedIn = false;
     QEventLoop *m_loop = nullptr; // the wait of the request in flight
     qint64 m_bytesReceived = 0;

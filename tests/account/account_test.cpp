@@ -32,7 +32,8 @@ bool logIn(ClientSession &session, quint16 port, const QString &id, const QStrin
     connection.open();
     if (!connected.wait(10000) || !connection.login(id, password).ok)
         return false;
-    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(id), session.dsMain());
+    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(id),
+                   session.dsMain());
     fillCustomerState(session.dsMain(), password, session.state(), session.panels());
     return true;
 }
@@ -68,7 +69,8 @@ protected:
     }
     void openRecord(TRegGRCForm &window, ClientSession &session)
     {
-        session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") + SqlQuote(session.state().BuyerCd),
+        session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") +
+                           SqlQuote(session.state().BuyerCd),
                        session.dsDB());
         window.load(session.dsDB());
     }
@@ -87,7 +89,8 @@ TEST_F(AccountTest, SaveWritesTheHistoryRowAndTheRecordWithItsByteLimits)
     openRecord(window, session);
     EXPECT_EQ(window.cbBUYERGB()->currentText(), u"도매거래처");
     window.field(QStringLiteral("txtDDJEMAIL"))->setMaxLength(60);
-    window.field(QStringLiteral("txtDDJEMAIL"))->setText(QStringLiteral("contact.person.of.the.shop@example.kr"));
+    window.field(QStringLiteral("txtDDJEMAIL"))
+        ->setText(QStringLiteral("contact.person.of.the.shop@example.kr"));
     window.field(QStringLiteral("txtDDJNM"))->setText(QStringLiteral("김담당자님의이름이아주깁니다요"));
     QTest::mouseClick(window.btnSave(), Qt::LeftButton);
     EXPECT_TRUE(m_watcher.boxes().isEmpty()) << m_watcher.texts().join(u'\n').toStdString();
@@ -102,9 +105,10 @@ TEST_F(AccountTest, SaveWritesTheHistoryRowAndTheRecordWithItsByteLimits)
 
     // The snapshot holds the record as it was: no contact e-mail yet, and no password (the
     // gateway never shows it to a shop).
-    EXPECT_EQ(rows(QStringLiteral("SELECT BUYERCD, NEWBUYERNM, UMGB, WORKGB, WORKID, WORKPOSNO, DDJEMAIL, MALLPW "
-                                  "FROM BAS_HISTMCBUYER")),
-              QStringList{QStringLiteral("C0001|가나문구|BMCC|MODI|000|01|<null>|<null>")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT BUYERCD, NEWBUYERNM, UMGB, WORKGB, WORKID, WORKPOSNO, DDJEMAIL, MALLPW "
+                            "FROM BAS_HISTMCBUYER")),
+        QStringList{QStringLiteral("C0001|가나문구|BMCC|MODI|000|01|<null>|<null>")});
 }
 
 TEST_F(AccountTest, ARetailCustomerStaysRetailAndNullValuesStayNull)
@@ -123,11 +127,75 @@ TEST_F(AccountTest, ARetailCustomerStaysRetailAndNullValuesStayNull)
     window.field(QStringLiteral("txtDDJTELNO"))->setText(QStringLiteral("010-1234-5678"));
     EXPECT_TRUE(window.save()) << m_watcher.texts().join(u'\n').toStdString();
 
-    session.RunSql(QStringLiteral("SELECT BUYERGB, DDJTELNO FROM BAS_MCBUYER WHERE BUYERCD = 'C0003'"), session.dsTemp());
+    session.RunSql(QStringLiteral("SELECT BUYERGB, DDJTELNO FROM BAS_MCBUYER WHERE BUYERCD = 'C0003'"),
+                   session.dsTemp());
     EXPECT_EQ(session.dsTemp().text(u"BUYERGB"), u"81");
     EXPECT_EQ(session.dsTemp().text(u"DDJTELNO"), u"010-1234-5678");
-    EXPECT_EQ(rows(QStringLiteral("SELECT YHGG, SUGUMYUL, DEPTNM, CURRMISU FROM BAS_HISTMCBUYER WHERE BUYERCD = 'C0003'")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT YHGG, SUGUMYUL, DEPTNM, CURRMISU FROM BAS_HISTMCBUYER WHERE BUYERCD = 'C0003'")),
               QStringList{QStringLiteral("<null>|<null>|<null>|0")});
+}
+
+// 100 characters of address, and a tax-invoice e-mail of 40 characters (the box shows 30).
+const QString longAddress = QStringLiteral("경기도 용인시 수지구 포은대로 5 한빛빌딩 3층 301호 (어린이집 "
+                                           "정문 옆 계단으로 올라오세요, 주차는 건물 뒤편 "
+                                           "공영주차장과 인근 노상 주차장을 이용해 주십시오 감사합니다!!)");
+const QString longTaxEmail = QStringLiteral("tax.invoice.office.of.a.shop1@example.kr");
+
+TEST_F(AccountTest, ANurseryStoredAsWholesaleSavesAsRetailAndKeepsItsLongValues)
+{
+    ASSERT_EQ(longAddress.size(), 100);
+    ASSERT_EQ(longTaxEmail.size(), 40);
+    start({QStringLiteral("UPDATE BAS_MCBUYER SET BUYERGB = '21', ADDRUP = '%1', ETAXEMAIL = '%2' "
+                          "WHERE BUYERCD = 'C0003';\nCOMMIT;\n")
+               .arg(longAddress, longTaxEmail)});
+    ClientSession session;
+    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3")));
+    TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
+    openRecord(window, session);
+    window.show();
+    EXPECT_EQ(window.cbBUYERGB()->currentText(), u"도매거래처");
+    QLineEdit *name = window.field(QStringLiteral("txtBUYERNM"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(window.cbBUYERGB()->currentText(), u"소매거래처");
+    window.field(QStringLiteral("txtDDJTELNO"))->setText(QStringLiteral("010-9876-5432"));
+    QTest::mouseClick(window.btnSave(), Qt::LeftButton);
+    EXPECT_TRUE(m_watcher.boxes().isEmpty()) << m_watcher.texts().join(u'\n').toStdString();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT BUYERGB, ADDRUP, ETAXEMAIL, DDJTELNO FROM BAS_MCBUYER WHERE BUYERCD = 'C0003'")),
+              QStringList{QStringLiteral("81|") + longAddress + u'|' + longTaxEmail +
+                          QStringLiteral("|010-9876-5432")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT BUYERGB, NEWBUYERNM FROM BAS_HISTMCBUYER WHERE BUYERCD = 'C0003'")),
+              QStringList{QStringLiteral("21|마바어린이집")});
+}
+
+TEST_F(AccountTest, ASaveTheGuardsRefuseLeavesNoHistoryRow)
+{
+    start({QStringLiteral("UPDATE BAS_MCBUYER SET BUYERGB = '21' WHERE BUYERCD = 'C0003';\nCOMMIT;\n")});
+    ClientSession session;
+    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3")));
+    TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
+    openRecord(window, session);
+    window.show();
+    // While the window is open the supplier renames the shop: its name no longer makes it retail.
+    EXPECT_EQ(rows(QStringLiteral("UPDATE BAS_MCBUYER SET BUYERNM = '마바문구' WHERE BUYERCD = 'C0003' "
+                                  "RETURNING BUYERNM")),
+              QStringList{QStringLiteral("마바문구")});
+    QLineEdit *name = window.field(QStringLiteral("txtBUYERNM"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_FALSE(window.save());
+    ASSERT_EQ(m_watcher.boxes().size(), 1);
+    EXPECT_EQ(m_watcher.boxes().at(0).caption, u"Error");
+    EXPECT_TRUE(m_watcher.boxes().at(0).text.contains(QStringLiteral("BUYERGB")))
+        << m_watcher.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM BAS_HISTMCBUYER WHERE BUYERCD = 'C0003'")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT BUYERGB, BUYERNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0003'")),
+              QStringList{QStringLiteral("21|마바문구")});
 }
 
 TEST(CustomerType, NamesOfSchoolsAndNurseriesMakeARetailCustomer)
@@ -137,8 +205,10 @@ TEST(CustomerType, NamesOfSchoolsAndNurseriesMakeARetailCustomer)
         const char16_t *name;
         CustomerType expected;
     } cases[] = {
-        {u"  해맑은어린이집 ", CustomerType::Retail}, {u"수학학원", CustomerType::Retail},
-        {u"별빛유치원", CustomerType::Retail},        {u"가나문구", CustomerType::Wholesale},
+        {u"  해맑은어린이집 ", CustomerType::Retail},
+        {u"수학학원", CustomerType::Retail},
+        {u"별빛유치원", CustomerType::Retail},
+        {u"가나문구", CustomerType::Wholesale},
     };
     for (const auto &c : cases)
         EXPECT_EQ(customerTypeAfterName(QString::fromUtf16(c.name), CustomerType::Wholesale), c.expected);
@@ -156,21 +226,24 @@ TEST(CustomerType, NamesOfSchoolsAndNurseriesMakeARetailCustomer)
                  {"81", CustomerType::Retail, "81"},    {"31", CustomerType::Retail, "81"},
                  {"81", CustomerType::Wholesale, "21"}, {"", CustomerType::Wholesale, "21"}};
     for (const auto &c : codes)
-        EXPECT_EQ(savedTypeCode(QString::fromLatin1(c.stored), c.shown), QString::fromLatin1(c.written)) << c.stored;
+        EXPECT_EQ(savedTypeCode(QString::fromLatin1(c.stored), c.shown), QString::fromLatin1(c.written))
+            << c.stored;
 }
 
 TEST_F(AccountTest, AShopOfAnotherKindKeepsItsKindWhenItSaves)
 {
     // Kinds other than 21 and 81 exist in suppliers' data; the guards refuse any change of kind.
-    start({QStringLiteral("UPDATE BAS_MCBUYER SET BUYERGB = '22', KUKGACD = 'KOR', PAYDW = 'KRW' WHERE BUYERCD = 'C0001';\n"
-                          "COMMIT;\n")});
+    start({QStringLiteral(
+        "UPDATE BAS_MCBUYER SET BUYERGB = '22', KUKGACD = 'KOR', PAYDW = 'KRW' WHERE BUYERCD = 'C0001';\n"
+        "COMMIT;\n")});
     ClientSession session;
     ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     window.field(QStringLiteral("txtDDJNM"))->setText(QStringLiteral("김담당"));
     EXPECT_TRUE(window.save()) << m_watcher.texts().join(u'\n').toStdString();
-    session.RunSql(QStringLiteral("SELECT BUYERGB, DDJNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"), session.dsTemp());
+    session.RunSql(QStringLiteral("SELECT BUYERGB, DDJNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"),
+                   session.dsTemp());
     EXPECT_EQ(session.dsTemp().text(u"BUYERGB"), u"22");
     EXPECT_EQ(session.dsTemp().text(u"DDJNM"), u"김담당");
 }
@@ -183,6 +256,13 @@ TEST_F(AccountTest, EnterInTheNameBoxAppliesTheTypeRule)
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     window.show();
+    window.activateWindow();
+    // Entering an e-mail box asks that box, which the input method reads, for alphanumeric input.
+    QLineEdit *mail = window.field(QStringLiteral("txtDDJEMAIL"));
+    mail->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return mail->hasFocus(); }, 5000));
+    EXPECT_TRUE(mail->inputMethodHints().testFlag(Qt::ImhPreferLatin));
+    EXPECT_FALSE(window.inputMethodHints().testFlag(Qt::ImhPreferLatin));
     QLineEdit *name = window.field(QStringLiteral("txtBUYERNM"));
     name->setText(QStringLiteral("가나어린이집"));
     name->setFocus();

@@ -3,6 +3,7 @@
 #include "app/singleinstance.h"
 #include "app/windowdocking.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,29 @@ TEST(SingleInstance, ASecondCopyIsSeenAndAStaleLockIsNot)
     SingleInstance again(dir.path());
     EXPECT_FALSE(again.isSecond());
     EXPECT_EQ(SingleInstance::alreadyRunningText(QStringLiteral("kestrel")), u"kestrel가 이미 실행 중입니다");
+}
+
+TEST(SingleInstance, EachUserHasALockOfItsOwn)
+{
+    // Two users are two runtime folders; a copy of one never makes the other's a second copy.
+    QTemporaryDir alice;
+    QTemporaryDir bob;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", alice.path().toLocal8Bit());
+    EXPECT_EQ(SingleInstance::userLockFolder(), alice.path());
+    SingleInstance aliceFirst;
+    EXPECT_FALSE(aliceFirst.isSecond());
+    EXPECT_TRUE(QFile::exists(alice.path() + QStringLiteral("/KDESK.lock")));
+    qputenv("XDG_RUNTIME_DIR", bob.path().toLocal8Bit());
+    SingleInstance bobFirst;
+    EXPECT_FALSE(bobFirst.isSecond());
+    qputenv("XDG_RUNTIME_DIR", alice.path().toLocal8Bit());
+    SingleInstance aliceSecond;
+    EXPECT_TRUE(aliceSecond.isSecond());
+    if (saved.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 } // namespace

@@ -77,7 +77,8 @@ TEST_F(MainWindowTest, DemoLoginFillsTheStatusPanelsAndTheLoginState)
     EXPECT_EQ(bar->text(MainStatusBar::User), u"다라서점(본점)");
     EXPECT_EQ(bar->text(MainStatusBar::Registration), u"211-86-00002");
     EXPECT_EQ(bar->text(MainStatusBar::Representative), u"박다라");
-    EXPECT_EQ(bar->text(MainStatusBar::Date), QDate::currentDate().toString(QStringLiteral("yyyy년 MM월 dd일")));
+    EXPECT_EQ(bar->text(MainStatusBar::Date),
+              QDate::currentDate().toString(QStringLiteral("yyyy년 MM월 dd일")));
     EXPECT_FALSE(bar->text(MainStatusBar::Machine).isEmpty());
     EXPECT_EQ(main.amDBR()->count(), 2);
     EXPECT_EQ(main.categories().at(0).middleCodes.size(), 2);
@@ -116,6 +117,26 @@ TEST_F(MainWindowTest, ThreeWrongPasswordsCountOneAndTwoThenEndTheProgram)
     EXPECT_EQ(m_watcher.texts(), (QStringList{loginmsg::wrongPassword(1), loginmsg::wrongPassword(2),
                                               loginmsg::wrongPasswordFinal()}));
     EXPECT_EQ(m_watcher.boxes().at(0).caption, u"Selwyn");
+    EXPECT_FALSE(main.isLoggedIn());
+}
+
+TEST(MainWindowLogin, AnUnavailableDatabaseShowsTheReasonCountsNothingAndKeepsTheDialog)
+{
+    test::TestGateway gateway;
+    const QString missing = QStringLiteral("/nonexistent-kestrel-folder/none.fdb");
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--database"), missing}, {}}))
+        << gateway.errorString().toStdString();
+    test::ProgramFolderFixture folder(gateway.port());
+    ModalWatcher watcher;
+    TfrmMain main;
+    // Three tries: each reaches the gateway, none is a wrong password, so none ends the program.
+    const LoginDriver::Attempt good{QStringLiteral("shop1"), QStringLiteral("pass1")};
+    LoginDriver driver(watcher, {good, good, good});
+    EXPECT_FALSE(main.FormCreate());
+    EXPECT_FALSE(driver.programEnded());
+    const QString reason = test::shown(loginmsg::notChecked(QStringLiteral("the database is not available")));
+    EXPECT_EQ(watcher.texts(), (QStringList{reason, reason, reason}));
+    EXPECT_EQ(watcher.boxes().at(0).caption, loginmsg::connectionErrorCaption());
     EXPECT_FALSE(main.isLoggedIn());
 }
 
@@ -168,7 +189,8 @@ TEST_F(MainWindowTest, CartButtonsFollowCartCnt)
     for (const Case &c : {Case{"3", 3, true, true}, Case{"9", 9, true, true}, Case{"drei", 1, true, false},
                           Case{"40", 15, false, true}}) {
         SCOPED_TRACE(c.setting);
-        m_folder.write(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartCnt, QString::fromLatin1(c.setting));
+        m_folder.write(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartCnt,
+                       QString::fromLatin1(c.setting));
         TfrmMain main;
         LoginDriver driver(m_watcher, {{QStringLiteral("shop1"), QStringLiteral("pass1")}});
         ASSERT_TRUE(main.FormCreate());
@@ -180,6 +202,36 @@ TEST_F(MainWindowTest, CartButtonsFollowCartCnt)
         EXPECT_EQ(main.btnAdd()->isEnabled(), c.add);
         EXPECT_EQ(main.btnDel()->isEnabled(), c.del);
     }
+}
+
+TEST(MainWindowStart, AServerErrorWhileLoadingLeavesTheClockTheWatchdogAndTheCartButtonsRunning)
+{
+    // The category menu cannot be read; everything after it at start-up must still happen.
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{},
+                               {QStringLiteral("REVOKE SELECT ON BAS_DBRCODE FROM ROLE KESTREL_CLIENT;\n"
+                                               "COMMIT;\n")}}))
+        << gateway.errorString().toStdString();
+    test::ProgramFolderFixture folder(gateway.port());
+    folder.write(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartCnt, QStringLiteral("3"));
+    ModalWatcher watcher;
+    TfrmMain main;
+    LoginDriver driver(watcher, {{QStringLiteral("shop1"), QStringLiteral("pass1")}});
+    ASSERT_TRUE(main.FormCreate());
+    ASSERT_EQ(watcher.boxes().size(), 1);
+    EXPECT_EQ(watcher.boxes().at(0).caption, u"Error");
+    EXPECT_TRUE(watcher.boxes().at(0).text.contains(QStringLiteral("BAS_DBRCODE")))
+        << watcher.texts().join(u'|').toStdString();
+    EXPECT_EQ(main.amDBR()->count(), 0);
+    EXPECT_TRUE(main.cartButton(3)->isVisibleTo(&main));
+    EXPECT_FALSE(main.cartButton(4)->isVisibleTo(&main));
+    EXPECT_EQ(main.CartCount(), 3);
+    EXPECT_TRUE(main.Timer1().isActive());
+    EXPECT_TRUE(main.tmrReSYS().isActive());
+    // The clock panel moves on.
+    const QString time = main.SBar()->text(MainStatusBar::Time);
+    EXPECT_TRUE(test::waitFor([&] { return main.SBar()->text(MainStatusBar::Time) != time; }, 3000));
+    EXPECT_EQ(watcher.boxes().size(), 1);
 }
 
 TEST_F(MainWindowTest, BusinessDateRollsOverAtMidnightAlsoAfterAMissedTick)

@@ -53,6 +53,12 @@ private:
     int m_requests = 0;
 };
 
+// The executable suffix of the platform, as the updater's own name carries it.
+QString executableSuffix()
+{
+    return QString(UpdateCheck::updaterFileName()).remove(QStringLiteral("KSUpdater"));
+}
+
 class UpdateCheckTest : public ::testing::Test
 {
 protected:
@@ -80,7 +86,10 @@ protected:
     {
         return UpdateCheck(parameter, m_actions).run();
     }
-    bool descriptionWritten() const { return QFile::exists(m_folder.path() + QStringLiteral("temp/KSUpdate.ini")); }
+    bool descriptionWritten() const
+    {
+        return QFile::exists(m_folder.path() + QStringLiteral("temp/KSUpdate.ini"));
+    }
 
     test::ProgramFolderFixture m_folder;
     UpdateServer m_server;
@@ -154,16 +163,49 @@ TEST_F(UpdateCheckTest, AnswersWithoutAUsableBodyWriteNoFileAndAskNothing)
     }
 }
 
-TEST_F(UpdateCheckTest, AMissingUpdaterIsReportedAndTheProgramStarts)
+TEST_F(UpdateCheckTest, AnUpdaterThatDoesNotStartIsReportedAndLeavesNoUpdateFlag)
 {
-    m_server.serveVersion("17.07.01");
+    // Missing, or present but refusing to start: the program starts normally and no update is
+    // recorded as running.
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        m_errors.clear();
+        m_started.clear();
+        m_folder.write(ini::KDeskIni, ini::section::Update, ini::key::Work, QStringLiteral("False"));
+        if (present) {
+            QFile updater(m_folder.path() + UpdateCheck::updaterFileName());
+            ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+        }
+        m_actions.startUpdater = [this](const QString &program) {
+            m_started.append(program);
+            return false;
+        };
+        m_server.serveVersion("17.07.01");
+        m_answer = true;
+        EXPECT_EQ(run(), UpdateCheck::Outcome::StartProgram);
+        EXPECT_EQ(m_errors, QStringList{UpdateCheck::updaterMissingText()});
+        EXPECT_EQ(m_started.size(), present ? 1 : 0);
+        EXPECT_EQ(ReadAboutIni(ini::KDeskIni, ini::section::Update, ini::key::Work), u"False");
+        EXPECT_TRUE(QFile::exists(m_folder.path() + QStringLiteral("temp/KDesk170620") + executableSuffix()));
+    }
+}
+
+TEST_F(UpdateCheckTest, AVersionWithLeadingZerosKeepsItsDigitsInFileNames)
+{
+    installed(QStringLiteral("07.01.01"));
+    for (const char *name : {"070101.zip", "70101.zip", "KSUpdater"}) {
+        QFile file(m_folder.path() + QString::fromLatin1(name) +
+                   (qstrcmp(name, "KSUpdater") == 0 ? executableSuffix() : QString()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    m_server.serveVersion("07.02.01");
     m_answer = true;
-    EXPECT_EQ(run(), UpdateCheck::Outcome::StartProgram);
-    EXPECT_EQ(m_errors, QStringList{UpdateCheck::updaterMissingText()});
-    EXPECT_TRUE(m_started.isEmpty());
+    EXPECT_EQ(run(), UpdateCheck::Outcome::EndForUpdate);
+    EXPECT_FALSE(QFile::exists(m_folder.path() + QStringLiteral("070101.zip")));
+    EXPECT_TRUE(QFile::exists(m_folder.path() + QStringLiteral("70101.zip")));
+    EXPECT_TRUE(QFile::exists(m_folder.path() + QStringLiteral("temp/KDesk070101") + executableSuffix()));
+    EXPECT_FALSE(QFile::exists(m_folder.path() + QStringLiteral("temp/KDesk70101") + executableSuffix()));
     EXPECT_EQ(ReadAboutIni(ini::KDeskIni, ini::section::Update, ini::key::Work), u"True");
-    EXPECT_TRUE(QFile::exists(m_folder.path() + QStringLiteral("temp/KDesk170620") +
-                              QString(UpdateCheck::updaterFileName()).remove(QStringLiteral("KSUpdater"))));
 }
 
 TEST_F(UpdateCheckTest, YesStartsThePresentUpdaterAndEnds)
@@ -193,6 +235,8 @@ TEST_F(UpdateCheckTest, AVersionRepairedFromTheFileListSkipsTheCheck)
 TEST(UpdateVersion, OnlyDigitsAndDotsAreVersions)
 {
     EXPECT_EQ(UpdateCheck::versionNumber(QStringLiteral("17.06.20")), 170620);
+    EXPECT_EQ(UpdateCheck::versionNumber(QStringLiteral("07.01.01")), 70101);
+    EXPECT_EQ(UpdateCheck::versionDigits(QStringLiteral("07.01.01")), u"070101");
     EXPECT_FALSE(UpdateCheck::versionNumber(QStringLiteral("17.06.2a")));
     EXPECT_FALSE(UpdateCheck::versionNumber(QStringLiteral("")));
     EXPECT_FALSE(UpdateCheck::versionNumber(QStringLiteral("-1")));

@@ -49,8 +49,8 @@ TEST(Scrambler, TextValuesComeBackThroughTheHexForm)
 
 TEST(Scrambler, FirstCipherByteIsThePlainByteUnderTheStartKey)
 {
-    // The same key byte (the high byte of the start key) for every first plain byte.
-    const quint8 key = quint8(scrambleBytes(QByteArray(1, '\0')).at(0));
+    // The same key byte, the high byte of our start key 5A3C, for every first plain byte.
+    const quint8 key = 0x5A;
     for (int p = 0; p < 256; ++p)
         EXPECT_EQ(quint8(scrambleBytes(QByteArray(1, char(p))).at(0)), quint8(p ^ key)) << p;
 }
@@ -96,14 +96,56 @@ TEST(Scrambler, HexTextToStrReadsPairs)
     EXPECT_EQ(StrToHexText(QByteArray::fromHex("00ff7f10")), u"00FF7F10");
 }
 
-TEST(Scrambler, DamagedValuesDecipherToEmptyText)
+TEST(Scrambler, KnownValuesHaveTheirFixedCipherText)
 {
-    const QString good = EncodePassword(u"secret");
-    const QString damaged[] = {good.chopped(1), good + u'A', u"XYZW" + good,
-                               good.left(4) + u"  " + good.mid(4), QStringLiteral("10.0.0.1")};
-    for (const QString &text : damaged) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(DecodePassword(text), QString());
+    // Written out once from the algorithm and our three constants (start key 5A3C, multiplier B7E5,
+    // addend 3D19), with the code page 949 bytes of the Hangul value; values stored by installations
+    // must keep deciphering, so these never change.
+    const struct
+    {
+        const char16_t *plain;
+        const char *cp949;
+        const char16_t *scrambled;
+    } cases[] = {
+        {u"", "", u""},
+        {u"A", "41", u"1B"},
+        {u"pass1", "7061737331", u"2A65AE0F13"},
+        {u"55200,55201", "35353230302C3535323031", u"6FA0C19902917DFD72586D"},
+        {u"gateway.example.kr", "676174657761792E6578616D706C652E6B72",
+         u"3DCB9C36E41B2B9FFE50DF301782DDC4FBCB"},
+        {u"비밀번호똠1234", "BAF1B9D0B9F8C8A38C6331323334", u"E0304826DF4B2ACC1E0B0BD18034"},
+    };
+    for (const auto &c : cases) {
+        const QString plain = QString::fromUtf16(c.plain);
+        SCOPED_TRACE(plain.toStdString());
+        const QByteArray bytes = QByteArray::fromHex(c.cp949);
+        EXPECT_EQ(StrToHexText(scrambleBytes(bytes)), QString::fromUtf16(c.scrambled));
+        EXPECT_EQ(EncodePassword(plain), QString::fromUtf16(c.scrambled));
+        EXPECT_EQ(DecodePassword(QString::fromUtf16(c.scrambled)), plain);
+    }
+    EXPECT_EQ(StrToHexText(scrambleBytes(QByteArray(4, '\0'))), u"5A7F1364");
+    EXPECT_EQ(StrToHexText(scrambleBytes(QByteArray(4, '\xFF'))), u"A5A0525A");
+}
+
+TEST(Scrambler, AnOddDigitIsDroppedAndNonHexTextDeciphersToEmpty)
+{
+    const struct
+    {
+        const char16_t *scrambled;
+        const char16_t *plain;
+    } cases[] = {
+        {u"2A65AE0F13", u"pass1"},
+        {u"2A65AE0F1", u"pass"},
+        {u"2A65AE0F13F", u"pass1"},
+        {u"2a65ae0f13", u"pass1"},
+        {u"1", u""},
+        {u"XYZW2A65AE0F13", u""},
+        {u"2A65  AE0F13", u""},
+        {u"10.0.0.1", u""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.scrambled).toStdString());
+        EXPECT_EQ(DecodePassword(QString::fromUtf16(c.scrambled)), QString::fromUtf16(c.plain));
     }
 }
 
@@ -134,6 +176,8 @@ TEST(Scrambler, CipherToolWritesWhatTheProgramReads)
         const auto decode = runCipher({QStringLiteral("-d"), scrambled});
         EXPECT_EQ(QString::fromUtf8(decode->readAllStandardOutput()).trimmed(), value);
     }
+    const auto known = runCipher({QStringLiteral("pass1")});
+    EXPECT_EQ(QString::fromUtf8(known->readAllStandardOutput()).trimmed(), u"2A65AE0F13");
     const auto damaged = runCipher({QStringLiteral("--decode"), QStringLiteral("XYZ1")});
     EXPECT_EQ(damaged->exitCode(), 1);
     EXPECT_TRUE(damaged->readAllStandardOutput().isEmpty());

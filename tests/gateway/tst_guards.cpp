@@ -791,6 +791,33 @@ TEST_F(Guards, TheRecordSaveKeepsTheStoredCustomerType)
         QStringLiteral("81최담당"));
 }
 
+TEST_F(Guards, TheCustomerTypeTakesOnlyWhatTheStoredNameGives)
+{
+    // 마바어린이집 stored as wholesale: its name makes it retail (81), and nothing else is accepted.
+    auto maintenance = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(maintenance);
+    const ExecResult stored =
+        maintenance->exec(QStringLiteral("UPDATE BAS_MCBUYER SET BUYERGB = '21' WHERE BUYERCD = 'C0003'"));
+    ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+    auto shop3 = gateway.connect(QStringLiteral("shop3"), QStringLiteral("pass3"));
+    ASSERT_TRUE(shop3);
+    const struct
+    {
+        const char *buyerGb;
+        bool accepted;
+        const char *after;
+    } cases[] = {{"22", false, "21"}, {"11", false, "21"}, {"81", true, "81"}, {"21", false, "81"}};
+    for (const auto &c : cases) {
+        const ExecResult result =
+            shop3->exec(QStringLiteral("UPDATE BAS_MCBUYER SET BUYERGB = '%1' WHERE BUYERCD = 'C0003'")
+                            .arg(QLatin1StringView(c.buyerGb)));
+        EXPECT_EQ(result.ok, c.accepted) << c.buyerGb << ": " << result.error.toStdString();
+        EXPECT_EQ(valueOf(*shop3, QStringLiteral("SELECT BUYERGB FROM BAS_MCBUYER WHERE BUYERCD = 'C0003'")),
+                  QLatin1StringView(c.after))
+            << c.buyerGb;
+    }
+}
+
 TEST_F(Guards, AShopWritesMessagesCounterAndNameOnItsSalesVoucher)
 {
     const QString where = QStringLiteral(" WHERE JPNO = ") + sqlQuote(ownSale);

@@ -59,6 +59,26 @@ TEST(Login, TheGatewayDecidesWhoIsWho)
         EXPECT_EQ(result.ok, c.ok) << c.login << "/" << c.password << ": " << result.message.toStdString();
         EXPECT_EQ(result.role, QString::fromUtf8(c.role)) << c.login;
         EXPECT_EQ(result.buyerCode, QString::fromUtf8(c.buyer)) << c.login;
+        // Every refusal reads the same: an unknown ID is not told from a wrong password.
+        EXPECT_EQ(result.refused, !c.ok) << c.login;
+        EXPECT_EQ(result.message, c.ok ? QString() : QStringLiteral("login refused")) << c.login;
+    }
+}
+
+TEST(Login, ALoginTheDatabaseCannotCheckIsAFailureNotARefusal)
+{
+    test::TestGateway gateway;
+    const QString missing = QStringLiteral("/nonexistent-kestrel-folder/none.fdb");
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--database"), missing}, {}}))
+        << gateway.errorString().toStdString();
+    GatewayClient client;
+    ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), gateway.port()));
+    // Twice on one connection: a failure leaves no login pending, so it may be tried again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const LoginResult result = client.login(QStringLiteral("shop1"), QStringLiteral("pass1"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.refused);
+        EXPECT_EQ(result.message, u"the database is not available");
     }
 }
 

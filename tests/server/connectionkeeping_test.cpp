@@ -8,6 +8,9 @@
 #include "support/testgateway.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -34,7 +37,12 @@ TEST(ConnectionKeeping, ADroppedGatewayIsReportedOnceAndTheSessionComesBackByIts
     EXPECT_EQ(watcher.boxes().at(0).text, loginmsg::disconnected());
     EXPECT_EQ(watcher.boxes().at(0).caption, loginmsg::disconnectedCaption());
     // Reconnects keep failing while the gateway is down; the notice is not repeated.
-    QTest::qWait(2 * ConnectionKeeper::reconnectDelayMs + 1000);
+    QSignalSpy reconnects(&main.keeper().tmrConnect(), &QTimer::timeout);
+    ASSERT_TRUE(
+        test::waitFor([&] { return reconnects.size() >= 2; }, 3 * ConnectionKeeper::reconnectDelayMs));
+    // The second failed attempt has reported its disconnect once the socket is inactive again.
+    ASSERT_TRUE(test::waitFor([&] { return !session.connection().isActive(); }, 5000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(watcher.boxes().size(), 1);
     EXPECT_FALSE(main.keeper().isConnected());
 
@@ -48,6 +56,58 @@ TEST(ConnectionKeeping, ADroppedGatewayIsReportedOnceAndTheSessionComesBackByIts
                    session.dsTemp());
     EXPECT_EQ(session.dsTemp().text(u"BUYERNM"), u"가나문구");
     EXPECT_EQ(watcher.boxes().size(), 1);
+}
+
+TEST(ConnectionKeeping, ARefusedLoginAfterAReconnectIsToldOnceAndStopsTheRetries)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    test::ProgramFolderFixture folder(gateway.port());
+    ModalWatcher watcher;
+    TfrmMain main;
+    bool ended = false;
+    main.setEndProgramAction([&] { ended = true; });
+    LoginDriver driver(watcher, {{QStringLiteral("shop1"), QStringLiteral("pass1")}});
+    ASSERT_TRUE(main.FormCreate());
+    ClientSession &session = main.session();
+
+    gateway.stop();
+    ASSERT_TRUE(test::waitFor([&] { return watcher.boxes().size() == 1; }, 5000));
+    // The password is changed on another PC while this one is cut off.
+    QString output;
+    ASSERT_TRUE(test::TestGateway::runIsql(
+        gateway.databasePath(), gateway.lockDir(),
+        QStringLiteral("UPDATE BAS_MCBUYER SET MALLPW = 'changed' WHERE BUYERCD = 'C0001';\nCOMMIT;\n"),
+        &output))
+        << output.toStdString();
+
+    // The shop is asked to log in again; at that moment nothing retries by itself.
+    bool retrying = true;
+    qsizetype boxesAtLogin = 0;
+    watcher.setDialogHandler([&](QWidget *dialog) {
+        auto *login = qobject_cast<TLogForm *>(dialog);
+        if (!login)
+            return;
+        retrying = main.keeper().tmrConnect().isActive() || main.keeper().isLoggedIn();
+        boxesAtLogin = watcher.boxes().size();
+        login->txtSWNO()->setText(QStringLiteral("shop1"));
+        login->txtPASS()->setText(QStringLiteral("changed"));
+        QTest::mouseClick(login->btnSelect(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(gateway.restart()) << gateway.errorString().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return main.isLoggedIn() && session.connection().isLoggedIn(); },
+                              ConnectionKeeper::reconnectDelayMs + 20000))
+        << watcher.texts().join(u'|').toStdString();
+    EXPECT_FALSE(retrying);
+    EXPECT_EQ(boxesAtLogin, 2);
+    EXPECT_EQ(watcher.texts(),
+              (QStringList{loginmsg::disconnected(), test::shown(loginmsg::reloginRefused())}));
+    EXPECT_EQ(gateway.log().count(QStringLiteral("login refused")), 1) << gateway.log().toStdString();
+    EXPECT_FALSE(ended);
+    session.RunSql(QStringLiteral("SELECT BUYERNM FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'"),
+                   session.dsTemp());
+    EXPECT_EQ(session.dsTemp().text(u"BUYERNM"), u"가나문구");
+    EXPECT_EQ(session.state().LoginPw, u"changed");
 }
 
 TEST(ConnectionKeeping, ASinglePortNeverOffersTheAlternativePort)
