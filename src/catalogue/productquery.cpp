@@ -198,7 +198,7 @@ QList<SearchStep> ProductQuery::singleWordSteps(const QString &rawWord, const Ca
     const QString word = trimBlanks(rawWord);
     const QString upper = word.toUpper();
     const bool numeric = readsAsNumber(word);
-    const auto itemNumbers = [&](int count) {
+    const auto itemNumbers = [&](int count) -> QString {
         QStringList tests;
         for (int i = 1; i <= count; ++i)
             tests.append(QStringLiteral("a.PUMBUN%1 = ").arg(i) + SqlQuote(upper));
