@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,17 @@ bool CatalogueSession::start(const QString &login, const QString &password, cons
     fillCustomerState(m_session.dsMain(), password, m_session.state(), m_session.panels());
     m_session.state().Pumbun15 = probePumbun15(m_session);
     return true;
+}
+
+QStringList CatalogueSession::blobRequests()
+{
+    const QString log = m_gateway.log();
+    static const QRegularExpression blob(QStringLiteral("BLOB x\\d+"));
+    QStringList requests;
+    for (auto it = blob.globalMatch(log, m_logSeen); it.hasNext();)
+        requests.append(it.next().captured());
+    m_logSeen = log.size();
+    return requests;
 }
 
 CatalogueFlags CatalogueSession::flags() const

@@ -30,11 +30,14 @@ public:
     CatalogueFlags flags() const;
     SqlRunner runner();
     QString programFolder() const { return m_folder.path() + u'/'; }
+    // The BLOB requests the gateway logged since the last call, as "BLOB xN" each.
+    QStringList blobRequests();
 
 private:
     TestGateway m_gateway;
     ClientSession m_session;
     QTemporaryDir m_folder;
+    qsizetype m_logSeen = 0;
 };
 
 // The PDCODE/SEQNO of every row of a dataset, "PDCODE/SEQNO" in row order.

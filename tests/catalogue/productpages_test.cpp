@@ -189,7 +189,6 @@ test::CatalogueSession *ProductArea::s_shop = nullptr;
 TEST_F(ProductArea, HundredTwentyRowsMakeThreePagesOfCardsWithTheirPictures)
 {
     ASSERT_GT(test::pngPicture(120, 90, QColor(40, 90, 200)).size(), 256) << "the pictures must travel by handle";
-    ServerConnection &connection = s_shop->session().connection();
     showCategory(QStringLiteral("004120"));
     EXPECT_EQ(buttonCaptions(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     QList<ProductCard *> cards = m_view->cards();
@@ -208,13 +207,11 @@ TEST_F(ProductArea, HundredTwentyRowsMakeThreePagesOfCardsWithTheirPictures)
     EXPECT_EQ(m_view->pageButtons().at(0)->styleSheet().contains(QStringLiteral("#ff0000")), true);
     EXPECT_FALSE(m_view->pageButtons().at(1)->styleSheet().contains(QStringLiteral("#ff0000")));
 
-    // Page 3 through its button: the last 20 rows; only its own pictures travel, in one answer.
-    const qint64 before = connection.bytesReceived();
+    // Page 3 through its button: the last 20 rows; only its own pictures travel, in one request.
+    s_shop->blobRequests();
     QTest::mouseClick(m_view->pageButtons().at(2), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view->picturesPending(); }, 10000));
-    const qint64 pictureBytes = test::pngPicture(120, 90, QColor(40, 90, 200)).size();
-    EXPECT_GE(connection.bytesReceived() - before, 20 * pictureBytes);
-    EXPECT_LT(connection.bytesReceived() - before, 30 * pictureBytes);
+    EXPECT_EQ(s_shop->blobRequests(), QStringList{QStringLiteral("BLOB x20")});
     cards = m_view->cards();
     ASSERT_EQ(cards.size(), 20);
     EXPECT_EQ(cards.first()->row().text(CatalogueRow::PRODNM), u"Item 004120-101");
@@ -222,9 +219,8 @@ TEST_F(ProductArea, HundredTwentyRowsMakeThreePagesOfCardsWithTheirPictures)
     EXPECT_TRUE(cards.first()->hasPicture());
 
     // Back on page 1 the pictures travel again: the dataset let go of them when the page went.
-    const qint64 beforeBack = connection.bytesReceived();
     showPage(1);
-    EXPECT_GE(connection.bytesReceived() - beforeBack, 50 * pictureBytes);
+    EXPECT_EQ(s_shop->blobRequests(), QStringList{QStringLiteral("BLOB x50")});
     m_pnRight.resize(1000, 700);
     EXPECT_TRUE(m_pnRight.grab().save(test::screenshotFolder() + QStringLiteral("/cards-page.png")));
 }
