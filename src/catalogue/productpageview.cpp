@@ -7,6 +7,7 @@
 #include "server/sqlgateway.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -112,6 +113,9 @@ void ProductPageView::ShowProductPage(int page)
     m_page = page;
     if (!m_dataset.isActive() || m_dataset.isEmpty())
         return;
+    // At the window's first show its layout may not have given the area its width yet.
+    if (QLayout *layout = m_pnRight->window()->layout())
+        layout->activate();
     const QList<int> rows = productpages::pageRows(m_dataset, page);
     const QList<QPoint> positions = productpages::cardPositions(int(rows.size()), m_pnRight->width());
     int bottom = 0;

@@ -51,6 +51,8 @@ protected:
         if (!main.FormCreate())
             return false;
         m_watcher.setDialogHandler({});
+        // The login maximizes the window on the small offscreen screen; the tests use the design size.
+        main.setWindowState(Qt::WindowNoState);
         main.resize(1048, 740);
         main.show();
         return QTest::qWaitForWindowExposed(&main) && waitForPictures(main);
@@ -163,6 +165,9 @@ TEST_F(CatalogueWindow, SearchWithinResultsAndWordRemoval)
     EXPECT_EQ(cardNames(main), (QStringList{QStringLiteral("Blue Pen"), QStringLiteral("Red Pen"),
                                             QStringLiteral("pen holder RED")}));
     EXPECT_TRUE(main.txtInput()->text().isEmpty());
+    // The product area of a 1048-pixel window holds two cards a row.
+    EXPECT_EQ(main.pnRight()->width(), 918);
+    EXPECT_EQ(main.catalogue()->pages()->cards().at(1)->pos(), QPoint(350, 20));
     type(main, QStringLiteral("red"));
     EXPECT_EQ(listedWords(main), (QStringList{QStringLiteral("pen"), QStringLiteral("red")}));
     EXPECT_EQ(cardNames(main), (QStringList{QStringLiteral("Red Pen"), QStringLiteral("pen holder RED")}));
@@ -211,6 +216,7 @@ TEST_F(CatalogueWindow, DetailWindowAmountPicturesEscapeAndCart)
     QSignalSpy cartWindow(main.catalogue(), &CatalogueBrowser::cartWindowRequested);
 
     // 젤러펜 볼펜 at 1,200 for this shop: quantity 3 makes 3,600원; Escape in the quantity box closes.
+    main.cbFindIN()->setChecked(false);
     type(main, QStringLiteral("PEN-05-BK"));
     ProductCard *pen = cardNamed(main, QStringLiteral("젤러펜 볼펜"));
     ASSERT_NE(pen, nullptr);
