@@ -1,5 +1,6 @@
 #include "catalogue/cataloguebrowser.h"
 
+#include "catalogue/catalogueui.h"
 #include "catalogue/categorymenu.h"
 #include "catalogue/productcard.h"
 #include "catalogue/productpageview.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr QSize waitPanelSize(280, 46);
 constexpr unsigned waitPanelColour = 13890546; // a Windows colour number, 0x00BBGGRR
 constexpr QStringView pictureField = u"IMGNY";
-
-QString windowsColour(unsigned bgr)
-{
-    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff)).name();
-}
 
 QString searchFailedText(const QString &error)
 {
@@ -73,7 +69,7 @@ CatalogueBrowser::CatalogueBrowser(ClientSession &session, const CatalogueContro
     controls.pnWait->setFixedSize(waitPanelSize);
     controls.pnWait->setAlignment(Qt::AlignCenter);
     controls.pnWait->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    controls.pnWait->setStyleSheet(QStringLiteral("background: %1;").arg(windowsColour(waitPanelColour)));
+    controls.pnWait->setStyleSheet(QStringLiteral("background: %1;").arg(catalogueui::windowsColour(waitPanelColour).name()));
 }
 
 CatalogueBrowser::~CatalogueBrowser() = default;

@@ -3,18 +3,16 @@
 #include "config/programfolder.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QLabel>
 #include <QSpinBox>
 
 namespace kestrel::catalogueui {
 
-namespace {
-// A Windows colour number is 0x00BBGGRR.
-QString cssColour(unsigned bgr)
+QColor windowsColour(unsigned bgr)
 {
-    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff)).name();
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
 }
-} // namespace
 
 QImage noImage()
 {
@@ -48,7 +46,23 @@ void setUpQuantityBox(QSpinBox *box)
     box->setAlignment(Qt::AlignCenter);
     box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     box->setToolTip(QStringLiteral("수량 선택"));
-    box->setStyleSheet(QStringLiteral("QSpinBox:focus { background: %1; }").arg(cssColour(focusedColour)));
+    box->installEventFilter(new FocusColour(box));
+}
+
+FocusColour::FocusColour(QWidget *box)
+    : QObject(box)
+    , m_normal(box->palette().color(QPalette::Base))
+{}
+
+bool FocusColour::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        auto *box = static_cast<QWidget *>(watched);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? windowsColour(focusedColour) : m_normal);
+        box->setPalette(palette);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void setUpConsumerPrice(QLabel *label, int pointSize)

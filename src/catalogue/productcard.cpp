@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QEvent>
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -50,8 +51,11 @@ ProductCard::ProductCard(const CatalogueRow &row, int recordNumber, QWidget *par
     m_imgProd->setAlignment(Qt::AlignCenter);
     m_imgProd->setFocusPolicy(Qt::StrongFocus);
     m_imgProd->setCursor(Qt::PointingHandCursor);
-    m_imgProd->setStyleSheet(QStringLiteral("QLabel { background: #f0f0f0; border: none; } QLabel:hover { border: "
-                                            "1px solid gray; }"));
+    // A light placeholder until the picture arrives.
+    m_imgProd->setAutoFillBackground(true);
+    QPalette placeholder = m_imgProd->palette();
+    placeholder.setColor(QPalette::Window, QColor(240, 240, 240));
+    m_imgProd->setPalette(placeholder);
 
     m_seQty = new QSpinBox(this);
     m_seQty->setObjectName(QStringLiteral("seQty"));
@@ -109,24 +113,53 @@ int ProductCard::quantity() const
     return m_seQty->value();
 }
 
+// The card decodes its picture at the card's size (a JPEG decodes scaled, much faster); the full
+// picture is decoded when asked for, by the detail window.
 void ProductCard::setPicture(const QByteArray &bytes, const QString &hint)
 {
-    QImage image;
-    if (!bytes.isEmpty()) {
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        LoadPictureFromStream(image, buffer, copy.size());
-        m_row.picture = bytes;
-        m_imgProd->setToolTip(hint);
+    QImage shown;
+    m_row.picture = bytes;
+    m_imgProd->setToolTip(bytes.isEmpty() ? QString() : hint);
+    if (bytes.isEmpty()) {
+        shown = catalogueui::noImage();
+        m_pictureSize = shown.size();
     } else {
-        image = catalogueui::noImage();
-        m_imgProd->setToolTip(QString());
+        QBuffer buffer(&m_row.picture);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        m_pictureSize = reader.size();
+        if (m_pictureSize.isValid()) {
+            reader.setScaledSize(m_pictureSize.scaled(m_imgProd->size(), Qt::KeepAspectRatio));
+            shown = reader.read();
+        }
+        if (shown.isNull()) {
+            shown = decodedPicture();
+            m_pictureSize = shown.size();
+        }
     }
-    m_picture = image;
-    m_imgProd->setStyleSheet(QStringLiteral("QLabel { border: none; } QLabel:hover { border: 1px solid gray; }"));
-    m_imgProd->setPixmap(QPixmap::fromImage(
-        image.scaled(m_imgProd->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_hasPicture = true;
+    m_imgProd->setAutoFillBackground(false);
+    if (!shown.isNull())
+        m_imgProd->setPixmap(QPixmap::fromImage(
+            shown.size() == m_imgProd->size() ? shown
+                                              : shown.scaled(m_imgProd->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+QImage ProductCard::decodedPicture() const
+{
+    QImage image;
+    QByteArray copy = m_row.picture;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    LoadPictureFromStream(image, buffer, copy.size());
+    return image;
+}
+
+QImage ProductCard::picture() const
+{
+    if (!m_hasPicture)
+        return {};
+    return m_row.picture.isEmpty() ? catalogueui::noImage() : decodedPicture();
 }
 
 void ProductCard::resetQuantity()
@@ -142,6 +175,9 @@ void ProductCard::enterEvent(QEnterEvent *event)
 
 bool ProductCard::eventFilter(QObject *watched, QEvent *event)
 {
+    // The picture shows a thin border while the mouse is over it.
+    if (watched == m_imgProd && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+        m_imgProd->setFrameShape(event->type() == QEvent::Enter ? QFrame::Box : QFrame::NoFrame);
     if (watched == m_lbName && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         QFont font = m_lbName->font();
         font.setUnderline(event->type() == QEvent::Enter);

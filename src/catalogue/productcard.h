@@ -24,8 +24,10 @@ public:
     const CatalogueRow &row() const { return m_row; }
     int recordNumber() const { return m_recordNumber; }
     int quantity() const;
-    QImage picture() const { return m_picture; }
-    bool hasPicture() const { return !m_picture.isNull(); }
+    // The picture at its own size (the no-picture image for a row without one); null before it came.
+    QImage picture() const;
+    QSize pictureSize() const { return m_pictureSize; }
+    bool hasPicture() const { return m_hasPicture; }
 
     // The row's picture with its bytes (handed on with the row) and its file name as the hint; without
     // bytes the no-picture image with an empty hint.
@@ -53,10 +55,12 @@ protected:
 
 private:
     void buildTexts();
+    QImage decodedPicture() const;
 
     CatalogueRow m_row;
     int m_recordNumber;
-    QImage m_picture;
+    QSize m_pictureSize;
+    bool m_hasPicture = false;
     QLabel *m_imgProd = nullptr;
     QLabel *m_lbName = nullptr;
     QLabel *m_lbSpec = nullptr;

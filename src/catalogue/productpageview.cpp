@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 namespace kestrel {
@@ -33,7 +34,12 @@ ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScro
     , m_pnRight(pnRight)
     , m_sbBody(sbBody)
     , m_pnPage(pnPage)
-{}
+{
+    // One sheet for every page button: the current page in red letters, and the red pressed look of
+    // search results.
+    m_pnPage->setStyleSheet(QStringLiteral("QPushButton[current=\"true\"] { color: #ff0000; } "
+                                           "QPushButton[red=\"true\"]:pressed { background: #ff0000; color: #ff0000; }"));
+}
 
 QList<ProductCard *> ProductPageView::cards() const
 {
@@ -70,15 +76,13 @@ void ProductPageView::BuildPageButtons(int rows, bool red)
 {
     const productpages::PageButtonLayout layout = productpages::pageButtonLayout(rows, m_pnPage->width());
     m_pnPage->setFixedHeight(layout.stripHeight);
-    const QString pressedRed = QStringLiteral("QPushButton:pressed { background: #ff0000; color: #ff0000; }");
     for (int i = 0; i < layout.positions.size(); ++i) {
         auto *button = new QPushButton(QString::number(i + 1), m_pnPage);
         button->setObjectName(QStringLiteral("btnPage") + QString::number(i + 1));
         button->setGeometry(QRect(layout.positions.at(i),
                                   QSize(productpages::pageButtonSize, productpages::pageButtonSize)));
         button->setProperty("red", red);
-        if (red)
-            button->setStyleSheet(pressedRed);
+        button->setProperty("current", false);
         connect(button, &QPushButton::clicked, this, [this, button] { ShowProductPage(button->text().toInt()); });
         button->show();
         m_buttons.append(button);
@@ -104,10 +108,11 @@ void ProductPageView::ShowProductPage(int page)
 {
     for (QPushButton *button : std::as_const(m_buttons)) {
         const bool current = button->text() == QString::number(page);
-        button->setStyleSheet((current ? QStringLiteral("QPushButton { color: #ff0000; } ") : QString()) +
-                              (button->property("red").toBool()
-                                   ? QStringLiteral("QPushButton:pressed { background: #ff0000; color: #ff0000; }")
-                                   : QString()));
+        if (button->property("current").toBool() == current)
+            continue;
+        button->setProperty("current", current);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
     }
     clearCards();
     m_page = page;

@@ -187,8 +187,15 @@ TEST_F(CatalogueWindow, SearchWithinResultsAndWordRemoval)
     type(main, QStringLiteral("item"));
     const QList<QPushButton *> buttons = main.catalogue()->pages()->pageButtons();
     ASSERT_EQ(buttons.size(), 5); // 221 rows
-    EXPECT_TRUE(buttons.last()->styleSheet().contains(QStringLiteral(":pressed { background: #ff0000; color: #ff0000")));
-    EXPECT_TRUE(buttons.first()->styleSheet().contains(QStringLiteral("QPushButton { color: #ff0000; }")));
+    // Pressed, every button of a search result turns red.
+    QTest::mousePress(buttons.last(), Qt::LeftButton);
+    // (the style shades the red a little)
+    const QColor pressed = buttons.last()->grab().toImage().pixelColor(8, 8);
+    EXPECT_GT(pressed.red(), 200);
+    EXPECT_LT(pressed.green(), 120);
+    EXPECT_LT(pressed.blue(), 120);
+    QTest::mouseRelease(buttons.last(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.catalogue()->pages()->currentPage() == 5; }, 5000));
 }
 
 TEST_F(CatalogueWindow, ABarcodeScannerSearchesWithoutTheMouse)

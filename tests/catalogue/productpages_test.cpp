@@ -204,8 +204,10 @@ TEST_F(ProductArea, HundredTwentyRowsMakeThreePagesOfCardsWithTheirPictures)
         EXPECT_EQ(card->picture().size(), QSize(120, 90));
         EXPECT_EQ(card->imgProd()->toolTip(), u"item.png");
     }
-    EXPECT_EQ(m_view->pageButtons().at(0)->styleSheet().contains(QStringLiteral("#ff0000")), true);
-    EXPECT_FALSE(m_view->pageButtons().at(1)->styleSheet().contains(QStringLiteral("#ff0000")));
+    // The current page's button in red letters, the others in the default colour.
+    const QColor red(255, 0, 0);
+    EXPECT_EQ(m_view->pageButtons().at(0)->palette().color(QPalette::ButtonText), red);
+    EXPECT_NE(m_view->pageButtons().at(1)->palette().color(QPalette::ButtonText), red);
 
     // Page 3 through its button: the last 20 rows; only its own pictures travel, in one request.
     s_shop->blobRequests();
@@ -216,6 +218,8 @@ TEST_F(ProductArea, HundredTwentyRowsMakeThreePagesOfCardsWithTheirPictures)
     ASSERT_EQ(cards.size(), 20);
     EXPECT_EQ(cards.first()->row().text(CatalogueRow::PRODNM), u"Item 004120-101");
     EXPECT_EQ(m_view->currentPage(), 3);
+    EXPECT_EQ(m_view->pageButtons().at(2)->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_NE(m_view->pageButtons().at(0)->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
     EXPECT_TRUE(cards.first()->hasPicture());
 
     // Back on page 1 the pictures travel again: the dataset let go of them when the page went.
