@@ -1,6 +1,11 @@
 #include "workload.h"
 
+#include "catalogue/productquery.h"
+
 namespace workload {
+
+using kestrel::CatalogueFlags;
+using kestrel::ProductQuery;
 
 namespace {
 QString quote(const QString &value)
@@ -10,60 +15,25 @@ QString quote(const QString &value)
     return u'\'' + quoted + u'\'';
 }
 
-QString eventPrices()
+// Price level 21 picks the first grade for the normal and the event price; only the main picture.
+ProductQuery shopQuery(const QString &buyerCode, const QString &today)
 {
-    QStringList grades;
-    for (int i = 1; i <= 10; ++i)
-        grades.append(QStringLiteral("Coalesce(q.PMDG%1, 0) EVENT%1").arg(i, 2, 10, QLatin1Char('0')));
-    return grades.join(QStringLiteral(", "));
+    CatalogueFlags flags;
+    flags.MultiProdPic = true;
+    flags.today = today;
+    return ProductQuery(buyerCode, QStringLiteral("21"), flags);
 }
-
-// Price level 21 picks the first grade, for the normal and the event price.
-QString columnsAndJoins(const QString &buyerCode, const QString &today)
-{
-    const QString level = quote(QStringLiteral("21"));
-    return QStringLiteral(
-               "SELECT a.PDCODE, a.SEQNO, a.BARCODE, "
-               "CASE WHEN a.QTY = 1 THEN TRIM(a.PRODNM) ELSE TRIM(a.PRODNM) || '(*' || TRIM(TRUNC(a.QTY)) || "
-               "')' END PRODNM, "
-               "a.DANWE, a.SBJAMT, b.JJSCD, Coalesce(j5.JJSNM, '') JJSCDNM, '' AUTHCD, b.BIGO01, b.NEWDRDT, "
-               "b.DBRCD, "
-               "'' DBRCDNM, b.JBRCD, '' JBRCDNM, a.PMDG01, a.INDANGA, a.SILWONGA, a.CSSBJAMT, a.TAXMJ, "
-               "a.BPBG, a.JRGJY, "
-               "b.GYUKUK, b.MIBUYER, b.JJSCD, b.HGJGQTY, Coalesce(j7.CURRSTQTY, 0) CURRSTQTY, "
-               "CASE %1 WHEN '21' THEN a.PMDG01 ELSE a.SBJAMT END DG, '' MCGB, Coalesce(a.MEQTY, 1) MEQTY, "
-               "Coalesce(a.QTY, 1) QTY, 0 CQTY, Coalesce(p.SALEDG, 0) SALEDG, "
-               "Coalesce(CASE WHEN (q.STARTDT > %2) or (q.ENDDT < %2) THEN 0 WHEN %1 = '21' THEN q.PMDG01 "
-               "ELSE 0 END, 0) EVENTDG, "
-               "Coalesce(q.INDANGA, 0) EVENT0, %3, d.IMGFN, d.IMGNY "
-               "FROM BAS_ProdDetail a "
-               "LEFT JOIN BAS_Product b ON (b.PDCODE = a.PDCODE) "
-               "LEFT JOIN BAS_PDSTOCK j7 ON (j7.STOCKGB = 'MJ' AND j7.PDCODE = a.PDCODE) "
-               "LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = d.seqno And d.Turn = 0) "
-               "LEFT JOIN BAS_Jejosa j5 ON (j5.JJSCD = b.JJSCD) "
-               "LEFT JOIN SAL_LASTPRICE p ON (a.PDCODE = p.PDCODE and a.SEQNO = p.SEQNO and a.BARCODE = "
-               "p.BARCODE "
-               "and p.buyercd = %4) "
-               "LEFT JOIN SAL_EVENTPROD q ON (a.PDCODE = q.PDCODE and a.SEQNO = q.SEQNO) ")
-        .arg(level, quote(today), eventPrices(), quote(buyerCode));
-}
-
-const QString byName = QStringLiteral(" ORDER BY a.PRODNM, a.SBJAMT Desc, a.QTY");
 } // namespace
 
 QString categoryStatement(const QString &buyerCode, const QString &majorCode, const QString &middleCode,
                           const QString &today)
 {
-    return columnsAndJoins(buyerCode, today) +
-           QStringLiteral("WHERE SubString(b.DBRCD From 1 For 3) = %1 And b.JBRCD = %2")
-               .arg(quote(majorCode.left(3)), quote(middleCode)) +
-           byName;
+    return shopQuery(buyerCode, today).category(majorCode, middleCode);
 }
 
 QString eventStatement(const QString &buyerCode, const QString &today)
 {
-    return columnsAndJoins(buyerCode, today) +
-           QStringLiteral("WHERE (q.STARTDT <= %1) And (q.ENDDT >= %1)").arg(quote(today)) + byName;
+    return shopQuery(buyerCode, today).eventProducts();
 }
 
 QStringList orderBatch(const QString &buyerCode, const QString &voucherNumber, int lines)

@@ -5,6 +5,8 @@
 #include "app/internetstate.h"
 #include "app/mainstatusbar.h"
 #include "app/windowbar.h"
+#include "catalogue/cataloguebrowser.h"
+#include "catalogue/categorymenu.h"
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
@@ -98,6 +100,7 @@ TfrmMain::TfrmMain(BusinessClock::Clock clock, QWidget *parent)
     buildBody();
     buildHiddenControls();
     buildBars();
+    buildCatalogue();
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(clockIntervalMs);
     m_tmrReSYS.setObjectName(QStringLiteral("tmrReSYS"));
@@ -286,6 +289,25 @@ void TfrmMain::buildBars()
     connect(m_windowBar, &WindowBar::emptied, this, &TfrmMain::restoreProductArea);
 }
 
+void TfrmMain::buildCatalogue()
+{
+    CatalogueControls controls;
+    controls.window = this;
+    controls.pnLeft = m_pnLeft;
+    controls.pnRight = m_pnRight;
+    controls.sbBody = m_sbBody;
+    controls.pnPage = m_pnPage;
+    controls.txtInput = m_txtInput;
+    controls.lmgFind = m_pnTop->findChild<QLabel *>(QStringLiteral("lmgFind"));
+    controls.cbFindIN = m_cbFindIN;
+    controls.lbFindNM = m_lbFindNM;
+    controls.amDBR = m_amDBR;
+    controls.lbDBR = m_lbDBR;
+    controls.pnJBR = centralWidget()->findChild<QWidget *>(QStringLiteral("pnJBR"));
+    controls.pnWait = centralWidget()->findChild<QLabel *>(QStringLiteral("pnWait"));
+    m_catalogue = new CatalogueBrowser(m_session, controls, [this] { return m_dtSYS->date(); }, this);
+}
+
 bool TfrmMain::FormCreate(bool secondInstance)
 {
     m_loggedIn = false;
@@ -370,10 +392,7 @@ void TfrmMain::afterLogin(const LoginMemory &memory)
 void TfrmMain::showCategories()
 {
     m_categories = loadCategories(m_session);
-    for (const MajorCategory &major : std::as_const(m_categories)) {
-        m_amDBR->addItem(major.name);
-        m_lbDBR->addItem(major.code);
-    }
+    m_catalogue->BuildCategoryMenu(m_categories);
 }
 
 void TfrmMain::showCartButtons()
@@ -417,6 +436,8 @@ void TfrmMain::FormShow()
         m_cbDANWE->clear();
         m_cbDANWE->addItems(loadSalesUnits(m_session));
     });
+    state.SpecSearch = readIniFlag(ini::EnvironmentIni, ini::section::SYSSETUP, ini::key::SpecSearch);
+    m_catalogue->ShowEventProducts();
 }
 
 void TfrmMain::changeEvent(QEvent *event)
@@ -463,6 +484,7 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
     if (m_shown) {
         layoutLinks();
         placeCartTotals();
+        m_catalogue->menu()->FormResize();
     }
 }
 
@@ -501,7 +523,7 @@ void TfrmMain::tmrReSYSTimer()
         m_keeper.tmrConnect().start();
     WriteIni(ini::KSUpdateIni, ini::section::About, ini::key::Exp, QString());
     m_firstTick = false;
-    m_session.state().SpecSearch = true;
+    m_session.state().SpecSearch = readIniFlag(ini::EnvironmentIni, ini::section::SYSSETUP, ini::key::SpecSearch);
 }
 
 void TfrmMain::updateLockKeys()

@@ -29,6 +29,7 @@ class QToolBar;
 
 namespace kestrel {
 
+class CatalogueBrowser;
 class MainStatusBar;
 class WindowBar;
 
@@ -94,6 +95,7 @@ public:
     QLabel *imgSUJ() const { return m_imgSUJ; }
     QDateEdit *dtSYS() const { return m_dtSYS; }
     QListWidget *amDBR() const { return m_amDBR; }
+    CatalogueBrowser *catalogue() const { return m_catalogue; }
     QLabel *link(const QString &name) const;
     const QList<MajorCategory> &categories() const { return m_categories; }
     QTimer &Timer1() { return m_timer1; }
@@ -114,6 +116,7 @@ private:
     void buildBody();
     void buildHiddenControls();
     void buildBars();
+    void buildCatalogue();
 
     // What the login dialog held when it closed with OK.
     struct LoginMemory
@@ -189,6 +192,7 @@ private:
     QDateEdit *m_dtSYS = nullptr;
     QListWidget *m_amDBR = nullptr;
     QListWidget *m_lbDBR = nullptr;
+    CatalogueBrowser *m_catalogue = nullptr;
 };
 
 } // namespace kestrel

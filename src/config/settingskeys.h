@@ -81,6 +81,8 @@ inline constexpr QStringView MCDGJRS = u"MCDGJRS";
 inline constexpr QStringView MICDIBarCD = u"MICDIBarCD";
 inline constexpr QStringView BasePRT = u"BasePRT";
 inline constexpr QStringView MCBasePrt = u"MCBasePrt";
+// Our own: search words are also looked for in the specification (flag, off when missing).
+inline constexpr QStringView SpecSearch = u"SpecSearch";
 
 // Environment.ini, EnvironPGM
 inline constexpr QStringView CartCnt = u"CartCnt";

@@ -104,6 +104,13 @@ QString ClientDataSet::text(QStringView name) const
     return variantText(value(name));
 }
 
+namespace {
+bool bytesAtHand(const BlobValue &blob)
+{
+    return blob.isInline() || blob.bytes.size() == blob.size;
+}
+} // namespace
+
 BlobValue ClientDataSet::blobAt(int row, int column) const
 {
     return m_rows.value(row).value(column).value<BlobValue>();
@@ -125,7 +132,7 @@ QByteArray ClientDataSet::blobBytes(QStringView name)
     if (eof() || !m_rows.at(m_row).at(column).isValid())
         return {};
     BlobValue blob = blobAt(int(m_row), column);
-    if (blob.isInline())
+    if (bytesAtHand(blob))
         return blob.bytes;
     prefetchBlobs(name, int(m_row), 1);
     return blobAt(int(m_row), column).bytes;
@@ -138,7 +145,7 @@ void ClientDataSet::prefetchBlobs(QStringView name, int firstRow, int count)
     QCborArray handles;
     for (int row = firstRow; row < firstRow + count && row < m_rows.size(); ++row) {
         const QVariant cell = m_rows.at(row).at(column);
-        if (!cell.isValid() || cell.value<BlobValue>().isInline())
+        if (!cell.isValid() || bytesAtHand(cell.value<BlobValue>()))
             continue;
         rows.append(row);
         handles.append(cell.value<BlobValue>().handle);
@@ -158,8 +165,20 @@ void ClientDataSet::prefetchBlobs(QStringView name, int firstRow, int count)
             throw ServerError(item.toMap().value(key::message).toString());
         BlobValue blob = blobAt(rows.at(i), column);
         blob.bytes = item.toByteArray();
-        blob.handle = -1;
         m_rows[rows.at(i)][column] = QVariant::fromValue(blob);
+    }
+}
+
+void ClientDataSet::releaseBlobBytes(QStringView name, int firstRow, int count)
+{
+    const int column = requireField(name);
+    for (int row = firstRow; row < firstRow + count && row < m_rows.size(); ++row) {
+        QVariant &cell = m_rows[row][column];
+        if (!cell.isValid() || cell.value<BlobValue>().isInline())
+            continue;
+        BlobValue blob = cell.value<BlobValue>();
+        blob.bytes.clear();
+        cell = QVariant::fromValue(blob);
     }
 }
 

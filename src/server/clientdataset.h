@@ -64,6 +64,9 @@ public:
     // Fetches the BLOBs of `count` rows from `firstRow` in one round trip, so that later blobBytes()
     // calls on those rows cost nothing.
     void prefetchBlobs(QStringView name, int firstRow, int count);
+    // Lets go of the fetched bytes of `count` rows from `firstRow` (their handles stay, so a later read
+    // fetches them again): a window paging through a large result keeps only what it shows.
+    void releaseBlobBytes(QStringView name, int firstRow, int count);
 
 private:
     int requireField(QStringView name) const;

@@ -1,0 +1,177 @@
+#include "catalogue/productpageview.h"
+
+#include "catalogue/productcard.h"
+#include "catalogue/productpages.h"
+#include "server/clientdataset.h"
+#include "server/requestguard.h"
+#include "server/sqlgateway.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace kestrel {
+
+namespace {
+constexpr QStringView pictureField = u"IMGNY";
+constexpr QStringView pictureNameField = u"IMGFN";
+constexpr int bottomMargin = 20;
+
+bool holdsPictures(const ClientDataSet &dataset)
+{
+    return dataset.isActive() && dataset.fieldIndex(pictureField) >= 0;
+}
+} // namespace
+
+ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScrollArea *sbBody, QWidget *pnPage,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_dataset(dataset)
+    , m_pnRight(pnRight)
+    , m_sbBody(sbBody)
+    , m_pnPage(pnPage)
+{
+    // One sheet for every page button: the current page in red letters, and the red pressed look of
+    // search results.
+    m_pnPage->setStyleSheet(QStringLiteral("QPushButton[current=\"true\"] { color: #ff0000; } "
+                                           "QPushButton[red=\"true\"]:pressed { background: #ff0000; color: #ff0000; }"));
+}
+
+QList<ProductCard *> ProductPageView::cards() const
+{
+    QList<ProductCard *> alive;
+    for (const QPointer<ProductCard> &card : m_cards) {
+        if (card)
+            alive.append(card);
+    }
+    return alive;
+}
+
+void ProductPageView::clearCards()
+{
+    ++m_generation;
+    m_picturesPending = false;
+    for (const QPointer<ProductCard> &card : std::as_const(m_cards))
+        delete card.data();
+    m_cards.clear();
+    if (m_heldRowCount > 0 && holdsPictures(m_dataset))
+        m_dataset.releaseBlobBytes(pictureField, m_heldFirstRow, m_heldRowCount);
+    m_heldRowCount = 0;
+}
+
+void ProductPageView::clear()
+{
+    clearCards();
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    m_page = 0;
+    m_pnPage->setFixedHeight(productpages::pageStripHeight);
+}
+
+void ProductPageView::BuildPageButtons(int rows, bool red)
+{
+    const productpages::PageButtonLayout layout = productpages::pageButtonLayout(rows, m_pnPage->width());
+    m_pnPage->setFixedHeight(layout.stripHeight);
+    for (int i = 0; i < layout.positions.size(); ++i) {
+        auto *button = new QPushButton(QString::number(i + 1), m_pnPage);
+        button->setObjectName(QStringLiteral("btnPage") + QString::number(i + 1));
+        button->setGeometry(QRect(layout.positions.at(i),
+                                  QSize(productpages::pageButtonSize, productpages::pageButtonSize)));
+        button->setProperty("red", red);
+        button->setProperty("current", false);
+        connect(button, &QPushButton::clicked, this, [this, button] { ShowProductPage(button->text().toInt()); });
+        button->show();
+        m_buttons.append(button);
+    }
+}
+
+ProductCard *ProductPageView::addCard(int row, const QPoint &position)
+{
+    m_dataset.moveTo(row);
+    auto *card = new ProductCard(CatalogueRow::fromDataset(m_dataset), row + 1);
+    card->hide();
+    card->setParent(m_sbBody->widget());
+    card->move(position);
+    connect(card, &ProductCard::addToCartRequested, this,
+            [this, card](const CatalogueRow &cardRow, int quantity) { emit addToCartRequested(card, cardRow, quantity); });
+    connect(card, &ProductCard::detailRequested, this, &ProductPageView::detailRequested);
+    connect(card, &ProductCard::hovered, this, &ProductPageView::cardHovered);
+    card->show();
+    return card;
+}
+
+void ProductPageView::ShowProductPage(int page)
+{
+    for (QPushButton *button : std::as_const(m_buttons)) {
+        const bool current = button->text() == QString::number(page);
+        if (button->property("current").toBool() == current)
+            continue;
+        button->setProperty("current", current);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+    clearCards();
+    m_page = page;
+    if (!m_dataset.isActive() || m_dataset.isEmpty())
+        return;
+    // At the window's first show its layout may not have given the area its width yet.
+    if (QLayout *layout = m_pnRight->window()->layout())
+        layout->activate();
+    const QList<int> rows = productpages::pageRows(m_dataset, page);
+    const QList<QPoint> positions = productpages::cardPositions(int(rows.size()), m_pnRight->width());
+    int bottom = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        m_cards.append(addCard(rows.at(i), positions.at(i)));
+        bottom = qMax(bottom, positions.at(i).y() + productpages::cardHeight + bottomMargin);
+    }
+    m_sbBody->widget()->setMinimumHeight(bottom);
+    m_sbBody->verticalScrollBar()->setValue(0);
+    if (m_focusFirstCard && !m_cards.isEmpty())
+        m_cards.first()->imgProd()->setFocus();
+    const int firstRow = (page - 1) * productpages::rowsPerPage;
+    const int rowCount = qMin(productpages::rowsPerPage, m_dataset.recordCount() - firstRow);
+    m_picturesPending = true;
+    const int generation = m_generation;
+    // The placeholders paint first; the pictures come in one round trip when no request waits.
+    QTimer::singleShot(0, this, [this, generation, firstRow, rowCount] {
+        RequestGuard::whenIdle([self = QPointer<ProductPageView>(this), generation, firstRow, rowCount] {
+            if (self)
+                self->loadPictures(generation, firstRow, rowCount);
+        });
+    });
+}
+
+void ProductPageView::loadPictures(int generation, int firstRow, int rowCount)
+{
+    if (generation != m_generation || !holdsPictures(m_dataset))
+        return;
+    QString error;
+    try {
+        m_dataset.prefetchBlobs(pictureField, firstRow, rowCount);
+    } catch (const ServerError &failure) {
+        error = failure.message();
+    }
+    // A newer page or result may have come while the pictures travelled.
+    if (generation != m_generation)
+        return;
+    m_heldFirstRow = firstRow;
+    m_heldRowCount = rowCount;
+    for (const QPointer<ProductCard> &card : std::as_const(m_cards)) {
+        if (!card)
+            continue;
+        m_dataset.moveTo(card->recordNumber() - 1);
+        QByteArray bytes;
+        if (error.isEmpty() && !m_dataset.blobIsNull(pictureField))
+            bytes = m_dataset.blobBytes(pictureField);
+        if (error.isEmpty() || m_dataset.blobIsNull(pictureField))
+            card->setPicture(bytes, m_dataset.text(pictureNameField));
+    }
+    m_picturesPending = false;
+    emit picturesShown(error);
+}
+
+} // namespace kestrel
