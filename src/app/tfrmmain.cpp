@@ -5,6 +5,7 @@
 #include "app/internetstate.h"
 #include "app/mainstatusbar.h"
 #include "app/windowbar.h"
+#include "cart/maincart.h"
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
@@ -98,6 +99,7 @@ TfrmMain::TfrmMain(BusinessClock::Clock clock, QWidget *parent)
     buildBody();
     buildHiddenControls();
     buildBars();
+    m_cart = new MainCart(*this);
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(clockIntervalMs);
     m_tmrReSYS.setObjectName(QStringLiteral("tmrReSYS"));
@@ -186,7 +188,8 @@ void TfrmMain::buildLinks()
     }
     // Only the windows that exist open from here; the others come with their own work.
     for (QLabel *label : std::as_const(m_links))
-        label->setEnabled(label->objectName() == u"lbInfo" || label->objectName() == u"lbEnd");
+        label->setEnabled(label->objectName() == u"lbInfo" || label->objectName() == u"lbEnd" ||
+                          label->objectName() == u"lbCart" || label->objectName() == u"lbBJ");
 }
 
 QLabel *TfrmMain::link(const QString &name) const
@@ -371,12 +374,12 @@ void TfrmMain::showCategories()
 
 void TfrmMain::showCartButtons()
 {
-    const CartButtonState carts = cartButtonsAtStart();
-    m_cartCount = carts.count;
-    for (int i = 0; i < CartButtonState::maxCarts; ++i)
-        m_cartButtons.at(i)->setVisible(i < carts.count);
-    m_btnAdd->setEnabled(carts.addEnabled());
-    m_btnDel->setEnabled(carts.delEnabled());
+    m_cart->startUp(cartButtonsAtStart().count);
+}
+
+int TfrmMain::CartCount() const
+{
+    return m_cart->controller().CartCount();
 }
 
 void TfrmMain::showStamp()
@@ -408,6 +411,7 @@ void TfrmMain::FormShow()
     m_hotBar->hide();
     m_fileBar->hide();
     RegisterNoticeControls(state, this);
+    m_cart->loadFirstCart();
 }
 
 void TfrmMain::changeEvent(QEvent *event)
@@ -518,6 +522,10 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                 lbInfoClick();
             else if (label->objectName() == u"lbEnd")
                 CloseActiveWindow(CloseOrigin::EndLabel);
+            else if (label->objectName() == u"lbCart")
+                m_cart->lbCartClick();
+            else if (label->objectName() == u"lbBJ")
+                m_cart->lbBJClick();
             return true;
         }
     }

@@ -29,6 +29,7 @@ class QToolBar;
 
 namespace kestrel {
 
+class MainCart;
 class MainStatusBar;
 class WindowBar;
 
@@ -87,7 +88,9 @@ public:
     QPushButton *btnAdd() const { return m_btnAdd; }
     QPushButton *btnDel() const { return m_btnDel; }
     QPushButton *cartButton(int number) const { return m_cartButtons.at(number - 1); }
-    int CartCount() const { return m_cartCount; }
+    int CartCount() const;
+    // The carts: controller, hidden cart grid, totals and the cart links.
+    MainCart *cart() const { return m_cart; }
     QGroupBox *gbCart() const { return m_gbCart; }
     QComboBox *cbTAX() const { return m_cbTAX; }
     QComboBox *cbDANWE() const { return m_cbDANWE; }
@@ -157,7 +160,7 @@ private:
     bool m_secondInstance = false;
     bool m_shown = false;
     bool m_insertMode = false;
-    int m_cartCount = 1;
+    MainCart *m_cart = nullptr; // child object
     std::function<void()> m_endProgram;
     QList<MajorCategory> m_categories;
 

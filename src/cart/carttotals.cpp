@@ -29,6 +29,13 @@ QString formatHashThousands(qint64 value)
     return value == 0 ? QString() : formatThousands(value);
 }
 
+QString formatBoxAmount(qint64 won)
+{
+    if (won < 0)
+        return QStringLiteral("- ") + formatThousands(-won);
+    return QStringLiteral(" ") + formatThousands(won);
+}
+
 std::optional<CartTotals> computeCartTotals(CartModel &grid, CartTaxMode mode)
 {
     CartTotals totals;

@@ -35,5 +35,7 @@ std::optional<CartTotals> computeCartTotals(CartModel &grid, CartTaxMode mode);
 
 // "#,###": thousands separators, nothing for 0.
 QString formatHashThousands(qint64 value);
+// " ,0;- ,0": a blank before a positive amount or 0, "- " before a negative one.
+QString formatBoxAmount(qint64 won);
 
 } // namespace kestrel
