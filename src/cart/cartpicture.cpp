@@ -22,13 +22,6 @@ QString extensionOf(const QString &imgfn)
     return last.mid(dot);
 }
 
-bool isDeviceName(const QString &name)
-{
-    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return device.match(name).hasMatch();
-}
-
 QString safeComponent(QString name)
 {
     static const QRegularExpression forbidden(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
@@ -38,8 +31,6 @@ QString safeComponent(QString name)
         name.remove(0, 1);
     while (name.endsWith(u'.') || name.endsWith(u' '))
         name.chop(1);
-    if (isDeviceName(name))
-        name.prepend(u'_');
     return name.left(maximumNameLength);
 }
 } // namespace

@@ -9,8 +9,8 @@ namespace kestrel {
 // program folder's temp folder, where the cart window finds it.
 //
 // The parts come from the server, so the name is reduced to one plain file-name component:
-// separators, "..", drive letters, characters Windows forbids and device names cannot place a
-// file anywhere but directly in temp.
+// separators, "..", drive letters and characters Windows forbids cannot place a file anywhere but
+// directly in temp. (The "_" in the middle keeps the name from ever being a device name.)
 QString cartPictureName(const QString &pdcode, const QString &seqno, const QString &imgfn);
 
 // The full path of a picture file name in the temp folder.
