@@ -7,6 +7,7 @@
 #include "app/windowbar.h"
 #include "catalogue/cataloguebrowser.h"
 #include "catalogue/categorymenu.h"
+#include "cart/maincart.h"
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
@@ -101,6 +102,8 @@ TfrmMain::TfrmMain(BusinessClock::Clock clock, QWidget *parent)
     buildHiddenControls();
     buildBars();
     buildCatalogue();
+    m_cart = new MainCart(*this);
+    connectCatalogueToCart();
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(clockIntervalMs);
     m_tmrReSYS.setObjectName(QStringLiteral("tmrReSYS"));
@@ -192,7 +195,8 @@ void TfrmMain::buildLinks()
     }
     // Only the windows that exist open from here; the others come with their own work.
     for (QLabel *label : std::as_const(m_links))
-        label->setEnabled(label->objectName() == u"lbInfo" || label->objectName() == u"lbEnd");
+        label->setEnabled(label->objectName() == u"lbInfo" || label->objectName() == u"lbEnd" ||
+                          label->objectName() == u"lbCart" || label->objectName() == u"lbBJ");
 }
 
 QLabel *TfrmMain::link(const QString &name) const
@@ -397,12 +401,12 @@ void TfrmMain::showCategories()
 
 void TfrmMain::showCartButtons()
 {
-    const CartButtonState carts = cartButtonsAtStart();
-    m_cartCount = carts.count;
-    for (int i = 0; i < CartButtonState::maxCarts; ++i)
-        m_cartButtons.at(i)->setVisible(i < carts.count);
-    m_btnAdd->setEnabled(carts.addEnabled());
-    m_btnDel->setEnabled(carts.delEnabled());
+    m_cart->startUp(cartButtonsAtStart().count);
+}
+
+int TfrmMain::CartCount() const
+{
+    return m_cart->controller().CartCount();
 }
 
 void TfrmMain::showStamp()
@@ -436,6 +440,7 @@ void TfrmMain::FormShow()
         m_cbDANWE->clear();
         m_cbDANWE->addItems(loadSalesUnits(m_session));
     });
+    m_cart->loadFirstCart();
     state.SpecSearch = readIniFlag(ini::EnvironmentIni, ini::section::SYSSETUP, ini::key::SpecSearch);
     m_catalogue->ShowEventProducts();
 }
@@ -549,6 +554,10 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                 lbInfoClick();
             else if (label->objectName() == u"lbEnd")
                 CloseActiveWindow(CloseOrigin::EndLabel);
+            else if (label->objectName() == u"lbCart")
+                m_cart->lbCartClick();
+            else if (label->objectName() == u"lbBJ")
+                m_cart->lbBJClick();
             return true;
         }
     }
@@ -681,6 +690,24 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         m_timer1.stop();
         qApp->removeEventFilter(this);
     }
+}
+
+// A card's or the detail window's cart icon puts the product into the current cart.
+void TfrmMain::connectCatalogueToCart()
+{
+    connect(m_catalogue, &CatalogueBrowser::addToCartRequested, this,
+            [this](const CatalogueRow &row, int quantity, bool fromDetail) {
+                guarded([&] {
+                    const auto result = m_cart->controller().AddProductToCart(row, quantity, fromDetail);
+                    if (result == CartController::AddResult::NotAdded)
+                        return;
+                    if (!fromDetail)
+                        m_catalogue->resetCardQuantity();
+                    else if (result == CartController::AddResult::AddedGoToCart)
+                        m_catalogue->goToCartFromDetail();
+                });
+            });
+    connect(m_catalogue, &CatalogueBrowser::cartWindowRequested, m_cart, &MainCart::lbCartClick);
 }
 
 void TfrmMain::guarded(const std::function<void()> &work)

@@ -30,6 +30,7 @@ class QToolBar;
 namespace kestrel {
 
 class CatalogueBrowser;
+class MainCart;
 class MainStatusBar;
 class WindowBar;
 
@@ -88,7 +89,9 @@ public:
     QPushButton *btnAdd() const { return m_btnAdd; }
     QPushButton *btnDel() const { return m_btnDel; }
     QPushButton *cartButton(int number) const { return m_cartButtons.at(number - 1); }
-    int CartCount() const { return m_cartCount; }
+    int CartCount() const;
+    // The carts: controller, hidden cart grid, totals and the cart links.
+    MainCart *cart() const { return m_cart; }
     QGroupBox *gbCart() const { return m_gbCart; }
     QComboBox *cbTAX() const { return m_cbTAX; }
     QComboBox *cbDANWE() const { return m_cbDANWE; }
@@ -117,6 +120,7 @@ private:
     void buildHiddenControls();
     void buildBars();
     void buildCatalogue();
+    void connectCatalogueToCart();
 
     // What the login dialog held when it closed with OK.
     struct LoginMemory
@@ -161,7 +165,7 @@ private:
     bool m_secondInstance = false;
     bool m_shown = false;
     bool m_insertMode = false;
-    int m_cartCount = 1;
+    MainCart *m_cart = nullptr; // child object
     std::function<void()> m_endProgram;
     QList<MajorCategory> m_categories;
 

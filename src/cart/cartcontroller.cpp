@@ -1,0 +1,510 @@
+#include "cart/cartcontroller.h"
+
+#include "cart/cartmessages.h"
+#include "cart/cartpicture.h"
+#include "catalogue/cataloguerow.h"
+#include "config/settings.h"
+#include "server/clientsession.h"
+#include "server/vouchernumbering.h"
+#include "util/variants.h"
+
+namespace kestrel {
+
+namespace {
+constexpr qsizetype voucherNumberLength = 30;
+// A new order drawn a number that turned out to be held: this many fresh numbers are tried.
+constexpr int orderNumberAttempts = 3;
+
+QString cartNoText(int cart)
+{
+    return QStringLiteral("%1").arg(cart, 2, 10, QLatin1Char('0'));
+}
+
+bool isKeyViolation(const ServerError &error)
+{
+    return error.message().contains(QStringLiteral("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
+}
+
+Decimal purchaseRate(const Decimal &unitPrice, const Decimal &listPrice)
+{
+    if (listPrice.isZero())
+        return Decimal();
+    return Decimal::fromInteger(divideRounded(hundredths(unitPrice) * 100, hundredths(listPrice)));
+}
+
+// The unit price of a card: the event price, else the sale price, else the price of the level.
+QString cardUnitPrice(const CatalogueRow &row)
+{
+    for (const int position : {CatalogueRow::EVENTDG, CatalogueRow::SALEDG, CatalogueRow::DG}) {
+        const QString price = row.text(position);
+        if (!price.isEmpty() && price != u"0")
+            return price;
+    }
+    return QStringLiteral("0");
+}
+
+// The column of a name as the query's added columns carry it: the last one of that name.
+int lastField(const ClientDataSet &rows, QStringView name)
+{
+    for (int i = rows.fieldCount() - 1; i >= 0; --i) {
+        if (rows.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant lastValue(const ClientDataSet &rows, QStringView name)
+{
+    const int index = lastField(rows, name);
+    return index < 0 ? QVariant() : rows.value(index);
+}
+
+CartPrompts::Icon errorIcon()
+{
+    return CartPrompts::Icon::Error;
+}
+} // namespace
+
+CartController::CartController(ClientSession &session, CartPrompts &prompts, CartClock clock, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_prompts(prompts)
+    , m_clock(std::move(clock))
+    , m_grid(this)
+{}
+
+QString CartController::cartVoucherNo(int cart) const
+{
+    const QString number =
+        QStringLiteral("00000000-") + m_session.state().BuyerCd + u'-' + cartNoText(cart);
+    if (number.size() > voucherNumberLength)
+        throw ServerError(cartmsg::customerCodeTooLong());
+    return number;
+}
+
+void CartController::startUp(int cartCount)
+{
+    m_cartCount = qBound(1, cartCount, maxCarts);
+    m_currentCart = 1;
+    m_modifyMode = false;
+    m_modifyJpNo.clear();
+    m_taxMode = CartTaxMode(qBound(0, m_session.state().TaxMode, 2));
+    emit cartsChanged();
+}
+
+void CartController::loadFirstCart()
+{
+    m_currentCart = 1;
+    m_grid.clear();
+    emit cartsChanged();
+    LoadCartLines(cartVoucherNo(1));
+}
+
+CartController::AddResult CartController::AddProductToCart(const CatalogueRow &row, int quantity,
+                                                           bool fromDetailWindow)
+{
+    const QString pdcode = row.text(CatalogueRow::PDCODE);
+    const qint64 seqno = integerOf(row.text(CatalogueRow::SEQNO));
+    int line = -1;
+    for (int i = m_grid.lineCount() - 1; i >= 0 && line < 0; --i) {
+        if (m_grid.text(i, cartpos::PdCode) == pdcode && integerOf(m_grid.value(i, cartpos::SeqNo)) == seqno)
+            line = i;
+    }
+    if (line >= 0) {
+        const qint64 held = integerOf(m_grid.value(line, cartpos::Qty));
+        if (!m_prompts.ask(cartmsg::duplicate(m_grid.text(line, cartpos::Barcode), held),
+                           cartmsg::duplicateCaption(), CartPrompts::Icon::Question))
+            return AddResult::NotAdded;
+        m_grid.setValue(line, cartpos::Qty, held + quantity);
+    } else {
+        // The picture is written before the line exists, so a failed write leaves a complete line
+        // without a picture instead of a half-filled one.
+        const QString picture =
+            fromDetailWindow ? QString()
+                             : writeCartPicture(cartPictureName(pdcode, row.text(CatalogueRow::SEQNO),
+                                                                row.text(CatalogueRow::IMGFN)),
+                                                row.picture, PictureWrite::KeepExisting);
+        line = m_grid.appendLine();
+        m_grid.setValue(line, cartpos::PictureFile, picture);
+        m_grid.setValue(line, cartpos::Qty, qint64(quantity));
+    }
+    setLineFromCard(line, row);
+    emit lineFocused(line);
+    commitChange();
+    if (!m_prompts.ask(cartmsg::goToCart(), cartmsg::goToCartCaption(), CartPrompts::Icon::Question))
+        return AddResult::Added;
+    if (!fromDetailWindow)
+        emit cartWindowRequested();
+    return AddResult::AddedGoToCart;
+}
+
+void CartController::setLineFromCard(int line, const CatalogueRow &row)
+{
+    using C = CatalogueRow;
+    auto set = [&](int position, const QVariant &value) { m_grid.setValue(line, position, value); };
+    auto copy = [&](int position, int from) { set(position, row.text(from)); };
+    auto flag = [&](int position, int from) { set(position, row.text(from) == u"Y"); };
+    set(cartpos::No, QString::number(line + 1));
+    copy(cartpos::Barcode, C::BARCODE);
+    copy(cartpos::ProdNm, C::PRODNM);
+    copy(cartpos::Danwe, C::DANWE);
+    set(cartpos::ItemDiscount, 0);
+    copy(cartpos::ListPrice, C::SBJAMT);
+    copy(cartpos::PublisherCd, C::JJSCD);
+    copy(cartpos::PublisherNm, C::JJSCDNM);
+    set(cartpos::AuthorCd, QString());
+    copy(cartpos::Author, C::BIGO01);
+    copy(cartpos::PublicationDate, C::NEWDRDT);
+    copy(cartpos::DbrCd, C::DBRCD);
+    copy(cartpos::DbrNm, C::DBRCDNM);
+    copy(cartpos::JbrCd, C::JBRCD);
+    copy(cartpos::JbrNm, C::JBRCDNM);
+    copy(cartpos::SalesPrice, C::PMDG01);
+    copy(cartpos::ReceivingPrice, C::INDANGA);
+    copy(cartpos::RealCost, C::SILWONGA);
+    copy(cartpos::MinConsumerPrice, C::CSSBJAMT);
+    flag(cartpos::TaxExempt, C::TAXMJ);
+    flag(cartpos::NoBp, C::BPBG);
+    flag(cartpos::Points, C::JRGJY);
+    copy(cartpos::Spec, C::GYUKUK);
+    copy(cartpos::Vendor, C::MIBUYER);
+    copy(cartpos::Remark, C::JJSCD_AGAIN);
+    copy(cartpos::LimitStock, C::HGJGQTY);
+    copy(cartpos::CurrentStock, C::CURRSTQTY);
+    const qint64 quantity = integerOf(m_grid.value(line, cartpos::Qty));
+    set(cartpos::Stock, integerOf(m_grid.value(line, cartpos::CurrentStock)) + quantity);
+    set(cartpos::UnitPrice, cardUnitPrice(row));
+    copy(cartpos::MinUnitQty, C::MEQTY);
+    copy(cartpos::BundleQty, C::QTY);
+    set(cartpos::DbCol, 21);
+    copy(cartpos::PdCode, C::PDCODE);
+    copy(cartpos::SeqNo, C::SEQNO);
+    const Decimal unitPrice = decimalOf(m_grid.value(line, cartpos::UnitPrice));
+    set(cartpos::PriceBeforeDiscount, QVariant::fromValue(unitPrice));
+    set(cartpos::Amount, QVariant::fromValue(fromHundredths(quantity * hundredths(unitPrice))));
+    set(cartpos::PurchaseRate,
+        QVariant::fromValue(purchaseRate(unitPrice, decimalOf(m_grid.value(line, cartpos::ListPrice)))));
+    set(cartpos::ItemDiscount, 0);
+}
+
+void CartController::RefreshCartTotals()
+{
+    const std::optional<CartTotals> totals = computeCartTotals(m_grid, m_taxMode);
+    if (!totals)
+        return;
+    m_totals = *totals;
+    emit totalsChanged();
+}
+
+void CartController::openCartLines(const QString &jpno, ClientDataSet &dataset)
+{
+    const LoginState &state = m_session.state();
+    QString sql = QStringLiteral(
+        "SELECT a.*, c.JJSCD, j5.JJSNM, c.BIGO01, c.NEWDRDT, c.DBRCD, j2.BRNM AS DBRNM, c.JBRCD, "
+        "j3.BRNM AS JBRNM, b.PMDG10, j4.buyernm AS MIBUYER, b.TAXMJ, b.BPBG, b.JRGJY, b.SILWONGA, b.CSSBJAMT, "
+        "c.HGJGQTY, Coalesce(j7.CURRSTQTY, 0) AS CURRSTQTY, b.QTY AS MQTY, d.IMGFN, d.IMGNY "
+        "FROM SAL_SJDetail a "
+        "Left join BAS_ProdDetail b On (a.pdcode = b.pdcode and a.seqno = b.seqno) "
+        "LEFT JOIN BAS_Product c ON (c.PDCODE = a.PDCODE) "
+        "LEFT JOIN BAS_DBRCode j2 ON (j2.DBRCD = c.DBRCD) "
+        "LEFT JOIN BAS_JBRCode j3 ON (j3.JBRCD = c.JBRCD) "
+        "LEFT JOIN BAS_MiBuyer j4 ON (j4.BUYERCD = c.MIBUYER) "
+        "LEFT JOIN BAS_Jejosa j5 ON (j5.JJSCD = c.JJSCD) "
+        "LEFT JOIN BAS_PDSTOCK j7 ON (j7.STOCKGB = ") +
+                  SqlQuote(state.StockGroup) +
+                  QStringLiteral(" AND j7.PDCODE = b.PDCODE) "
+                                 "LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = d.seqno");
+    if (state.MultiProdPic)
+        sql += QStringLiteral(" And d.Turn = 0");
+    sql += QStringLiteral(") WHERE a.JPNO = ") + SqlQuote(jpno) + QStringLiteral(" AND a.BUYERCD = ") +
+           SqlQuote(state.BuyerCd) + QStringLiteral(" ORDER BY a.JPNO, a.JPSEQ");
+    m_session.RunSql(sql, dataset);
+}
+
+void CartController::LoadCartLines(const QString &jpno)
+{
+    ClientDataSet rows;
+    openCartLines(jpno, rows);
+    if (rows.recordCount() > 0) {
+        // Every picture of the cart in one round trip.
+        rows.prefetchBlobs(u"IMGNY", 0, rows.recordCount());
+        QList<CartModel::Line> lines;
+        lines.reserve(rows.recordCount());
+        for (rows.first(); !rows.eof(); rows.next())
+            lines.append(storedLine(rows));
+        m_grid.setLines(lines);
+    }
+    rows.close();
+    RefreshCartTotals();
+}
+
+CartModel::Line CartController::storedLine(ClientDataSet &rows)
+{
+    CartModel::Line values(cartpos::Count);
+    auto field = [&](QStringView name) { return rows.value(name); };
+    auto flag = [&](const QVariant &value) { return QVariant(variantText(value).trimmed() == u"Y"); };
+    const QString pdcode = rows.text(u"PDCODE");
+    const QString imgfn = variantText(lastValue(rows, u"IMGFN")).trimmed();
+    QString picture;
+    if (!imgfn.isEmpty())
+        picture = writeCartPicture(cartPictureName(pdcode, rows.text(u"SEQNO"), imgfn), rows.blobBytes(u"IMGNY"),
+                                   PictureWrite::Replace);
+    values[cartpos::No] = rows.text(u"JPSEQ");
+    values[cartpos::Barcode] = rows.text(u"BARCODE");
+    values[cartpos::ProdNm] = rows.text(u"PRODNM");
+    values[cartpos::Danwe] = rows.text(u"DANWE");
+    values[cartpos::Qty] = field(u"QTY");
+    values[cartpos::UnitPrice] = field(u"DANGA1");
+    values[cartpos::Amount] = field(u"GGGAMT");
+    values[cartpos::PurchaseRate] =
+        QVariant::fromValue(purchaseRate(decimalOf(field(u"DANGA1")), decimalOf(field(u"SBJAMT"))));
+    values[cartpos::ItemDiscount] = 0;
+    values[cartpos::ListPrice] = field(u"SBJAMT");
+    values[cartpos::PublisherCd] = lastValue(rows, u"JJSCD");
+    values[cartpos::PublisherNm] = lastValue(rows, u"JJSNM");
+    values[cartpos::AuthorCd] = QString();
+    values[cartpos::Author] = rows.text(u"BIGO01");
+    values[cartpos::PublicationDate] = lastValue(rows, u"NEWDRDT");
+    values[cartpos::DbrCd] = lastValue(rows, u"DBRCD");
+    values[cartpos::DbrNm] = lastValue(rows, u"DBRNM");
+    values[cartpos::JbrCd] = lastValue(rows, u"JBRCD");
+    values[cartpos::JbrNm] = lastValue(rows, u"JBRNM");
+    values[cartpos::SalesPrice] = lastValue(rows, u"PMDG10");
+    values[cartpos::ReceivingPrice] = field(u"INDANGA");
+    values[cartpos::RealCost] = lastValue(rows, u"SILWONGA");
+    values[cartpos::MinConsumerPrice] = lastValue(rows, u"CSSBJAMT");
+    values[cartpos::TaxExempt] = flag(field(u"TAXMJ"));
+    values[cartpos::NoBp] = flag(lastValue(rows, u"BPBG"));
+    values[cartpos::Points] = flag(field(u"JRGJY"));
+    values[cartpos::DbCol] = 20;
+    values[cartpos::PdCode] = pdcode;
+    values[cartpos::SeqNo] = field(u"SEQNO");
+    values[cartpos::Spec] = rows.text(u"GYUKUK");
+    values[cartpos::Vendor] = lastValue(rows, u"MIBUYER");
+    values[cartpos::Remark] = lastValue(rows, u"JJSCD");
+    values[cartpos::LimitStock] = lastValue(rows, u"HGJGQTY");
+    values[cartpos::CurrentStock] = lastValue(rows, u"CURRSTQTY");
+    values[cartpos::PriceBeforeDiscount] = field(u"PMHIJDG");
+    values[cartpos::PictureFile] = picture;
+    values[cartpos::MinUnitQty] = field(u"QTY");
+    values[cartpos::BundleQty] = field(u"MEQTY");
+    values[cartpos::Stock] = 1;
+    return values;
+}
+
+VoucherHead CartController::voucherHead(bool cartSave) const
+{
+    const LoginState &state = m_session.state();
+    VoucherHead head;
+    head.sjgb = cartSave ? QStringLiteral("CART") : QStringLiteral("ON");
+    head.buyerCd = state.BuyerCd;
+    head.buyerNm = state.BuyerNm;
+    head.posNo = state.WorkPosNo;
+    head.crtId = head.modId = state.BuyerCd;
+    head.crtDt = head.modDt = m_clock.timestamp();
+    head.taxMode = m_taxMode;
+    head.totals = m_totals;
+    head.ilja = m_clock.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return head;
+}
+
+bool CartController::SaveOrderVoucher(bool cartSave)
+{
+    if (!m_modifyMode)
+        m_modifyJpNo.clear();
+    const bool modify = !cartSave && m_modifyMode && !m_modifyJpNo.isEmpty();
+    VoucherHead head = voucherHead(cartSave);
+    if (modify)
+        head.ilja = m_modifyJpNo.mid(0, 4) + u'-' + m_modifyJpNo.mid(4, 2) + u'-' + m_modifyJpNo.mid(6, 2);
+    if (!cartSave && !head.ilja.startsWith(u"20")) {
+        m_prompts.tell(cartmsg::dateError(), cartmsg::dateErrorCaption(), errorIcon());
+        return false;
+    }
+    head.sigan = m_clock.time();
+    if (cartSave) {
+        head.jpno = cartVoucherNo(m_currentCart);
+    } else if (modify) {
+        head.jpno = m_modifyJpNo;
+        if (!checkModifiable(head))
+            return false;
+    } else {
+        head.infoMsg = m_prompts.orderMessage().trimmed();
+        if (m_grid.lineCount() > 0 && !writeNewOrder(head))
+            return false;
+    }
+    if (cartSave || modify) {
+        // The deletes travel in the same request as the rows, so the rewrite is all or nothing.
+        QStringList batch = voucherDeletes(head.jpno, head.buyerCd);
+        if (m_grid.lineCount() > 0)
+            batch += voucherRows(head, m_grid, RowWrite::UpdateOrInsert);
+        runBatch(batch);
+    }
+    if (!cartSave) {
+        m_grid.clear();
+        m_modifyJpNo.clear();
+        m_modifyMode = false;
+        emit orderPlaced();
+    }
+    return true;
+}
+
+bool CartController::checkModifiable(VoucherHead &head)
+{
+    ClientDataSet stored;
+    m_session.RunSql(QStringLiteral("Select OKGB, CRTDT From SAL_SJINFO Where JPNO = ") + SqlQuote(head.jpno) +
+                         QStringLiteral(" And BUYERCD = ") + SqlQuote(head.buyerCd),
+                     stored);
+    if (stored.recordCount() == 0)
+        return true;
+    const QString okgb = stored.text(u"OKGB").trimmed();
+    if (okgb == u"B" || okgb == u"Y") {
+        m_prompts.tell(cartmsg::processed(), cartmsg::processedCaption(), CartPrompts::Icon::Information);
+        return false;
+    }
+    // The rewrite keeps the voucher's creation time.
+    head.crtDt = stored.text(u"CRTDT");
+    return true;
+}
+
+QString CartController::takeOrderNumber()
+{
+    const LoginState &state = m_session.state();
+    if (state.WorkPosNo.isEmpty() || state.WorkId.isEmpty())
+        throw ServerError(cartmsg::noWriter());
+    ClientDataSet counter;
+    VoucherNumbering numbering(m_session.gateway(), counter);
+    numbering.setWriter(state.WorkPosNo, state.WorkId);
+    return numbering.TakeSerialNo(QStringLiteral("SJJP"), m_clock.date().toString(QStringLiteral("yyyyMMdd")));
+}
+
+bool CartController::writeNewOrder(VoucherHead &head)
+{
+    // Rows are only added: a number that someone already holds (a row the shop cannot see, or one the
+    // back office wrote) fails the whole request, and the order is written again under a fresh number.
+    for (int attempt = 0; attempt < orderNumberAttempts; ++attempt) {
+        head.jpno = takeOrderNumber();
+        try {
+            runBatch(voucherRows(head, m_grid, RowWrite::Insert));
+            return true;
+        } catch (const ServerError &error) {
+            if (!isKeyViolation(error))
+                throw;
+        }
+    }
+    m_prompts.tell(cartmsg::numberTaken(), cartmsg::orderErrorCaption(), errorIcon());
+    return false;
+}
+
+void CartController::runBatch(const QStringList &statements)
+{
+    ClientDataSet dataset;
+    m_session.RunSql(statements.join(QStringLiteral("\r\n")), dataset);
+}
+
+bool CartController::guarded(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const ServerError &error) {
+        m_prompts.tell(error.message(), QStringLiteral("Error"), errorIcon());
+        return false;
+    }
+}
+
+void CartController::commitChange()
+{
+    RefreshCartTotals();
+    guarded([this] { SaveOrderVoucher(true); });
+}
+
+void CartController::btnCart1Click(int cart)
+{
+    m_currentCart = qBound(1, cart, m_cartCount);
+    emit cartsChanged();
+    m_grid.clear();
+    guarded([this] { LoadCartLines(cartVoucherNo(m_currentCart)); });
+}
+
+void CartController::persistCartCount()
+{
+    WriteIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartCnt, QString::number(m_cartCount));
+    emit cartsChanged();
+}
+
+void CartController::btnAddClick()
+{
+    if (m_cartCount >= maxCarts) {
+        m_prompts.tell(cartmsg::tooManyCarts(), cartmsg::addCartCaption(), errorIcon());
+        emit cartsChanged();
+        return;
+    }
+    ++m_cartCount;
+    persistCartCount();
+}
+
+bool CartController::cartHasLines(int cart)
+{
+    ClientDataSet rows;
+    openCartLines(cartVoucherNo(cart), rows);
+    return rows.recordCount() > 0;
+}
+
+void CartController::btnDelClick()
+{
+    if (m_cartCount < 2) {
+        m_prompts.tell(cartmsg::lastCart(), cartmsg::deleteCartCaption(), errorIcon());
+        return;
+    }
+    if (!m_prompts.ask(cartmsg::deleteLastCart(), cartmsg::deleteCartCaption(), CartPrompts::Icon::Information))
+        return;
+    const int removed = m_cartCount;
+    bool hasLines = false;
+    if (!guarded([&] { hasLines = cartHasLines(removed); }))
+        return;
+    if (hasLines &&
+        !m_prompts.ask(cartmsg::cartNotEmpty(removed), cartmsg::deleteCartCaption(), CartPrompts::Icon::Warning))
+        return;
+    const bool wasCurrent = removed == m_currentCart;
+    const bool gone = guarded([&] {
+        if (wasCurrent) {
+            m_grid.clear();
+            RefreshCartTotals();
+            SaveOrderVoucher(true);
+        } else {
+            runBatch(voucherDeletes(cartVoucherNo(removed), m_session.state().BuyerCd));
+        }
+    });
+    if (!gone)
+        return;
+    --m_cartCount;
+    if (wasCurrent)
+        m_currentCart = removed - 1;
+    persistCartCount();
+    if (wasCurrent)
+        guarded([this] { LoadCartLines(cartVoucherNo(m_currentCart)); });
+}
+
+CartController::OrderResult CartController::lbBJClick()
+{
+    if (m_grid.lineCount() == 0) {
+        m_prompts.tell(cartmsg::orderEmpty(), cartmsg::orderErrorCaption(), CartPrompts::Icon::Information);
+        return OrderResult::CartEmpty;
+    }
+    if (!m_prompts.ask(cartmsg::orderQuestion(), cartmsg::orderCaption(), CartPrompts::Icon::Question))
+        return OrderResult::Declined;
+    bool ordered = false;
+    if (!guarded([&] { ordered = SaveOrderVoucher(false); }) || !ordered)
+        return OrderResult::Refused;
+    emptyCart();
+    m_prompts.tell(cartmsg::thanks(), cartmsg::thanksCaption(), CartPrompts::Icon::Information);
+    return OrderResult::Ordered;
+}
+
+void CartController::emptyCart()
+{
+    m_grid.clear();
+    commitChange();
+}
+
+} // namespace kestrel

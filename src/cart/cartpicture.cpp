@@ -1,0 +1,66 @@
+#include "cart/cartpicture.h"
+
+#include "config/programfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace kestrel {
+
+namespace {
+constexpr int maximumNameLength = 120;
+
+// The extension of the last component of IMGFN, with its dot; empty when it has none.
+QString extensionOf(const QString &imgfn)
+{
+    const QString last = imgfn.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+    const qsizetype dot = last.lastIndexOf(u'.');
+    if (dot < 0 || dot == last.size() - 1)
+        return {};
+    return last.mid(dot);
+}
+
+QString safeComponent(QString name)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    name.replace(forbidden, QStringLiteral("_"));
+    // No leading dots (".." or hidden files) and no trailing dots or blanks, which Windows drops.
+    while (name.startsWith(u'.') || name.startsWith(u' '))
+        name.remove(0, 1);
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    return name.left(maximumNameLength);
+}
+} // namespace
+
+QString cartPictureName(const QString &pdcode, const QString &seqno, const QString &imgfn)
+{
+    const QString extension = extensionOf(imgfn.trimmed());
+    if (extension.isEmpty())
+        return {};
+    return safeComponent(pdcode.trimmed() + u'_' + seqno.trimmed() + extension);
+}
+
+QString cartPicturePath(const QString &name)
+{
+    return QDir(ProgramFolder::path() + QStringLiteral("temp")).filePath(name);
+}
+
+QString writeCartPicture(const QString &name, const QByteArray &bytes, PictureWrite mode)
+{
+    if (name.isEmpty())
+        return {};
+    const QString path = cartPicturePath(name);
+    if (mode == PictureWrite::KeepExisting && QFileInfo::exists(path))
+        return name;
+    if (bytes.isEmpty())
+        return {};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return {};
+    return name;
+}
+
+} // namespace kestrel

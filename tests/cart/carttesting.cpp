@@ -1,0 +1,79 @@
+#include "cart/carttesting.h"
+
+#include "server/logincontroller.h"
+#include "util/variants.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace kestrel::test {
+
+bool logInShop(ClientSession &session, quint16 port, const QString &id, const QString &password)
+{
+    ServerConnection &connection = session.connection();
+    connection.setAddress(QStringLiteral("127.0.0.1"));
+    connection.setPort(port);
+    QSignalSpy connected(&connection, &ServerConnection::connected);
+    connection.open();
+    if (!connected.wait(10000) || !connection.login(id, password).ok)
+        return false;
+    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(id), session.dsMain());
+    fillCustomerState(session.dsMain(), password, session.state(), session.panels());
+    return true;
+}
+
+CatalogueRow productRow(ClientSession &session, const QString &pdcode, int seqno)
+{
+    const QString sql =
+        QStringLiteral("SELECT b.PDCODE, b.SEQNO, b.BARCODE, b.PRODNM, b.DANWE, b.SBJAMT, c.JJSCD, j.JJSNM, '', "
+                       "c.BIGO01, c.NEWDRDT, c.DBRCD, '', c.JBRCD, '', b.PMDG01, b.INDANGA, b.SILWONGA, "
+                       "b.CSSBJAMT, b.TAXMJ, b.BPBG, b.JRGJY, c.GYUKUK, c.MIBUYER, c.JJSCD, c.HGJGQTY, "
+                       "COALESCE(s.CURRSTQTY, 0), b.PMDG01, 'SM', b.MEQTY, b.QTY, 0, 0, 0, '', '', '', '', '', '', "
+                       "'', '', '', '', '', 'pic.jpg', '' "
+                       "FROM BAS_PRODDETAIL b JOIN BAS_PRODUCT c ON c.PDCODE = b.PDCODE "
+                       "LEFT JOIN BAS_JEJOSA j ON j.JJSCD = c.JJSCD "
+                       "LEFT JOIN BAS_PDSTOCK s ON s.STOCKGB = 'MJ' AND s.PDCODE = b.PDCODE "
+                       "WHERE b.PDCODE = ") +
+        SqlQuote(pdcode) + QStringLiteral(" AND b.SEQNO = ") + QString::number(seqno);
+    ClientDataSet dataset;
+    session.RunSql(sql, dataset);
+    EXPECT_EQ(dataset.recordCount(), 1) << pdcode.toStdString();
+    EXPECT_EQ(dataset.fieldCount(), int(CatalogueRow::ColumnCount));
+    CatalogueRow row = CatalogueRow::fromDataset(dataset);
+    row.picture = QByteArrayLiteral("picture of ") + pdcode.toLatin1();
+    return row;
+}
+
+QStringList maintenanceRows(TestGateway &gateway, const QString &sql)
+{
+    QStringList texts;
+    const std::unique_ptr<protocol::GatewayClient> client =
+        gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    if (!client)
+        return texts;
+    const protocol::ExecResult result = client->exec(sql);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    if (!result.ok || result.statements.isEmpty())
+        return texts;
+    for (const QList<QVariant> &row : result.statements.last().rows) {
+        QStringList values;
+        for (const QVariant &value : row)
+            values.append(value.isValid() ? variantText(value) : QStringLiteral("<null>"));
+        texts.append(values.join(u'|'));
+    }
+    return texts;
+}
+
+bool maintenanceExec(TestGateway &gateway, const QString &sql)
+{
+    const std::unique_ptr<protocol::GatewayClient> client =
+        gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    if (!client)
+        return false;
+    const protocol::ExecResult result = client->exec(sql);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    return result.ok;
+}
+
+} // namespace kestrel::test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "catalogue/cataloguerow.h"
+#include "server/clientsession.h"
+#include "support/testgateway.h"
+
+#include <QStringList>
+
+namespace kestrel::test {
+
+// A shop's session logged in the way the login dialog does it.
+bool logInShop(ClientSession &session, quint16 port, const QString &id, const QString &password);
+
+// The row a product card hands over for one variant of the test database: the 47 catalogue
+// columns in their order, read with the shop's own session (price level 1, no events).
+CatalogueRow productRow(ClientSession &session, const QString &pdcode, int seqno);
+
+// Rows as a maintenance session reads them: one text per row, values joined by "|", NULL as "<null>".
+QStringList maintenanceRows(TestGateway &gateway, const QString &sql);
+// Runs statements as the supplier's back office would.
+bool maintenanceExec(TestGateway &gateway, const QString &sql);
+
+} // namespace kestrel::test
+
+#include <ostream>
+
+// Readable failures for texts and lists of texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
