@@ -5,6 +5,8 @@
 #include "print/report/exportfilters.h"
 #include "print/statementprint.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace kestrel::print {
@@ -211,6 +213,55 @@ TEST_F(StatementTest, PdfOfEachLayoutReadsBackWithKoreanTexts)
         EXPECT_EQ(test::pdfTextIn(pdf, 0, c.title), QStringLiteral("거래명세서")) << c.name.toStdString();
         report::ExportFilters::renderPage(doc.document.page(0), 100)
             .save(test::pictureFolder() + u'/' + c.name + QStringLiteral(".png"));
+    }
+}
+
+// How many pixels of one picture column between two heights are red or reddish (the lower copy's rules,
+// smoothed over neighbouring columns).
+int redPixels(const QImage &image, int x, int top, int bottom)
+{
+    int red = 0;
+    for (int y = top; y < bottom; ++y) {
+        const QColor c = image.pixelColor(x, y);
+        red += c.red() > 180 && c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+    }
+    return red;
+}
+
+TEST_F(StatementTest, LowerGridNameColumnHasNoRuleWithoutTheBarcodeNumber)
+{
+    struct Case
+    {
+        StatementLayout layout;
+        QString name;
+        qreal gridTop, gridBottom; // mm on the paper
+        qreal nameLeft, nameRight; // the name column spanning the barcode and name columns
+    };
+    // 12 lines: footer at 297 - 188.7, rows at 88 + 5 r; 18 lines: footer at 297 - 185, rows at 80.3 + 3.7 r.
+    const Case cases[] = {
+        {StatementLayout::Copies12, QStringLiteral("statement-12-no-barcode"), 108.3 + 88, 108.3 + 148, 20, 100},
+        {StatementLayout::Copies18, QStringLiteral("statement-18-no-barcode"), 112 + 80.3, 112 + 146.9, 28, 104.8},
+    };
+    constexpr int Dpi = 150;
+    const auto px = [](qreal mm) { return qRound(mm * Dpi / 25.4); };
+    for (const Case &c : cases) {
+        StatementOptions o = options(c.layout);
+        o.PMCDPrt = false;
+        const VoucherDocument doc = compose({Long}, o);
+        ASSERT_FALSE(doc.document.isEmpty());
+        const QImage page = report::ExportFilters::renderPage(doc.document.page(0), Dpi);
+        page.save(test::pictureFolder() + u'/' + c.name + QStringLiteral(".png"));
+        const int top = px(c.gridTop) + 2, bottom = px(c.gridBottom) - 2;
+        const int height = bottom - top;
+        // The column's own left rule is there, so a rule would be seen.
+        int leftRule = 0;
+        for (int x = px(c.nameLeft) - 1; x <= px(c.nameLeft) + 1; ++x)
+            leftRule = qMax(leftRule, redPixels(page, x, top, bottom));
+        EXPECT_GT(leftRule, height * 9 / 10) << c.name.toStdString();
+        int ruled = 0;
+        for (int x = px(c.nameLeft) + 3; x < px(c.nameRight) - 3; ++x)
+            ruled += redPixels(page, x, top, bottom) > height * 9 / 10; // texts fill far less
+        EXPECT_EQ(ruled, 0) << c.name.toStdString();
     }
 }
 

@@ -43,7 +43,9 @@ QString TextMemo::shownText(const PrintContext &context) const
 void TextMemo::emitTo(PreparedPage &page, QPointF origin, TextLayout &layout,
                       const PrintContext &context) const
 {
-    if (!isVisible())
+    // A memo without area (a column switched off by giving it no width) prints nothing, not even
+    // its frame, which would otherwise rule a line through its neighbour.
+    if (!isVisible() || bounds().isEmpty())
         return;
     const QRectF rect = bounds().translated(origin);
     if (m_state.fill.isValid())
