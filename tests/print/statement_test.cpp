@@ -216,6 +216,30 @@ TEST_F(StatementTest, PdfOfEachLayoutReadsBackWithKoreanTexts)
     }
 }
 
+TEST_F(StatementTest, NarrowTwoGlyphCaptionsPrintOnOneLineInsideTheirFrames)
+{
+    const VoucherDocument doc = compose({Bd}, options());
+    const QString pdf = test::pictureFolder() + QStringLiteral("/statement-plain-captions.pdf");
+    ASSERT_TRUE(report::ExportFilters::writePdf(doc.document, pdf));
+    // The 8 mm cells of the shop's and the supplier's blocks.
+    const QList<std::pair<QString, QRectF>> cells = {
+        {QStringLiteral("성명"), QRectF(75, 46, 8, 10)},  {QStringLiteral("종목"), QRectF(59, 63, 8, 7)},
+        {QStringLiteral("성명"), QRectF(170, 46, 8, 10)}, {QStringLiteral("종목"), QRectF(154, 63, 8, 7)},
+    };
+    for (const auto &[caption, cell] : cells) {
+        EXPECT_EQ(test::pdfTextIn(pdf, 0, cell), caption);
+        int found = 0;
+        for (const report::PreparedText &text : doc.document.page(0).texts()) {
+            if (text.text == caption && text.bounds == cell) {
+                ++found;
+                EXPECT_EQ(text.words.size(), 1);
+                EXPECT_FALSE(text.clipped);
+            }
+        }
+        EXPECT_EQ(found, 1) << caption.toStdString();
+    }
+}
+
 // How many pixels of one picture column between two heights are red or reddish (the lower copy's rules,
 // smoothed over neighbouring columns).
 int redPixels(const QImage &image, int x, int top, int bottom)
