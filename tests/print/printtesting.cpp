@@ -90,6 +90,14 @@ int pdfPageCount(const QString &fileName)
     return document ? document->numPages() : 0;
 }
 
+int pdfFind(const QString &fileName, int page, const QString &text)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
+    if (!document || page >= document->numPages())
+        return 0;
+    return int(document->page(page)->search(text).size());
+}
+
 QString pictureFolder()
 {
     const QString folder = QStringLiteral(KESTREL_PRINT_PICTURES);

@@ -41,6 +41,8 @@ QList<PdfWord> pdfWords(const QString &fileName, int page);
 // The PDF page's text inside a rectangle (mm), words joined by spaces as poppler puts them.
 QString pdfTextIn(const QString &fileName, int page, const QRectF &rect);
 int pdfPageCount(const QString &fileName);
+// How often a text search of the PDF page finds the text.
+int pdfFind(const QString &fileName, int page, const QString &text);
 
 // Where the pictures of the layouts land for people to look at.
 QString pictureFolder();

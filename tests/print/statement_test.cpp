@@ -240,6 +240,19 @@ TEST_F(StatementTest, NarrowTwoGlyphCaptionsPrintOnOneLineInsideTheirFrames)
     }
 }
 
+TEST_F(StatementTest, AmountInWordsReadsBackFromThePdfAsPrinted)
+{
+    StatementOptions o = options();
+    o.PrtTotalAMT = true;
+    const VoucherDocument doc = compose({Bd}, o);
+    const QString pdf = test::pictureFolder() + QStringLiteral("/statement-plain-total.pdf");
+    ASSERT_TRUE(report::ExportFilters::writePdf(doc.document, pdf));
+    // 30,000 + 3,000 VAT.
+    EXPECT_EQ(test::pdfTextIn(pdf, 0, QRectF(10, 70, 190, 10)),
+              QStringLiteral("합계금액: 一金 삼만삼천원 整 (₩33,000)"));
+    EXPECT_EQ(test::pdfFind(pdf, 0, QStringLiteral("一金")), 1);
+}
+
 // How many pixels of one picture column between two heights are red or reddish (the lower copy's rules,
 // smoothed over neighbouring columns).
 int redPixels(const QImage &image, int x, int top, int bottom)
