@@ -49,8 +49,8 @@ QStringList sales()
                        .arg(i));
     }
     sql += {
-        QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, BUYERCD, BUYERNM, GGGAMT, TAXAMT, TOTALAMT) "
-                       "VALUES ('%1', 'PO', '2024-03-05', 'C0002', '다라서점', 13636, 1364, 15000);")
+        QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, GGGAMT, TAXAMT, "
+                       "TOTALAMT) VALUES ('%1', 'PO', '2024-03-05', '11:15:00', 'C0002', '다라서점', 13636, 1364, 15000);")
             .arg(Other),
         QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, DANWE, QTY, DANGA1, TOTALAMT) "
                        "VALUES ('%1', 1, '동화책', '권', 3, 5000, 15000);")
@@ -251,6 +251,46 @@ TEST_F(StatementTest, AmountInWordsReadsBackFromThePdfAsPrinted)
     EXPECT_EQ(test::pdfTextIn(pdf, 0, QRectF(10, 70, 190, 10)),
               QStringLiteral("합계금액: 一金 삼만삼천원 整 (₩33,000)"));
     EXPECT_EQ(test::pdfFind(pdf, 0, QStringLiteral("一金")), 1);
+}
+
+TEST_F(StatementTest, WorkbookOfEachLayoutHoldsEveryPrintedTextAndAmountsAsNumbers)
+{
+    struct Case
+    {
+        StatementLayout layout;
+        QString name;
+        QList<double> numbers; // row number, quantity, price, amount, receivables, and per layout
+        QString pageCounter;
+    };
+    const QList<double> line = {1, 3, 5000, 15000};
+    const QList<double> receivables = {120000, 135000, 130000};
+    const Case cases[] = {
+        {StatementLayout::Plain, QStringLiteral("statement-plain"), line + receivables + QList<double>{2000, 3000},
+         QStringLiteral("                               Page : 1 of 1")},
+        // Supply amount and VAT of the totals part, in both copies.
+        {StatementLayout::Copies12, QStringLiteral("statement-12"), line + receivables + QList<double>{13636, 1364},
+         QStringLiteral("Page : 1 of 1")},
+        {StatementLayout::Copies18, QStringLiteral("statement-18"), line + receivables + QList<double>{13636, 1364},
+         QStringLiteral("Page : 1 of 1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        StatementOptions o = options(c.layout);
+        o.PrtTotalAMT = o.UIDTime = o.JPNOPrt = true;
+        const VoucherDocument doc = compose({Other}, o);
+        const QString file = test::pictureFolder() + u'/' + c.name + QStringLiteral(".xlsx");
+        ASSERT_FALSE(report::ExportFilters().exportDocument(doc.document, report::ExportFormat::Spreadsheet, file).isEmpty());
+        const QList<test::SheetCell> cells = test::readWorkbook(file);
+        test::expectWorkbookMatchesPages(cells, doc.document, c.numbers);
+        QStringList texts;
+        for (const test::SheetCell &cell : cells) {
+            texts.append(cell.value.toString());
+            if (cell.value == QVariant(120000.0))
+                EXPECT_EQ(cell.numberFormat, QStringLiteral("#,##0"));
+        }
+        for (const QString &known : {QStringLiteral("11:15:00"), c.pageCounter, Other})
+            EXPECT_TRUE(texts.contains(known) || texts.contains(QStringLiteral("전표번호 : ") + known)) << known.toStdString();
+    }
 }
 
 // How many pixels of one picture column between two heights are red or reddish (the lower copy's rules,

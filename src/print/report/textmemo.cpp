@@ -24,6 +24,13 @@ void TextMemo::setValue(const QVariant &value, const QString &format)
     m_state.text = value.isNull() ? QString() : ValueFormat::format(value, format);
 }
 
+void TextMemo::showSame(const TextMemo &other)
+{
+    m_state.text = other.m_state.text;
+    m_state.value = other.m_state.value;
+    m_state.format = other.m_state.format;
+}
+
 void TextMemo::loadData(const PrintContext &context)
 {
     if (m_aggregate)
