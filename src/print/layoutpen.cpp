@@ -24,6 +24,15 @@ TextMemo *MemoPen::text(qreal left, qreal top, qreal width, qreal height, const 
     return memo;
 }
 
+TextMemo *MemoPen::number(qreal left, qreal top, qreal width, qreal height, qint64 value, const QString &format,
+                          const Style &style) const
+{
+    TextMemo *memo = text(left, top, width, height, QString(), style);
+    if (style.on)
+        memo->setValue(value, format);
+    return memo;
+}
+
 FieldMemo *MemoPen::field(qreal left, qreal top, qreal width, qreal height, ReportDataSet *data,
                           const QString &fieldName, FieldKind kind, const Style &style) const
 {

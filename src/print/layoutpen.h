@@ -40,6 +40,9 @@ struct Style
     QColor fill;        // invalid: no fill
 };
 
+// The display format of amounts printed outside data cells: thousands separators, "0" for zero.
+inline const QString AmountFormat = QStringLiteral("#,#0");
+
 // The heading cells' fill.
 inline const QColor HeadingFill(0xF5, 0xF5, 0xF5);
 // The paper is 210 mm wide; titles are centred on it.
@@ -55,6 +58,10 @@ public:
     report::Band *band() const { return m_band; }
     report::TextMemo *text(qreal left, qreal top, qreal width, qreal height, const QString &text,
                            const Style &style = {}) const;
+    // A number shown in a display format; exports keep it as a number. Without style.on only the
+    // memo and its frame are placed.
+    report::TextMemo *number(qreal left, qreal top, qreal width, qreal height, qint64 value,
+                             const QString &format, const Style &style = {}) const;
     // A data cell: a field of the data set (numeric cells in "%2.0n" and the sales digit rule), or an
     // empty ruled cell when the field name is empty.
     report::FieldMemo *field(qreal left, qreal top, qreal width, qreal height, report::ReportDataSet *data,

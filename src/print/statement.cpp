@@ -203,29 +203,30 @@ void buildReceivables(const MemoPen &pen, const StatementData &d, const Statemen
     const qint64 delivered = c.amount(QStringLiteral("DIMCAMT")) - c.amount(QStringLiteral("DIHIAMT"));
     const qint64 returned = c.amount(QStringLiteral("DIBPAMT"));
     const qint64 paid = c.amount(QStringLiteral("DIIGAMT"));
-    const auto amount = [](qint64 v) { return FormatAmountText(QString::number(v)); };
     struct Line
     {
         QString label;
-        QString value;
+        qint64 value;
+        QString format;
         bool on;
         bool bold;
     };
+    const QString total = QStringLiteral(" ,0;- ,0");
     const QList<Line> lines = {
-        {QStringLiteral("전일미수"), amount(previous), o.PrtA4DGMSAMT, false},
-        {QStringLiteral("당일출고"), amount(delivered), o.PrtA4DGMSAMT, false},
-        {QStringLiteral("총    계"), formatted(previous + delivered, QStringLiteral(" ,0;- ,0")), o.MSGPrt, true},
-        {QStringLiteral("당일반품"), amount(returned), o.PrtA4DGMSAMT, false},
-        {QStringLiteral("당일입금"), amount(paid), o.PrtA4DGMSAMT, false},
-        {QStringLiteral("현미수금"), amount(previous + delivered - returned - paid), o.PrtHMSAMT, false},
+        {QStringLiteral("전일미수"), previous, AmountFormat, o.PrtA4DGMSAMT, false},
+        {QStringLiteral("당일출고"), delivered, AmountFormat, o.PrtA4DGMSAMT, false},
+        {QStringLiteral("총    계"), previous + delivered, total, o.MSGPrt, true},
+        {QStringLiteral("당일반품"), returned, AmountFormat, o.PrtA4DGMSAMT, false},
+        {QStringLiteral("당일입금"), paid, AmountFormat, o.PrtA4DGMSAMT, false},
+        {QStringLiteral("현미수금"), previous + delivered - returned - paid, AmountFormat, o.PrtHMSAMT, false},
     };
     for (int i = 0; i < lines.size(); ++i) {
         const bool lastLine = i == lines.size() - 1;
         const qreal top = 15 + 6 * i;
         pen.text(140, top, 22, 6, lines[i].label, {.align = HAlign::Center, .frame = lastLine ? L | T | B : L | T});
-        pen.text(162, top, 38, 6, lines[i].value,
-                 {.bold = lines[i].bold, .align = HAlign::Right, .frame = lastLine ? All : L | R | T,
-                  .on = lines[i].on && !c.isEmpty()});
+        pen.number(162, top, 38, 6, lines[i].value, lines[i].format,
+                   {.bold = lines[i].bold, .align = HAlign::Right, .frame = lastLine ? All : L | R | T,
+                    .on = lines[i].on && !c.isEmpty()});
     }
 }
 

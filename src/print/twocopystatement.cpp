@@ -182,6 +182,10 @@ public:
     {
         return MemoPen::text(b.left(), b.top(), b.width(), b.height(), text, style);
     }
+    TextMemo *amountAt(const Box &b, qint64 value, const Style &style = {}) const
+    {
+        return MemoPen::number(b.left(), b.top(), b.width(), b.height(), value, AmountFormat, style);
+    }
 };
 
 QString shopLine(const RowValues &c, bool dept)
@@ -246,8 +250,8 @@ void buildHeading(Band *band, qreal top, const Copy &copy, const StatementData &
     pen.at(g.dpjLabel, QStringLiteral("성명"), small);
     pen.at(g.dpjNm, s.SujDpjNm, {.align = HAlign::Center, .frame = L | R | T, .on = sup, .wrap = false});
     pen.at(g.totalLabel, QStringLiteral("합계금액"), label);
-    pen.at(g.total, formatThousands(d.header.amount(QStringLiteral("GGGAMT")) + d.header.amount(QStringLiteral("TaxAMT"))),
-           {.bold = true, .frame = L | T, .on = o.PrtTotalAMT});
+    pen.amountAt(g.total, d.header.amount(QStringLiteral("GGGAMT")) + d.header.amount(QStringLiteral("TaxAMT")),
+                 {.bold = true, .frame = L | T, .on = o.PrtTotalAMT});
     pen.at(g.addrLabel, QStringLiteral("주  소"), small);
     pen.at(g.addr, s.SujAddr, {.frame = L | R | T, .on = sup, .wrap = false});
     const QStringList headings = {QStringLiteral("No"),   o.GGPrt ? QStringLiteral("품 명 및 규 격") : QStringLiteral("품     명"),
@@ -283,11 +287,11 @@ void buildTotals(Band *band, qreal top, const Copy &copy, const Band *data, cons
     const qint64 supply = h.amount(QStringLiteral("GGGAMT")), tax = h.amount(QStringLiteral("TaxAMT"));
     const Style label{.align = HAlign::Center, .frame = L | T | B};
     pen.at(g.supplyLabel, QStringLiteral("공급가"), label);
-    pen.at(g.supply, formatThousands(supply), {.frame = L | T | B, .on = o.PrtAmtTax});
+    pen.amountAt(g.supply, supply, {.frame = L | T | B, .on = o.PrtAmtTax});
     pen.at(g.taxLabel, QStringLiteral("세액"), label);
-    pen.at(g.tax, formatThousands(tax), {.frame = L | T | B, .on = o.PrtAmtTax});
+    pen.amountAt(g.tax, tax, {.frame = L | T | B, .on = o.PrtAmtTax});
     pen.at(g.grandLabel, QStringLiteral("합계금액"), label);
-    pen.at(g.grand, formatThousands(supply + tax), {.bold = true, .frame = L | T | B, .on = o.PrtAmtTax});
+    pen.amountAt(g.grand, supply + tax, {.bold = true, .frame = L | T | B, .on = o.PrtAmtTax});
     pen.at(g.receiver, g.receiverText, {.align = HAlign::Center, .frame = All});
     pen.at(g.box, QString(), {.frame = All, .on = false});
     const qint64 previous = c.amount(QStringLiteral("JIMSAMT"));
@@ -304,11 +308,10 @@ void buildTotals(Band *band, qreal top, const Copy &copy, const Band *data, cons
         pen.text(g.stripLabels[i], g.stripTop, g.stripLabelWidths[i], g.stripHeight, labels[i],
                  {.size = 9, .frame = i == 0 ? L : FrameSides(), .on = on, .wrap = false});
         if (i < values.size())
-            pen.text(g.stripValues[i], g.stripTop, g.stripValueWidths[i], g.stripHeight, formatThousands(values[i]),
-                     {.size = 9, .align = HAlign::Right, .on = o.PrtA4DGMSAMT && values[i] != 0});
+            pen.number(g.stripValues[i], g.stripTop, g.stripValueWidths[i], g.stripHeight, values[i], AmountFormat,
+                       {.size = 9, .align = HAlign::Right, .on = o.PrtA4DGMSAMT && values[i] != 0});
     }
-    pen.at(g.current, formatThousands(current),
-           {.size = 9, .align = HAlign::Right, .frame = R, .on = o.PrtHMSAMT && current != 0});
+    pen.amountAt(g.current, current, {.size = 9, .align = HAlign::Right, .frame = R, .on = o.PrtHMSAMT && current != 0});
     if (!g.messageMargin.isEmpty())
         pen.at(g.messageMargin, QString(), {.frame = L | B, .on = false});
     pen.at(g.message, d.oneLineMessage, {.size = 9, .frame = R | B});
@@ -342,9 +345,15 @@ void buildRow(Band *band, const StatementData &d, const StatementOptions &o, con
     const auto &w = g.widths;
     const Style text{.size = 9, .frame = L, .wrap = false};
     const Style number{.size = 9, .align = HAlign::Right, .frame = L};
-    TextMemo *first = g.jpseq ? pen.field(x[0], 0, w[0], g.row, lines, QStringLiteral("JPSEQ"), FieldKind::Text,
-                                          {.size = 9, .align = HAlign::Center, .frame = L})
-                              : pen.text(x[0], 0, w[0], g.row, QString(), {.size = 9, .align = HAlign::Center, .frame = L, .on = false});
+    const Style numberCell{.size = 9, .align = HAlign::Center, .frame = L};
+    TextMemo *first = nullptr;
+    if (g.jpseq) {
+        // The line's sequence number as it is stored, kept a number for the spreadsheet.
+        first = pen.field(x[0], 0, w[0], g.row, lines, QStringLiteral("JPSEQ"), FieldKind::Numeric, numberCell);
+        first->setDisplayFormat(QString());
+    } else {
+        first = pen.text(x[0], 0, w[0], g.row, QString(), {.size = 9, .align = HAlign::Center, .frame = L, .on = false});
+    }
     events(first, RowPaging::RowNumberEvent, g.afterData, 0);
     if (o.PMCDPrt) {
         events(pen.field(x[1], 0, w[1], g.row, lines, QStringLiteral("BARCODE"), FieldKind::Text, text), RowPaging::CellEvent, g.afterData, 1);
@@ -417,7 +426,7 @@ void installCopying(Report &report, const Geometry &g)
             if (row < 0)
                 row = rows - 1;
             if (auto *cell = c.report().find<TextMemo>(gridName(memo->tag().toInt(), row)))
-                cell->setText(memo->text());
+                cell->showSame(*memo);
         });
     }
 }

@@ -6,6 +6,11 @@
 #include "util/variants.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -88,6 +93,103 @@ int pdfPageCount(const QString &fileName)
 {
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
     return document ? document->numPages() : 0;
+}
+
+int pdfFind(const QString &fileName, int page, const QString &text)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
+    if (!document || page >= document->numPages())
+        return 0;
+    return int(document->page(page)->search(text).size());
+}
+
+QList<SheetCell> readWorkbook(const QString &fileName)
+{
+    // Debian's interpreter, where python3-openpyxl is installed, whatever else is on the path.
+    static const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+cells = []
+for row in sheet.iter_rows():
+    for cell in row:
+        if cell.value is None:
+            continue
+        number = isinstance(cell.value, (int, float)) and not isinstance(cell.value, bool)
+        cells.append({"row": cell.row, "column": cell.column, "number": number,
+                      "value": cell.value if number else str(cell.value), "format": cell.number_format})
+json.dump(cells, sys.stdout)
+)");
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, fileName});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+        ADD_FAILURE() << "workbook reader failed: " << reader.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<SheetCell> cells;
+    for (const QJsonValue &item : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+        const QJsonObject cell = item.toObject();
+        const QJsonValue value = cell.value(QLatin1String("value"));
+        cells.append({cell.value(QLatin1String("row")).toInt(), cell.value(QLatin1String("column")).toInt(),
+                      cell.value(QLatin1String("number")).toBool() ? QVariant(value.toDouble())
+                                                                   : QVariant(value.toString()),
+                      cell.value(QLatin1String("format")).toString()});
+    }
+    return cells;
+}
+
+namespace {
+// What is in a but not in b, counting repeats.
+template <class T> QList<T> missingFrom(QList<T> a, const QList<T> &b)
+{
+    for (const T &item : b)
+        a.removeOne(item);
+    return a;
+}
+
+QString joined(const QStringList &texts)
+{
+    return u'[' + texts.join(QStringLiteral("] [")) + u']';
+}
+
+QString joined(const QList<double> &numbers)
+{
+    QStringList texts;
+    for (const double n : numbers)
+        texts.append(QString::number(n, 'f', 2));
+    return joined(texts);
+}
+} // namespace
+
+void expectWorkbookMatchesPages(const QList<SheetCell> &cells, const report::PreparedDocument &document,
+                                const QList<double> &knownNumbers)
+{
+    // Line breaks are kept as LF by the reader.
+    const auto normal = [](QString text) { return text.remove(u'\r'); };
+    QStringList printedTexts, sheetTexts;
+    QList<double> printedNumbers, sheetNumbers;
+    for (const report::PreparedPage &page : document.pages()) {
+        for (const report::PreparedText &text : page.texts()) {
+            if (text.number.isEmpty())
+                printedTexts.append(normal(text.text));
+            else
+                printedNumbers.append(text.number.toDouble());
+        }
+    }
+    static const QRegularExpression amountLike(QStringLiteral("^\\s*-?[\\d,]+\\s*$"));
+    for (const SheetCell &cell : cells) {
+        if (cell.value.typeId() == QMetaType::Double) {
+            sheetNumbers.append(cell.value.toDouble());
+            continue;
+        }
+        sheetTexts.append(normal(cell.value.toString()));
+        EXPECT_FALSE(amountLike.match(cell.value.toString()).hasMatch())
+            << "a number written as text: " << cell.value.toString().toStdString();
+    }
+    EXPECT_EQ(joined(missingFrom(printedTexts, sheetTexts)), QStringLiteral("[]")) << "texts missing";
+    EXPECT_EQ(joined(missingFrom(sheetTexts, printedTexts)), QStringLiteral("[]")) << "texts not printed";
+    EXPECT_EQ(joined(missingFrom(printedNumbers, sheetNumbers)), QStringLiteral("[]")) << "numbers missing";
+    EXPECT_EQ(joined(missingFrom(sheetNumbers, printedNumbers)), QStringLiteral("[]")) << "numbers not printed";
+    EXPECT_EQ(joined(missingFrom(knownNumbers, sheetNumbers)), QStringLiteral("[]")) << "known numbers missing";
 }
 
 QString pictureFolder()

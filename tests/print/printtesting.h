@@ -6,6 +6,7 @@
 
 #include <QRectF>
 #include <QStringList>
+#include <QVariant>
 #include <QTemporaryDir>
 
 namespace kestrel::test {
@@ -41,6 +42,26 @@ QList<PdfWord> pdfWords(const QString &fileName, int page);
 // The PDF page's text inside a rectangle (mm), words joined by spaces as poppler puts them.
 QString pdfTextIn(const QString &fileName, int page, const QRectF &rect);
 int pdfPageCount(const QString &fileName);
+// How often a text search of the PDF page finds the text.
+int pdfFind(const QString &fileName, int page, const QString &text);
+
+// A cell of a workbook read back by an independent reader (openpyxl): a number or a text, and the
+// cell's number format.
+struct SheetCell
+{
+    int row = 0;
+    int column = 0;
+    QVariant value; // double for numbers, QString for texts
+    QString numberFormat;
+};
+// Every non-empty cell of the first worksheet; empty (with a test failure) when the reader fails.
+QList<SheetCell> readWorkbook(const QString &fileName);
+
+// Compares a workbook with the pages it was exported from: every printed text is a text cell, every
+// printed number a number cell, and the sheet holds nothing else; no text cell is a number written as
+// text. Then each of the known numbers is a number cell.
+void expectWorkbookMatchesPages(const QList<SheetCell> &cells, const report::PreparedDocument &document,
+                                const QList<double> &knownNumbers);
 
 // Where the pictures of the layouts land for people to look at.
 QString pictureFolder();

@@ -238,5 +238,23 @@ TEST_F(PurchaseOrderTest, PdfInTheExcelFolderReadsBackWithKoreanTextsAndSpaces)
         .save(test::pictureFolder() + QStringLiteral("/purchaseorder.png"));
 }
 
+TEST_F(PurchaseOrderTest, WorkbookHoldsEveryPrintedTextAndAmountsAsNumbers)
+{
+    PurchaseOrderOptions o = options();
+    o.UIDTime = true;
+    const VoucherDocument doc = compose({V1}, o);
+    const QString file = test::pictureFolder() + QStringLiteral("/purchaseorder.xlsx");
+    ASSERT_FALSE(report::ExportFilters().exportDocument(doc.document, report::ExportFormat::Spreadsheet, file).isEmpty());
+    const QList<test::SheetCell> cells = test::readWorkbook(file);
+    // Rows 1 and 2 (number, quantity, price, amount), the page total and the footer amounts.
+    test::expectWorkbookMatchesPages(cells, doc.document, {1, 10, 1200, 12000, 2, 2, 3000, 6000, 18000, 20000, 2000, 22000});
+    QStringList texts;
+    for (const test::SheetCell &cell : cells)
+        texts.append(cell.value.toString());
+    // Both overlap the TEL line or the message box on paper.
+    EXPECT_TRUE(texts.contains(QStringLiteral("FAX : ") + m_shop.session().state().SujFaxNo));
+    EXPECT_TRUE(texts.contains(QStringLiteral("10:15:20")));
+}
+
 } // namespace
 } // namespace kestrel::print

@@ -5,6 +5,8 @@
 #include "print/report/exportfilters.h"
 #include "print/statementprint.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace kestrel::print {
@@ -47,8 +49,8 @@ QStringList sales()
                        .arg(i));
     }
     sql += {
-        QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, BUYERCD, BUYERNM, GGGAMT, TAXAMT, TOTALAMT) "
-                       "VALUES ('%1', 'PO', '2024-03-05', 'C0002', '다라서점', 13636, 1364, 15000);")
+        QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, GGGAMT, TAXAMT, "
+                       "TOTALAMT) VALUES ('%1', 'PO', '2024-03-05', '11:15:00', 'C0002', '다라서점', 13636, 1364, 15000);")
             .arg(Other),
         QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, DANWE, QTY, DANGA1, TOTALAMT) "
                        "VALUES ('%1', 1, '동화책', '권', 3, 5000, 15000);")
@@ -211,6 +213,132 @@ TEST_F(StatementTest, PdfOfEachLayoutReadsBackWithKoreanTexts)
         EXPECT_EQ(test::pdfTextIn(pdf, 0, c.title), QStringLiteral("거래명세서")) << c.name.toStdString();
         report::ExportFilters::renderPage(doc.document.page(0), 100)
             .save(test::pictureFolder() + u'/' + c.name + QStringLiteral(".png"));
+    }
+}
+
+TEST_F(StatementTest, NarrowTwoGlyphCaptionsPrintOnOneLineInsideTheirFrames)
+{
+    const VoucherDocument doc = compose({Bd}, options());
+    const QString pdf = test::pictureFolder() + QStringLiteral("/statement-plain-captions.pdf");
+    ASSERT_TRUE(report::ExportFilters::writePdf(doc.document, pdf));
+    // The 8 mm cells of the shop's and the supplier's blocks.
+    const QList<std::pair<QString, QRectF>> cells = {
+        {QStringLiteral("성명"), QRectF(75, 46, 8, 10)},  {QStringLiteral("종목"), QRectF(59, 63, 8, 7)},
+        {QStringLiteral("성명"), QRectF(170, 46, 8, 10)}, {QStringLiteral("종목"), QRectF(154, 63, 8, 7)},
+    };
+    for (const auto &[caption, cell] : cells) {
+        EXPECT_EQ(test::pdfTextIn(pdf, 0, cell), caption);
+        int found = 0;
+        for (const report::PreparedText &text : doc.document.page(0).texts()) {
+            if (text.text == caption && text.bounds == cell) {
+                ++found;
+                EXPECT_EQ(text.words.size(), 1);
+                EXPECT_FALSE(text.clipped);
+            }
+        }
+        EXPECT_EQ(found, 1) << caption.toStdString();
+    }
+}
+
+TEST_F(StatementTest, AmountInWordsReadsBackFromThePdfAsPrinted)
+{
+    StatementOptions o = options();
+    o.PrtTotalAMT = true;
+    const VoucherDocument doc = compose({Bd}, o);
+    const QString pdf = test::pictureFolder() + QStringLiteral("/statement-plain-total.pdf");
+    ASSERT_TRUE(report::ExportFilters::writePdf(doc.document, pdf));
+    // 30,000 + 3,000 VAT.
+    EXPECT_EQ(test::pdfTextIn(pdf, 0, QRectF(10, 70, 190, 10)),
+              QStringLiteral("합계금액: 一金 삼만삼천원 整 (₩33,000)"));
+    EXPECT_EQ(test::pdfFind(pdf, 0, QStringLiteral("一金")), 1);
+}
+
+TEST_F(StatementTest, WorkbookOfEachLayoutHoldsEveryPrintedTextAndAmountsAsNumbers)
+{
+    struct Case
+    {
+        StatementLayout layout;
+        QString name;
+        QList<double> numbers; // row number, quantity, price, amount, receivables, and per layout
+        QString pageCounter;
+    };
+    const QList<double> line = {1, 3, 5000, 15000};
+    const QList<double> receivables = {120000, 135000, 130000};
+    const Case cases[] = {
+        {StatementLayout::Plain, QStringLiteral("statement-plain"), line + receivables + QList<double>{2000, 3000},
+         QStringLiteral("                               Page : 1 of 1")},
+        // Supply amount and VAT of the totals part, in both copies.
+        {StatementLayout::Copies12, QStringLiteral("statement-12"), line + receivables + QList<double>{13636, 1364},
+         QStringLiteral("Page : 1 of 1")},
+        {StatementLayout::Copies18, QStringLiteral("statement-18"), line + receivables + QList<double>{13636, 1364},
+         QStringLiteral("Page : 1 of 1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        StatementOptions o = options(c.layout);
+        o.PrtTotalAMT = o.UIDTime = o.JPNOPrt = true;
+        const VoucherDocument doc = compose({Other}, o);
+        const QString file = test::pictureFolder() + u'/' + c.name + QStringLiteral(".xlsx");
+        ASSERT_FALSE(report::ExportFilters().exportDocument(doc.document, report::ExportFormat::Spreadsheet, file).isEmpty());
+        const QList<test::SheetCell> cells = test::readWorkbook(file);
+        test::expectWorkbookMatchesPages(cells, doc.document, c.numbers);
+        QStringList texts;
+        for (const test::SheetCell &cell : cells) {
+            texts.append(cell.value.toString());
+            if (cell.value == QVariant(120000.0))
+                EXPECT_EQ(cell.numberFormat, QStringLiteral("#,##0"));
+        }
+        for (const QString &known : {QStringLiteral("11:15:00"), c.pageCounter, Other})
+            EXPECT_TRUE(texts.contains(known) || texts.contains(QStringLiteral("전표번호 : ") + known)) << known.toStdString();
+    }
+}
+
+// How many pixels of one picture column between two heights are red or reddish (the lower copy's rules,
+// smoothed over neighbouring columns).
+int redPixels(const QImage &image, int x, int top, int bottom)
+{
+    int red = 0;
+    for (int y = top; y < bottom; ++y) {
+        const QColor c = image.pixelColor(x, y);
+        red += c.red() > 180 && c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+    }
+    return red;
+}
+
+TEST_F(StatementTest, LowerGridNameColumnHasNoRuleWithoutTheBarcodeNumber)
+{
+    struct Case
+    {
+        StatementLayout layout;
+        QString name;
+        qreal gridTop, gridBottom; // mm on the paper
+        qreal nameLeft, nameRight; // the name column spanning the barcode and name columns
+    };
+    // 12 lines: footer at 297 - 188.7, rows at 88 + 5 r; 18 lines: footer at 297 - 185, rows at 80.3 + 3.7 r.
+    const Case cases[] = {
+        {StatementLayout::Copies12, QStringLiteral("statement-12-no-barcode"), 108.3 + 88, 108.3 + 148, 20, 100},
+        {StatementLayout::Copies18, QStringLiteral("statement-18-no-barcode"), 112 + 80.3, 112 + 146.9, 28, 104.8},
+    };
+    constexpr int Dpi = 150;
+    const auto px = [](qreal mm) { return qRound(mm * Dpi / 25.4); };
+    for (const Case &c : cases) {
+        StatementOptions o = options(c.layout);
+        o.PMCDPrt = false;
+        const VoucherDocument doc = compose({Long}, o);
+        ASSERT_FALSE(doc.document.isEmpty());
+        const QImage page = report::ExportFilters::renderPage(doc.document.page(0), Dpi);
+        page.save(test::pictureFolder() + u'/' + c.name + QStringLiteral(".png"));
+        const int top = px(c.gridTop) + 2, bottom = px(c.gridBottom) - 2;
+        const int height = bottom - top;
+        // The column's own left rule is there, so a rule would be seen.
+        int leftRule = 0;
+        for (int x = px(c.nameLeft) - 1; x <= px(c.nameLeft) + 1; ++x)
+            leftRule = qMax(leftRule, redPixels(page, x, top, bottom));
+        EXPECT_GT(leftRule, height * 9 / 10) << c.name.toStdString();
+        int ruled = 0;
+        for (int x = px(c.nameLeft) + 3; x < px(c.nameRight) - 3; ++x)
+            ruled += redPixels(page, x, top, bottom) > height * 9 / 10; // texts fill far less
+        EXPECT_EQ(ruled, 0) << c.name.toStdString();
     }
 }
 

@@ -33,7 +33,7 @@ public:
         }
         shade(c.memo(), m_pageLine == 1 || m_pageLine % 2 != 0);
         if (m_o.rowNumbers && c.memo())
-            c.memo()->setText(QString::number(c.lineNo()));
+            c.memo()->setValue(c.lineNo(), QString());
     }
 
     void cell(PrintContext &c) { shade(c.memo(), m_pageLine == 1 || m_pageLine % 2 != 0); }

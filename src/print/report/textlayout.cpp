@@ -8,11 +8,22 @@ namespace kestrel::report {
 namespace {
 constexpr int OutputDpi = 1200;
 constexpr qreal MmPerDot = 25.4 / OutputDpi;
+// Widths this close count as equal (millimetres), so a text measured to fit exactly still fits.
+constexpr qreal Tolerance = 0.01;
 
 QStringList splitLines(const QString &text)
 {
     static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\n|\\r"));
     return text.split(breaks);
+}
+
+int wordCount(const QString &line)
+{
+    static const QRegularExpression words(QStringLiteral("\\S+"));
+    int count = 0;
+    for (auto it = words.globalMatch(line); it.hasNext(); it.next())
+        ++count;
+    return count;
 }
 } // namespace
 
@@ -44,7 +55,7 @@ QStringList TextLayout::wrapped(const QString &line, const QFont &font, qreal ma
 {
     QStringList lines;
     QString current;
-    const auto fits = [&](const QString &candidate) { return width(candidate, font) <= maxWidth; };
+    const auto fits = [&](const QString &candidate) { return width(candidate, font) <= maxWidth + Tolerance; };
     static const QRegularExpression tokens(QStringLiteral("\\S+|\\s+"));
     for (auto it = tokens.globalMatch(line); it.hasNext();) {
         const QString token = it.next().captured();
@@ -84,6 +95,21 @@ void TextLayout::placeLine(const QString &line, const QFont &font, qreal x, qrea
     }
 }
 
+// Captions of one or two words ("종목", "상  호") that fit the cell only without its inner padding
+// give up as much padding as they need rather than break or be cut by the frames.
+qreal TextLayout::horizontalPadding(const QStringList &lines, const QFont &font, qreal cellWidth)
+{
+    qreal widest = 0;
+    bool caption = true;
+    for (const QString &line : lines) {
+        widest = qMax(widest, width(line, font));
+        caption = caption && wordCount(line) <= 2;
+    }
+    if (widest <= cellWidth - 2 * PaddingX || !caption || widest > cellWidth)
+        return PaddingX;
+    return (cellWidth - widest) / 2;
+}
+
 TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, const QRectF &bounds,
                                       HAlign hAlign, VAlign vAlign, bool wordWrap)
 {
@@ -91,9 +117,11 @@ TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, co
     if (text.trimmed().isEmpty())
         return result;
     const QFontMetricsF &fm = metrics(font);
-    const QRectF inner = bounds.adjusted(PaddingX, PaddingY, -PaddingX, -PaddingY);
+    const QStringList source = splitLines(text);
+    const qreal paddingX = horizontalPadding(source, font, bounds.width());
+    const QRectF inner = bounds.adjusted(paddingX, PaddingY, -paddingX, -PaddingY);
     QStringList lines;
-    for (const QString &line : splitLines(text))
+    for (const QString &line : source)
         lines += wordWrap ? wrapped(line, font, inner.width()) : QStringList{line};
 
     const qreal lineHeight = fm.lineSpacing() * MmPerDot;
@@ -103,7 +131,7 @@ TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, co
         top = inner.top() + (inner.height() - textHeight) / 2;
     else if (vAlign == VAlign::Bottom)
         top = inner.bottom() - textHeight;
-    result.overflows = textHeight > bounds.height() + 0.01;
+    result.overflows = textHeight > bounds.height() + Tolerance;
 
     for (int i = 0; i < lines.size(); ++i) {
         const qreal lineWidth = width(lines.at(i), font);
@@ -112,7 +140,8 @@ TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, co
             x = inner.right() - lineWidth;
         else if (hAlign == HAlign::Center)
             x = inner.left() + (inner.width() - lineWidth) / 2;
-        result.overflows = result.overflows || x < bounds.left() || x + lineWidth > bounds.right() + 0.01;
+        result.overflows =
+            result.overflows || x < bounds.left() - Tolerance || x + lineWidth > bounds.right() + Tolerance;
         placeLine(lines.at(i), font, x, top + i * lineHeight + fm.ascent() * MmPerDot, result.words);
     }
     return result;

@@ -45,6 +45,7 @@ public:
 
 private:
     const QFontMetricsF &metrics(const QFont &font);
+    qreal horizontalPadding(const QStringList &lines, const QFont &font, qreal cellWidth);
     QStringList wrapped(const QString &line, const QFont &font, qreal width);
     void placeLine(const QString &line, const QFont &font, qreal x, qreal baseline, QList<PreparedWord> &out);
 

@@ -24,6 +24,13 @@ void TextMemo::setValue(const QVariant &value, const QString &format)
     m_state.text = value.isNull() ? QString() : ValueFormat::format(value, format);
 }
 
+void TextMemo::showSame(const TextMemo &other)
+{
+    m_state.text = other.m_state.text;
+    m_state.value = other.m_state.value;
+    m_state.format = other.m_state.format;
+}
+
 void TextMemo::loadData(const PrintContext &context)
 {
     if (m_aggregate)
@@ -43,7 +50,9 @@ QString TextMemo::shownText(const PrintContext &context) const
 void TextMemo::emitTo(PreparedPage &page, QPointF origin, TextLayout &layout,
                       const PrintContext &context) const
 {
-    if (!isVisible())
+    // A memo without area (a column switched off by giving it no width) prints nothing, not even
+    // its frame, which would otherwise rule a line through its neighbour.
+    if (!isVisible() || bounds().isEmpty())
         return;
     const QRectF rect = bounds().translated(origin);
     if (m_state.fill.isValid())

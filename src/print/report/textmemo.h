@@ -30,6 +30,8 @@ public:
     // Shows a number in a display format; exports keep it as a number.
     void setValue(const QVariant &value, const QString &format);
     QVariant value() const { return m_state.value; }
+    // Shows what another memo shows: its number in its format, or its text.
+    void showSame(const TextMemo &other);
     QString displayFormat() const { return m_state.format; }
     void setDisplayFormat(const QString &format) { m_state.format = format; }
 

@@ -37,6 +37,12 @@ int indexOf(const QList<qint64> &sorted, qreal mm)
     return int(std::lower_bound(sorted.cbegin(), sorted.cend(), snapped(mm)) - sorted.cbegin());
 }
 
+// Line breaks in cells are LF; a CR would be kept as a visible "_x000D_" by spreadsheet programs.
+QString cellText(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+}
+
 class Sheet
 {
 public:
@@ -69,43 +75,81 @@ private:
         const QList<qint64> rows = edges(rowSet);
         for (int r = 0; r + 1 < rows.size(); ++r)
             worksheet_set_row(m_sheet, m_firstRow + r, (rows[r + 1] - rows[r]) * Grid * PointsPerMm, nullptr);
-        for (const PreparedText &text : page.texts())
-            writeText(text, rows);
+        writeTexts(page.texts(), rows);
         m_firstRow += qMax(1, int(rows.size()) - 1);
     }
 
-    void writeText(const PreparedText &text, const QList<qint64> &rows)
+    struct Region
     {
-        const int r0 = m_firstRow + indexOf(rows, text.bounds.top());
-        const int r1 =
-            m_firstRow + qMax(indexOf(rows, text.bounds.top()), indexOf(rows, text.bounds.bottom()) - 1);
+        int r0, c0, r1, c1;
+    };
+
+    Region regionOf(const PreparedText &text, const QList<qint64> &rows) const
+    {
+        const int top = indexOf(rows, text.bounds.top());
         const int c0 = indexOf(m_columns, text.bounds.left());
-        const int c1 = qMax(c0, indexOf(m_columns, text.bounds.right()) - 1);
-        if (!claim(r0, c0, r1, c1))
-            return;
-        lxw_format *format = formatFor(text);
-        if (r1 > r0 || c1 > c0)
-            worksheet_merge_range(m_sheet, r0, c0, r1, c1, "", format);
-        if (!text.number.isEmpty())
-            worksheet_write_number(m_sheet, r0, c0, text.number.toDouble(), format);
-        else
-            worksheet_write_string(m_sheet, r0, c0, text.text.toUtf8().constData(), format);
+        return {m_firstRow + top, c0, m_firstRow + qMax(top, indexOf(rows, text.bounds.bottom()) - 1),
+                qMax(c0, indexOf(m_columns, text.bounds.right()) - 1)};
     }
 
-    // Overlapping texts cannot share cells: the first one printed keeps them.
-    bool claim(int r0, int c0, int r1, int c1)
+    // Texts go to their own cells first; a text whose box overlaps an earlier one then takes the
+    // nearest free cell, so that nothing printed is missing from the sheet.
+    void writeTexts(const QList<PreparedText> &texts, const QList<qint64> &rows)
     {
-        for (int r = r0; r <= r1; ++r) {
-            for (int c = c0; c <= c1; ++c) {
+        QList<std::pair<const PreparedText *, Region>> displaced;
+        for (const PreparedText &text : texts) {
+            const Region region = regionOf(text, rows);
+            if (isFree(region))
+                writeText(text, region);
+            else
+                displaced.append({&text, region});
+        }
+        const int lastRow = m_firstRow + qMax(0, int(rows.size()) - 2);
+        for (const auto &[text, region] : std::as_const(displaced))
+            writeText(*text, nearestFreeCell(region.r0, region.c0, lastRow));
+    }
+
+    void writeText(const PreparedText &text, const Region &region)
+    {
+        for (int r = region.r0; r <= region.r1; ++r) {
+            for (int c = region.c0; c <= region.c1; ++c)
+                m_used.insert({r, c});
+        }
+        lxw_format *format = formatFor(text);
+        if (region.r1 > region.r0 || region.c1 > region.c0)
+            worksheet_merge_range(m_sheet, region.r0, region.c0, region.r1, region.c1, "", format);
+        if (!text.number.isEmpty())
+            worksheet_write_number(m_sheet, region.r0, region.c0, text.number.toDouble(), format);
+        else
+            worksheet_write_string(m_sheet, region.r0, region.c0, cellText(text.text).toUtf8().constData(), format);
+    }
+
+    bool isFree(const Region &region) const
+    {
+        for (int r = region.r0; r <= region.r1; ++r) {
+            for (int c = region.c0; c <= region.c1; ++c) {
                 if (m_used.contains({r, c}))
                     return false;
             }
         }
-        for (int r = r0; r <= r1; ++r) {
-            for (int c = c0; c <= c1; ++c)
-                m_used.insert({r, c});
-        }
         return true;
+    }
+
+    // Cells of the page by growing distance, the same row first, then the rows below and above.
+    Region nearestFreeCell(int row, int column, int lastRow) const
+    {
+        for (int distance = 1;; ++distance) {
+            for (int dr = 0; dr <= distance; ++dr) {
+                const int dc = distance - dr;
+                for (const int r : {row + dr, row - dr}) {
+                    for (const int c : {column + dc, column - dc}) {
+                        const Region cell{r, c, r, c};
+                        if (r >= m_firstRow && r <= lastRow && c >= 0 && isFree(cell))
+                            return cell;
+                    }
+                }
+            }
+        }
     }
 
     lxw_format *formatFor(const PreparedText &text)
