@@ -5,6 +5,7 @@
 #include "app/clienttesting.h"
 #include "app/logindriver.h"
 #include "app/tfrmmain.h"
+#include "cart/maincart.h"
 #include "catalogue/cataloguebrowser.h"
 #include "catalogue/categorymenu.h"
 #include "catalogue/productcard.h"
@@ -219,6 +220,9 @@ TEST_F(CatalogueWindow, DetailWindowAmountPicturesEscapeAndCart)
 {
     TfrmMain main;
     ASSERT_TRUE(open(main));
+    // The hand-over alone: the main window's cart stays out of this test.
+    QObject::disconnect(main.catalogue(), nullptr, &main, nullptr);
+    QObject::disconnect(main.catalogue(), nullptr, main.cart(), nullptr);
     QSignalSpy added(main.catalogue(), &CatalogueBrowser::addToCartRequested);
     QSignalSpy cartWindow(main.catalogue(), &CatalogueBrowser::cartWindowRequested);
 
@@ -288,6 +292,28 @@ TEST_F(CatalogueWindow, DetailWindowAmountPicturesEscapeAndCart)
     EXPECT_EQ(added.at(1).at(0).value<CatalogueRow>().picture, test::pngPicture(120, 90, QColor(40, 90, 200)));
     main.catalogue()->resetCardQuantity();
     EXPECT_EQ(book->seQty()->value(), 1);
+}
+
+TEST_F(CatalogueWindow, ACardsCartIconPutsTheProductIntoTheMainCart)
+{
+    TfrmMain main;
+    ASSERT_TRUE(open(main));
+    main.cbFindIN()->setChecked(false);
+    type(main, QStringLiteral("Sketch"));
+    ProductCard *book = cardNamed(main, QStringLiteral("Sketch book"));
+    ASSERT_NE(book, nullptr);
+    CartModel &grid = main.cart()->controller().grid();
+    const int linesBefore = grid.lineCount();
+
+    // The watcher answers No to "see the cart?", so the window stays on the cards.
+    book->seQty()->setValue(4);
+    QTest::mouseClick(book->imgCart(), Qt::LeftButton);
+    ASSERT_EQ(grid.lineCount(), linesBefore + 1);
+    EXPECT_EQ(grid.value(linesBefore, cartpos::PdCode).toString(), u"T0030");
+    EXPECT_EQ(grid.value(linesBefore, cartpos::Qty).toLongLong(), 4);
+    EXPECT_EQ(book->seQty()->value(), 1);
+    ASSERT_FALSE(m_watcher.boxes().isEmpty());
+    EXPECT_EQ(m_watcher.boxes().last().caption, u"장바구니로 이동");
 }
 
 } // namespace
