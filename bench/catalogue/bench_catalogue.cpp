@@ -205,9 +205,8 @@ struct EngineTime
     qint64 withPicturesMs = 0;
 };
 
-EngineTime engineTime(const QString &database, const QString &sql)
+EngineTime runOnce(fb::Attachment &attachment, const QString &sql)
 {
-    fb::Attachment attachment({database, QStringLiteral("SYSDBA"), QString(), QString()});
     QElapsedTimer timer;
     timer.start();
     fb::Transaction transaction(attachment, fb::Transaction::Kind::ReadSnapshot);
@@ -233,6 +232,22 @@ EngineTime engineTime(const QString &database, const QString &sql)
         fb::readBlob(attachment, transaction, id);
     time.withPicturesMs = timer.elapsed();
     return time;
+}
+
+// The engine's own time with a warm cache, as the gateway's engine has it: the median of `runs` runs
+// after one that fills the cache.
+EngineTime engineTime(const QString &database, const QString &sql, int runs)
+{
+    fb::Attachment attachment({database, QStringLiteral("SYSDBA"), QString(), QString()});
+    runOnce(attachment, sql);
+    QList<qint64> statement;
+    QList<qint64> withPictures;
+    for (int run = 0; run < runs; ++run) {
+        const EngineTime time = runOnce(attachment, sql);
+        statement.append(time.statementMs);
+        withPictures.append(time.withPicturesMs);
+    }
+    return {median(statement), median(withPictures)};
 }
 
 struct Result
@@ -311,7 +326,7 @@ int main(int argc, char **argv)
             const QString sql = result.name;
             result.name = c.name;
             const qint64 overLink = median(measureClient(s, delayed.port(), c, result, false));
-            const EngineTime engine = engineTime(s.database, sql);
+            const EngineTime engine = engineTime(s.database, sql, s.runs);
             if (largest)
                 drawMs = result.drawMs;
             out << "| " << c.name << " | " << result.rows << " | " << result.cards << " | " << engine.statementMs
