@@ -290,5 +290,20 @@ TEST_F(CatalogueWindow, DetailWindowAmountPicturesEscapeAndCart)
     EXPECT_EQ(book->seQty()->value(), 1);
 }
 
+TEST_F(CatalogueWindow, ASearchThatCannotReachTheServerSaysSo)
+{
+    TfrmMain main;
+    ASSERT_TRUE(open(main));
+    QLabel *status = main.catalogue()->lbSearchStatus();
+    type(main, QStringLiteral("pen"));
+    EXPECT_FALSE(status->isVisible());
+    s_gateway->stop();
+    type(main, QStringLiteral("red"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("검색하지 못했습니다: "))) << status->text().toStdString();
+    EXPECT_TRUE(main.catalogue()->pages()->cards().isEmpty());
+    ASSERT_TRUE(s_gateway->restart());
+}
+
 } // namespace
 } // namespace kestrel
