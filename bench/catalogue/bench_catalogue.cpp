@@ -2,6 +2,7 @@
 // pictures, through the client's own catalogue over a real gateway, on loopback and over a delayed
 // link; beside the time the database engine needs for the same statement.
 #include "../gateway/delayproxy.h"
+#include "app/mainstartup.h"
 #include "catalogue/cataloguebrowser.h"
 #include "catalogue/productcard.h"
 #include "catalogue/productpageview.h"
@@ -9,7 +10,6 @@
 #include "gateway/firebird.h"
 #include "server/clientsession.h"
 #include "server/logincontroller.h"
-#include "app/mainstartup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,8 +36,8 @@ namespace {
 struct Case
 {
     QString name;
-    QString words;  // a search, or empty for the category
-    QString major;  // the category click
+    QString words; // a search, or empty for the category
+    QString major; // the category click
     QString middle;
 };
 
@@ -124,12 +124,14 @@ public:
         wait.exec();
         if (!connection.isConnected() || !connection.login(settings.login, settings.password).ok)
             throw std::runtime_error("login failed");
-        m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(settings.login),
+        m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") +
+                             SqlQuote(settings.login),
                          m_session.dsMain());
         fillCustomerState(m_session.dsMain(), settings.password, m_session.state(), m_session.panels());
         m_session.state().MultiProdPic = true;
         m_session.state().Pumbun15 = probePumbun15(m_session);
-        m_browser = std::make_unique<CatalogueBrowser>(m_session, m_harness.controls, [] { return QDate::currentDate(); });
+        m_browser = std::make_unique<CatalogueBrowser>(m_session, m_harness.controls,
+                                                       [] { return QDate::currentDate(); });
         m_harness.controls.cbFindIN->setChecked(false);
     }
 
@@ -214,9 +216,11 @@ EngineTime runOnce(fb::Attachment &attachment, const QString &sql)
     const fb::Metadata output = statement.outputMetadata();
     Firebird::IMessageMetadata *meta = output.get();
     using Firebird::ThrowStatusWrapper;
-    const unsigned length = fb::call([&](ThrowStatusWrapper *status) { return meta->getMessageLength(status); });
+    const unsigned length =
+        fb::call([&](ThrowStatusWrapper *status) { return meta->getMessageLength(status); });
     const unsigned last = fb::call([&](ThrowStatusWrapper *status) { return meta->getCount(status); }) - 1;
-    const unsigned pictureOffset = fb::call([&](ThrowStatusWrapper *status) { return meta->getOffset(status, last); });
+    const unsigned pictureOffset =
+        fb::call([&](ThrowStatusWrapper *status) { return meta->getOffset(status, last); });
     const unsigned pictureNull =
         fb::call([&](ThrowStatusWrapper *status) { return meta->getNullOffset(status, last); });
     QByteArray buffer(qsizetype(length), 0);
@@ -314,9 +318,11 @@ int main(int argc, char **argv)
     QTextStream out(&report);
     try {
         DelayProxy delayed(s.gatewayPort, s.delay);
-        out << "| case | rows | cards | engine: statement ms | engine: + 50 pictures ms | client, loopback ms | "
+        out << "| case | rows | cards | engine: statement ms | engine: + 50 pictures ms | client, loopback "
+               "ms | "
                "client over "
-            << 2 * s.delay << " ms ms | client / engine (loopback) |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
+            << 2 * s.delay
+            << " ms ms | client / engine (loopback) |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
         QString statements;
         qint64 drawMs = -1;
         for (const Case &c : std::as_const(s.cases)) {
@@ -329,9 +335,11 @@ int main(int argc, char **argv)
             const EngineTime engine = engineTime(s.database, sql, s.runs);
             if (largest)
                 drawMs = result.drawMs;
-            out << "| " << c.name << " | " << result.rows << " | " << result.cards << " | " << engine.statementMs
-                << " | " << engine.withPicturesMs << " | " << loopback << " | " << overLink << " | "
-                << QString::number(double(loopback) / double(std::max<qint64>(1, engine.withPicturesMs)), 'f', 2)
+            out << "| " << c.name << " | " << result.rows << " | " << result.cards << " | "
+                << engine.statementMs << " | " << engine.withPicturesMs << " | " << loopback << " | "
+                << overLink << " | "
+                << QString::number(double(loopback) / double(std::max<qint64>(1, engine.withPicturesMs)), 'f',
+                                   2)
                 << " |\n";
             statements += QStringLiteral("- %1: `%2`\n").arg(c.name, sql.right(160));
             QTextStream(stderr) << c.name << " done\n";

@@ -141,8 +141,9 @@ void ProductCard::setPicture(const QByteArray &bytes, const QString &hint)
     m_imgProd->setAutoFillBackground(false);
     if (!shown.isNull())
         m_imgProd->setPixmap(QPixmap::fromImage(
-            shown.size() == m_imgProd->size() ? shown
-                                              : shown.scaled(m_imgProd->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            shown.size() == m_imgProd->size()
+                ? shown
+                : shown.scaled(m_imgProd->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 QImage ProductCard::decodedPicture() const

@@ -27,8 +27,8 @@ bool holdsPictures(const ClientDataSet &dataset)
 }
 } // namespace
 
-ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScrollArea *sbBody, QWidget *pnPage,
-                                 QObject *parent)
+ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScrollArea *sbBody,
+                                 QWidget *pnPage, QObject *parent)
     : QObject(parent)
     , m_dataset(dataset)
     , m_pnRight(pnRight)
@@ -37,8 +37,9 @@ ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScro
 {
     // One sheet for every page button: the current page in red letters, and the red pressed look of
     // search results.
-    m_pnPage->setStyleSheet(QStringLiteral("QPushButton[current=\"true\"] { color: #ff0000; } "
-                                           "QPushButton[red=\"true\"]:pressed { background: #ff0000; color: #ff0000; }"));
+    m_pnPage->setStyleSheet(
+        QStringLiteral("QPushButton[current=\"true\"] { color: #ff0000; } "
+                       "QPushButton[red=\"true\"]:pressed { background: #ff0000; color: #ff0000; }"));
 }
 
 QList<ProductCard *> ProductPageView::cards() const
@@ -79,11 +80,12 @@ void ProductPageView::BuildPageButtons(int rows, bool red)
     for (int i = 0; i < layout.positions.size(); ++i) {
         auto *button = new QPushButton(QString::number(i + 1), m_pnPage);
         button->setObjectName(QStringLiteral("btnPage") + QString::number(i + 1));
-        button->setGeometry(QRect(layout.positions.at(i),
-                                  QSize(productpages::pageButtonSize, productpages::pageButtonSize)));
+        button->setGeometry(
+            QRect(layout.positions.at(i), QSize(productpages::pageButtonSize, productpages::pageButtonSize)));
         button->setProperty("red", red);
         button->setProperty("current", false);
-        connect(button, &QPushButton::clicked, this, [this, button] { ShowProductPage(button->text().toInt()); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { ShowProductPage(button->text().toInt()); });
         button->show();
         m_buttons.append(button);
     }
@@ -97,7 +99,9 @@ ProductCard *ProductPageView::addCard(int row, const QPoint &position)
     card->setParent(m_sbBody->widget());
     card->move(position);
     connect(card, &ProductCard::addToCartRequested, this,
-            [this, card](const CatalogueRow &cardRow, int quantity) { emit addToCartRequested(card, cardRow, quantity); });
+            [this, card](const CatalogueRow &cardRow, int quantity) {
+                emit addToCartRequested(card, cardRow, quantity);
+            });
     connect(card, &ProductCard::detailRequested, this, &ProductPageView::detailRequested);
     connect(card, &ProductCard::hovered, this, &ProductPageView::cardHovered);
     card->show();

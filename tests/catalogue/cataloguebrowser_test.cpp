@@ -33,7 +33,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_gateway = new test::TestGateway;
-        ASSERT_TRUE(s_gateway->start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, {test::catalogueSql()}}))
+        ASSERT_TRUE(s_gateway->start(
+            {{QStringLiteral("--login-backoff"), QStringLiteral("1")}, {test::catalogueSql()}}))
             << s_gateway->errorString().toStdString();
     }
     static void TearDownTestSuite()
@@ -46,7 +47,8 @@ protected:
     bool open(TfrmMain &main)
     {
         test::writeShippedPictures(m_folder.path());
-        m_folder.write(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::MultiProdPic, QStringLiteral("Y"));
+        m_folder.write(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::MultiProdPic,
+                       QStringLiteral("Y"));
         test::LoginDriver driver(m_watcher, {{QStringLiteral("shop2"), QStringLiteral("Abc")}});
         if (!main.FormCreate())
             return false;
@@ -125,9 +127,11 @@ TEST_F(CatalogueWindow, EventProductsFirstThenTheCategoryMenu)
     ASSERT_NE(middle, nullptr);
     EXPECT_TRUE(middle->isVisible());
     EXPECT_EQ(middle->item(1)->text(), u"Paper");
-    EXPECT_EQ(pnJBR->x(), main.amDBR()->mapTo(main.centralWidget(), QPoint(0, 0)).x() + main.amDBR()->width() + 1);
+    EXPECT_EQ(pnJBR->x(),
+              main.amDBR()->mapTo(main.centralWidget(), QPoint(0, 0)).x() + main.amDBR()->width() + 1);
     // A click on a middle category lists its products.
-    QTest::mouseClick(middle->viewport(), Qt::LeftButton, {}, middle->visualItemRect(middle->item(1)).center());
+    QTest::mouseClick(middle->viewport(), Qt::LeftButton, {},
+                      middle->visualItemRect(middle->item(1)).center());
     EXPECT_TRUE(waitForPictures(main));
     EXPECT_EQ(cardNames(main), (QStringList{QStringLiteral("Copy paper"), QStringLiteral("Drawing paper"),
                                             QStringLiteral("Event glue"), QStringLiteral("Past event tape"),
@@ -205,11 +209,13 @@ TEST_F(CatalogueWindow, ABarcodeScannerSearchesWithoutTheMouse)
     main.cbFindIN()->setChecked(false);
     main.txtInput()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.txtInput()->hasFocus(); }, 2000));
-    for (const auto &[scan, name] : {std::pair{"8801234500042", "스프링 노트"}, std::pair{"500035", "무지개 색연필"},
-                                     std::pair{"8809000000300", "Sketch book"}}) {
+    for (const auto &[scan, name] :
+         {std::pair{"8801234500042", "스프링 노트"}, std::pair{"500035", "무지개 색연필"},
+          std::pair{"8809000000300", "Sketch book"}}) {
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(scan));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return cardNames(main) == QStringList{QString::fromUtf8(name)}; }, 5000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return cardNames(main) == QStringList{QString::fromUtf8(name)}; }, 5000))
             << scan;
         EXPECT_TRUE(main.txtInput()->hasFocus());
     }
@@ -285,7 +291,8 @@ TEST_F(CatalogueWindow, DetailWindowAmountPicturesEscapeAndCart)
     ASSERT_EQ(added.size(), 2);
     EXPECT_EQ(added.at(1).at(1).toInt(), 5);
     EXPECT_FALSE(added.at(1).at(2).toBool());
-    EXPECT_EQ(added.at(1).at(0).value<CatalogueRow>().picture, test::pngPicture(120, 90, QColor(40, 90, 200)));
+    EXPECT_EQ(added.at(1).at(0).value<CatalogueRow>().picture,
+              test::pngPicture(120, 90, QColor(40, 90, 200)));
     main.catalogue()->resetCardQuantity();
     EXPECT_EQ(book->seQty()->value(), 1);
 }
@@ -300,7 +307,8 @@ TEST_F(CatalogueWindow, ASearchThatCannotReachTheServerSaysSo)
     s_gateway->stop();
     type(main, QStringLiteral("red"));
     EXPECT_TRUE(status->isVisible());
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("검색하지 못했습니다: "))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("검색하지 못했습니다: ")))
+        << status->text().toStdString();
     EXPECT_TRUE(main.catalogue()->pages()->cards().isEmpty());
     ASSERT_TRUE(s_gateway->restart());
 }

@@ -72,11 +72,13 @@ TEST(ProductPageLayout, PriceTexts)
         QString consumer;
     };
     const Case cases[] = {
-        {rowWith(QStringLiteral("5000.00"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("6000.00")),
+        {rowWith(QStringLiteral("5000.00"), QStringLiteral("0"), QStringLiteral("0"),
+                 QStringLiteral("6000.00")),
          QStringLiteral("5,000원"), QStringLiteral("6,000원")},
         {rowWith(QStringLiteral("5000"), QStringLiteral("4800.00"), QStringLiteral("0"), QStringLiteral("0")),
          QStringLiteral("4,800원"), QString()},
-        {rowWith(QStringLiteral("5000"), QStringLiteral("4800"), QStringLiteral("1500.00"), QStringLiteral("0.00")),
+        {rowWith(QStringLiteral("5000"), QStringLiteral("4800"), QStringLiteral("1500.00"),
+                 QStringLiteral("0.00")),
          QStringLiteral("1,500원"), QString()},
     };
     for (const Case &c : cases) {
@@ -91,7 +93,8 @@ TEST(ProductCardWidget, PriceBoldAndConsumerPriceStruckOut)
     QTemporaryDir folder;
     test::writeShippedPictures(folder.path());
     ProgramFolder::setPath(folder.path() + u'/');
-    ProductCard card(rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("6000")), 7);
+    ProductCard card(
+        rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("6000")), 7);
     EXPECT_EQ(card.size(), QSize(240, 150));
     EXPECT_EQ(card.lbPrice()->text(), u"5,000원");
     EXPECT_TRUE(card.lbPrice()->font().bold());
@@ -112,7 +115,8 @@ TEST(ProductCardWidget, PriceBoldAndConsumerPriceStruckOut)
     card.resetQuantity();
     EXPECT_EQ(card.seQty()->value(), 1);
 
-    ProductCard noConsumer(rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")), 1);
+    ProductCard noConsumer(
+        rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")), 1);
     EXPECT_TRUE(noConsumer.lbConsumerPrice()->isHidden());
 }
 
@@ -157,8 +161,8 @@ protected:
         search.SelectedDbrCd = jbrCd.left(3);
         search.SelectedJbrCd = jbrCd;
         m_view->clear();
-        OpenProductQuery(s_shop->runner(), QStringLiteral("C0002"), QStringLiteral("21"), s_shop->dsDB(), {}, {}, {},
-                         flags, search);
+        OpenProductQuery(s_shop->runner(), QStringLiteral("C0002"), QStringLiteral("21"), s_shop->dsDB(), {},
+                         {}, {}, flags, search);
         m_view->BuildPageButtons(s_shop->dsDB().recordCount(), false);
         showPage(1);
     }
@@ -188,7 +192,8 @@ test::CatalogueSession *ProductArea::s_shop = nullptr;
 
 TEST_F(ProductArea, HundredTwentyRowsMakeThreePagesOfCardsWithTheirPictures)
 {
-    ASSERT_GT(test::pngPicture(120, 90, QColor(40, 90, 200)).size(), 256) << "the pictures must travel by handle";
+    ASSERT_GT(test::pngPicture(120, 90, QColor(40, 90, 200)).size(), 256)
+        << "the pictures must travel by handle";
     showCategory(QStringLiteral("004120"));
     EXPECT_EQ(buttonCaptions(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     QList<ProductCard *> cards = m_view->cards();
