@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace kestrel {
 
@@ -40,6 +41,20 @@ ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScro
     m_pnPage->setStyleSheet(
         QStringLiteral("QPushButton[current=\"true\"] { color: #ff0000; } "
                        "QPushButton[red=\"true\"]:pressed { background: #ff0000; color: #ff0000; }"));
+    m_sbBody->viewport()->installEventFilter(this);
+}
+
+// `sbBodyMouseWheel`: one line per notch, forward up and backward down.
+bool ProductPageView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_sbBody->viewport() && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        QScrollBar *bar = m_sbBody->verticalScrollBar();
+        if (delta != 0)
+            bar->setValue(bar->value() + (delta > 0 ? -bar->singleStep() : bar->singleStep()));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QList<ProductCard *> ProductPageView::cards() const

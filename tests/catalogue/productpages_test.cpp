@@ -4,15 +4,18 @@
 #include "catalogue/productcard.h"
 #include "catalogue/productpages.h"
 #include "catalogue/productpageview.h"
+#include "catalogue/tprodssform.h"
 #include "config/programfolder.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,15 @@ TEST(ProductCardWidget, PriceBoldAndConsumerPriceStruckOut)
     ProductCard noConsumer(
         rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")), 1);
     EXPECT_TRUE(noConsumer.lbConsumerPrice()->isHidden());
+}
+
+TEST(ProductDetailWindow, HeaderPictureScalesToTwoHundredWide)
+{
+    EXPECT_EQ(TProdSSForm::headerPictureSize(QSize(120, 90)), QSize(200, 150));
+    EXPECT_EQ(TProdSSForm::headerPictureSize(QSize(400, 100)), QSize(200, 50));
+    // A picture that decodes without width counts as square.
+    EXPECT_EQ(TProdSSForm::headerPictureSize(QSize(0, 0)), QSize(200, 200));
+    EXPECT_EQ(TProdSSForm::headerPictureSize(QSize(0, 50)), QSize(200, 200));
 }
 
 // The product area of the main window in small: pnRight with the scroll box and the page strip.
@@ -244,6 +256,20 @@ TEST_F(ProductArea, FiftyOneRowsMakeTwoPagesFiftyMakeOne)
     showCategory(QStringLiteral("004050"));
     EXPECT_TRUE(buttonCaptions().isEmpty());
     EXPECT_EQ(m_view->cards().size(), 50);
+
+    // The wheel scrolls one line a notch: backward down, forward up.
+    QScrollBar *bar = m_sbBody->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3 * bar->singleStep());
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(50, 50), m_sbBody->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_sbBody->viewport(), &event);
+    };
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+    wheel(120);
+    EXPECT_EQ(bar->value(), bar->singleStep());
 }
 
 TEST_F(ProductArea, RepeatedPictureRowsOfOneProductMakeOneCard)
