@@ -129,6 +129,17 @@ TEST_F(CatalogueWindow, EventProductsFirstThenTheCategoryMenu)
     EXPECT_EQ(middle->item(1)->text(), u"Paper");
     EXPECT_EQ(pnJBR->x(),
               main.amDBR()->mapTo(main.centralWidget(), QPoint(0, 0)).x() + main.amDBR()->width() + 1);
+    // Another major category swaps the list; the product area closes the popup.
+    QTest::mouseMove(main.amDBR()->viewport(), main.amDBR()->visualItemRect(main.amDBR()->item(3)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->HotMajorIndex() == 3; }, 2000));
+    EXPECT_TRUE(menu->middleList(3)->isVisible());
+    EXPECT_FALSE(middle->isVisible());
+    EXPECT_TRUE(pnJBR->isVisible());
+    QTest::mouseMove(main.sbBody()->viewport(), QPoint(600, 300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pnJBR->isVisible(); }, 2000));
+    EXPECT_EQ(menu->HotMajorIndex(), -1);
+    QTest::mouseMove(main.amDBR()->viewport(), main.amDBR()->visualItemRect(main.amDBR()->item(2)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pnJBR->isVisible() && middle->isVisible(); }, 2000));
     // A click on a middle category lists its products.
     QTest::mouseClick(middle->viewport(), Qt::LeftButton, {},
                       middle->visualItemRect(middle->item(1)).center());
