@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <future>
+
 namespace kestrel {
 
 namespace {
@@ -179,15 +181,38 @@ void ProductPageView::loadPictures(int generation, int firstRow, int rowCount)
         return;
     m_heldFirstRow = firstRow;
     m_heldRowCount = rowCount;
+    struct Shown
+    {
+        QPointer<ProductCard> card;
+        QByteArray bytes;
+        QString hint;
+    };
+    QList<Shown> shown;
     for (const QPointer<ProductCard> &card : std::as_const(m_cards)) {
         if (!card)
             continue;
         m_dataset.moveTo(card->recordNumber() - 1);
-        QByteArray bytes;
-        if (error.isEmpty() && !m_dataset.blobIsNull(pictureField))
-            bytes = m_dataset.blobBytes(pictureField);
-        if (error.isEmpty() || m_dataset.blobIsNull(pictureField))
-            card->setPicture(bytes, m_dataset.text(pictureNameField));
+        const bool isNull = m_dataset.blobIsNull(pictureField);
+        // After a failed fetch only the rows without a picture are known.
+        if (!error.isEmpty() && !isNull)
+            continue;
+        shown.append({card, isNull ? QByteArray() : m_dataset.blobBytes(pictureField),
+                      m_dataset.text(pictureNameField)});
+    }
+    // The second half decodes on another thread while this one decodes the first.
+    const qsizetype half = shown.size() / 2;
+    const auto decode = [&shown](qsizetype from, qsizetype to) {
+        QList<ProductCard::CardPicture> pictures;
+        for (qsizetype i = from; i < to; ++i)
+            pictures.append(ProductCard::decodeCardPicture(shown.at(i).bytes));
+        return pictures;
+    };
+    std::future<QList<ProductCard::CardPicture>> second =
+        std::async(std::launch::async, decode, half, shown.size());
+    const QList<ProductCard::CardPicture> pictures = decode(0, half) + second.get();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i).card)
+            shown.at(i).card->setPicture(shown.at(i).bytes, shown.at(i).hint, pictures.at(i));
     }
     m_picturesPending = false;
     emit picturesShown(error);
