@@ -2,6 +2,7 @@
 // pictures, through the client's own catalogue over a real gateway, on loopback and over a delayed
 // link; beside the time the database engine needs for the same statement.
 #include "../gateway/delayproxy.h"
+#include "app/mainstartup.h"
 #include "catalogue/cataloguebrowser.h"
 #include "catalogue/productcard.h"
 #include "catalogue/productpageview.h"
@@ -9,7 +10,6 @@
 #include "gateway/firebird.h"
 #include "server/clientsession.h"
 #include "server/logincontroller.h"
-#include "app/mainstartup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,8 +36,8 @@ namespace {
 struct Case
 {
     QString name;
-    QString words;  // a search, or empty for the category
-    QString major;  // the category click
+    QString words; // a search, or empty for the category
+    QString major; // the category click
     QString middle;
 };
 
@@ -124,12 +124,14 @@ public:
         wait.exec();
         if (!connection.isConnected() || !connection.login(settings.login, settings.password).ok)
             throw std::runtime_error("login failed");
-        m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(settings.login),
+        m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") +
+                             SqlQuote(settings.login),
                          m_session.dsMain());
         fillCustomerState(m_session.dsMain(), settings.password, m_session.state(), m_session.panels());
         m_session.state().MultiProdPic = true;
         m_session.state().Pumbun15 = probePumbun15(m_session);
-        m_browser = std::make_unique<CatalogueBrowser>(m_session, m_harness.controls, [] { return QDate::currentDate(); });
+        m_browser = std::make_unique<CatalogueBrowser>(m_session, m_harness.controls,
+                                                       [] { return QDate::currentDate(); });
         m_harness.controls.cbFindIN->setChecked(false);
     }
 
@@ -205,9 +207,8 @@ struct EngineTime
     qint64 withPicturesMs = 0;
 };
 
-EngineTime engineTime(const QString &database, const QString &sql)
+EngineTime runOnce(fb::Attachment &attachment, const QString &sql)
 {
-    fb::Attachment attachment({database, QStringLiteral("SYSDBA"), QString(), QString()});
     QElapsedTimer timer;
     timer.start();
     fb::Transaction transaction(attachment, fb::Transaction::Kind::ReadSnapshot);
@@ -215,9 +216,11 @@ EngineTime engineTime(const QString &database, const QString &sql)
     const fb::Metadata output = statement.outputMetadata();
     Firebird::IMessageMetadata *meta = output.get();
     using Firebird::ThrowStatusWrapper;
-    const unsigned length = fb::call([&](ThrowStatusWrapper *status) { return meta->getMessageLength(status); });
+    const unsigned length =
+        fb::call([&](ThrowStatusWrapper *status) { return meta->getMessageLength(status); });
     const unsigned last = fb::call([&](ThrowStatusWrapper *status) { return meta->getCount(status); }) - 1;
-    const unsigned pictureOffset = fb::call([&](ThrowStatusWrapper *status) { return meta->getOffset(status, last); });
+    const unsigned pictureOffset =
+        fb::call([&](ThrowStatusWrapper *status) { return meta->getOffset(status, last); });
     const unsigned pictureNull =
         fb::call([&](ThrowStatusWrapper *status) { return meta->getNullOffset(status, last); });
     QByteArray buffer(qsizetype(length), 0);
@@ -233,6 +236,22 @@ EngineTime engineTime(const QString &database, const QString &sql)
         fb::readBlob(attachment, transaction, id);
     time.withPicturesMs = timer.elapsed();
     return time;
+}
+
+// The engine's own time with a warm cache, as the gateway's engine has it: the median of `runs` runs
+// after one that fills the cache.
+EngineTime engineTime(const QString &database, const QString &sql, int runs)
+{
+    fb::Attachment attachment({database, QStringLiteral("SYSDBA"), QString(), QString()});
+    runOnce(attachment, sql);
+    QList<qint64> statement;
+    QList<qint64> withPictures;
+    for (int run = 0; run < runs; ++run) {
+        const EngineTime time = runOnce(attachment, sql);
+        statement.append(time.statementMs);
+        withPictures.append(time.withPicturesMs);
+    }
+    return {median(statement), median(withPictures)};
 }
 
 struct Result
@@ -299,9 +318,11 @@ int main(int argc, char **argv)
     QTextStream out(&report);
     try {
         DelayProxy delayed(s.gatewayPort, s.delay);
-        out << "| case | rows | cards | engine: statement ms | engine: + 50 pictures ms | client, loopback ms | "
+        out << "| case | rows | cards | engine: statement ms | engine: + 50 pictures ms | client, loopback "
+               "ms | "
                "client over "
-            << 2 * s.delay << " ms ms | client / engine (loopback) |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
+            << 2 * s.delay
+            << " ms ms | client / engine (loopback) |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
         QString statements;
         qint64 drawMs = -1;
         for (const Case &c : std::as_const(s.cases)) {
@@ -311,12 +332,14 @@ int main(int argc, char **argv)
             const QString sql = result.name;
             result.name = c.name;
             const qint64 overLink = median(measureClient(s, delayed.port(), c, result, false));
-            const EngineTime engine = engineTime(s.database, sql);
+            const EngineTime engine = engineTime(s.database, sql, s.runs);
             if (largest)
                 drawMs = result.drawMs;
-            out << "| " << c.name << " | " << result.rows << " | " << result.cards << " | " << engine.statementMs
-                << " | " << engine.withPicturesMs << " | " << loopback << " | " << overLink << " | "
-                << QString::number(double(loopback) / double(std::max<qint64>(1, engine.withPicturesMs)), 'f', 2)
+            out << "| " << c.name << " | " << result.rows << " | " << result.cards << " | "
+                << engine.statementMs << " | " << engine.withPicturesMs << " | " << loopback << " | "
+                << overLink << " | "
+                << QString::number(double(loopback) / double(std::max<qint64>(1, engine.withPicturesMs)), 'f',
+                                   2)
                 << " |\n";
             statements += QStringLiteral("- %1: `%2`\n").arg(c.name, sql.right(160));
             QTextStream(stderr) << c.name << " done\n";

@@ -76,7 +76,7 @@ section="$work/section.md"
     echo "shop2 (price level 21), the client's own catalogue (query builder, 50-card page, one picture request"
     echo "per page) against kestrel-gateway on the embedded database, without TLS; medians of 3 runs, a fresh"
     echo "login each run. Engine: the same last statement on a copy of the database in this process (embedded,"
-    echo "SYSDBA), every row fetched, then the first 50 pictures read."
+    echo "SYSDBA, base tables), every row fetched, then the first 50 pictures read; warm cache, median of 3."
     echo
     cat "$work/catalogue.md"
 } >"$section"

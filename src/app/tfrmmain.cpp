@@ -528,7 +528,8 @@ void TfrmMain::tmrReSYSTimer()
         m_keeper.tmrConnect().start();
     WriteIni(ini::KSUpdateIni, ini::section::About, ini::key::Exp, QString());
     m_firstTick = false;
-    m_session.state().SpecSearch = readIniFlag(ini::EnvironmentIni, ini::section::SYSSETUP, ini::key::SpecSearch);
+    m_session.state().SpecSearch =
+        readIniFlag(ini::EnvironmentIni, ini::section::SYSSETUP, ini::key::SpecSearch);
 }
 
 void TfrmMain::updateLockKeys()

@@ -33,8 +33,8 @@ QString searchFailedText(const QString &error)
 }
 } // namespace
 
-CatalogueBrowser::CatalogueBrowser(ClientSession &session, const CatalogueControls &controls, DateSource today,
-                                   QObject *parent)
+CatalogueBrowser::CatalogueBrowser(ClientSession &session, const CatalogueControls &controls,
+                                   DateSource today, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_controls(controls)
@@ -58,8 +58,8 @@ CatalogueBrowser::CatalogueBrowser(ClientSession &session, const CatalogueContro
     connect(controls.txtInput, &QLineEdit::returnPressed, this, &CatalogueBrowser::Search);
     connect(controls.txtInput, &QLineEdit::textEdited, this, &CatalogueBrowser::txtInputPropertiesChange);
     // Removing a word deletes its item: not from inside the list's own change signal.
-    connect(controls.lbFindNM, &QListWidget::itemChanged, this, &CatalogueBrowser::lbFindNMCheckStatesToEditValue,
-            Qt::QueuedConnection);
+    connect(controls.lbFindNM, &QListWidget::itemChanged, this,
+            &CatalogueBrowser::lbFindNMCheckStatesToEditValue, Qt::QueuedConnection);
     controls.txtInput->installEventFilter(this);
     controls.sbBody->viewport()->installEventFilter(this);
     if (controls.lmgFind) {
@@ -69,7 +69,8 @@ CatalogueBrowser::CatalogueBrowser(ClientSession &session, const CatalogueContro
     controls.pnWait->setFixedSize(waitPanelSize);
     controls.pnWait->setAlignment(Qt::AlignCenter);
     controls.pnWait->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    controls.pnWait->setStyleSheet(QStringLiteral("background: %1;").arg(catalogueui::windowsColour(waitPanelColour).name()));
+    controls.pnWait->setStyleSheet(
+        QStringLiteral("background: %1;").arg(catalogueui::windowsColour(waitPanelColour).name()));
 }
 
 CatalogueBrowser::~CatalogueBrowser() = default;
@@ -120,9 +121,9 @@ void CatalogueBrowser::ShowEventProducts()
 {
     startResult();
     const LoginState &state = m_session.state();
-    const QueryOutcome outcome =
-        OpenEventProducts([this](const QString &sql, ClientDataSet &dataset) { m_session.RunSql(sql, dataset); },
-                          state.BuyerCd, QString::number(state.PriceLevel), m_session.dsDB(), flags());
+    const QueryOutcome outcome = OpenEventProducts(
+        [this](const QString &sql, ClientDataSet &dataset) { m_session.RunSql(sql, dataset); }, state.BuyerCd,
+        QString::number(state.PriceLevel), m_session.dsDB(), flags());
     showResult(outcome, false);
 }
 
@@ -156,7 +157,8 @@ void CatalogueBrowser::CategoryListClick(const QString &dbrCd, const QString &jb
     m_search.words.clear();
     const QueryOutcome outcome = OpenProductQuery(
         [this](const QString &sql, ClientDataSet &dataset) { m_session.RunSql(sql, dataset); }, state.BuyerCd,
-        QString::number(state.PriceLevel), m_session.dsDB(), QString(), QString(), QString(), flags(), m_search);
+        QString::number(state.PriceLevel), m_session.dsDB(), QString(), QString(), QString(), flags(),
+        m_search);
     showWaitPanel(false);
     m_menu->CloseCategoryPopup();
     showResult(outcome, false);
@@ -273,7 +275,8 @@ QList<QByteArray> CatalogueBrowser::furtherPictures(const CatalogueRow &row)
     if (!numeric)
         return pictures;
     QString sql = QStringLiteral("Select IMGFN, IMGNY From BAS_ProdPic where PDCODE = ") +
-                  SqlQuote(row.text(CatalogueRow::PDCODE)) + QStringLiteral(" And SEQNO = ") + SqlNumber(seqNo);
+                  SqlQuote(row.text(CatalogueRow::PDCODE)) + QStringLiteral(" And SEQNO = ") +
+                  SqlNumber(seqNo);
     if (m_session.state().MultiProdPic)
         sql += QStringLiteral(" ORDER BY TURN");
     m_session.RunSql(sql, dsTemp);
@@ -291,8 +294,9 @@ void CatalogueBrowser::ShowProductDetail(ProductCard *card)
     try {
         TProdSSForm form(card->row(), card->picture(), card->quantity(), m_controls.window);
         form.addPictures(furtherPictures(card->row()));
-        connect(&form, &TProdSSForm::addToCartRequested, this,
-                [this](const CatalogueRow &row, int quantity) { emit addToCartRequested(row, quantity, true); });
+        connect(&form, &TProdSSForm::addToCartRequested, this, [this](const CatalogueRow &row, int quantity) {
+            emit addToCartRequested(row, quantity, true);
+        });
         form.sbProd()->ensureVisible(0, 0);
         m_detail = &form;
         if (m_detailHook)

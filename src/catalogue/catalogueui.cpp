@@ -59,7 +59,8 @@ bool FocusColour::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         auto *box = static_cast<QWidget *>(watched);
         QPalette palette = box->palette();
-        palette.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? windowsColour(focusedColour) : m_normal);
+        palette.setColor(QPalette::Base,
+                         event->type() == QEvent::FocusIn ? windowsColour(focusedColour) : m_normal);
         box->setPalette(palette);
     }
     return QObject::eventFilter(watched, event);

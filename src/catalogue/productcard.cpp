@@ -114,35 +114,51 @@ int ProductCard::quantity() const
 }
 
 // The card decodes its picture at the card's size (a JPEG decodes scaled, much faster); the full
-// picture is decoded when asked for, by the detail window.
-void ProductCard::setPicture(const QByteArray &bytes, const QString &hint)
+// picture is decoded when asked for, by the detail window. No widgets here: pages decode their
+// pictures on two threads.
+ProductCard::CardPicture ProductCard::decodeCardPicture(const QByteArray &bytes)
 {
-    QImage shown;
-    m_row.picture = bytes;
-    m_imgProd->setToolTip(bytes.isEmpty() ? QString() : hint);
+    const QSize box(pictureSide, pictureSide);
+    CardPicture decoded;
     if (bytes.isEmpty()) {
-        shown = catalogueui::noImage();
-        m_pictureSize = shown.size();
+        decoded.shown = catalogueui::noImage();
+        decoded.fullSize = decoded.shown.size();
     } else {
-        QBuffer buffer(&m_row.picture);
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
-        m_pictureSize = reader.size();
-        if (m_pictureSize.isValid()) {
-            reader.setScaledSize(m_pictureSize.scaled(m_imgProd->size(), Qt::KeepAspectRatio));
-            shown = reader.read();
+        decoded.fullSize = reader.size();
+        if (decoded.fullSize.isValid()) {
+            reader.setScaledSize(decoded.fullSize.scaled(box, Qt::KeepAspectRatio));
+            decoded.shown = reader.read();
         }
-        if (shown.isNull()) {
-            shown = decodedPicture();
-            m_pictureSize = shown.size();
+        if (decoded.shown.isNull()) {
+            buffer.seek(0);
+            LoadPictureFromStream(decoded.shown, buffer, copy.size());
+            decoded.fullSize = decoded.shown.size();
         }
     }
+    if (!decoded.shown.isNull() &&
+        (decoded.shown.width() > box.width() || decoded.shown.height() > box.height()))
+        decoded.shown = decoded.shown.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return decoded;
+}
+
+void ProductCard::setPicture(const QByteArray &bytes, const QString &hint)
+{
+    setPicture(bytes, hint, decodeCardPicture(bytes));
+}
+
+void ProductCard::setPicture(const QByteArray &bytes, const QString &hint, const CardPicture &decoded)
+{
+    m_row.picture = bytes;
+    m_imgProd->setToolTip(bytes.isEmpty() ? QString() : hint);
+    m_pictureSize = decoded.fullSize;
     m_hasPicture = true;
     m_imgProd->setAutoFillBackground(false);
-    if (!shown.isNull())
-        m_imgProd->setPixmap(QPixmap::fromImage(
-            shown.size() == m_imgProd->size() ? shown
-                                              : shown.scaled(m_imgProd->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (!decoded.shown.isNull())
+        m_imgProd->setPixmap(QPixmap::fromImage(decoded.shown));
 }
 
 QImage ProductCard::decodedPicture() const

@@ -29,9 +29,19 @@ public:
     QSize pictureSize() const { return m_pictureSize; }
     bool hasPicture() const { return m_hasPicture; }
 
+    // A picture decoded for a card: at most 100 × 100, and the picture's own size.
+    struct CardPicture
+    {
+        QImage shown;
+        QSize fullSize;
+    };
+    // Safe on any thread.
+    static CardPicture decodeCardPicture(const QByteArray &bytes);
+
     // The row's picture with its bytes (handed on with the row) and its file name as the hint; without
     // bytes the no-picture image with an empty hint.
     void setPicture(const QByteArray &bytes, const QString &hint);
+    void setPicture(const QByteArray &bytes, const QString &hint, const CardPicture &decoded);
     // After the cart took the product the quantity starts again at 1.
     void resetQuantity();
 

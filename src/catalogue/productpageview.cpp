@@ -13,6 +13,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <future>
 
 namespace kestrel {
 
@@ -27,8 +30,8 @@ bool holdsPictures(const ClientDataSet &dataset)
 }
 } // namespace
 
-ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScrollArea *sbBody, QWidget *pnPage,
-                                 QObject *parent)
+ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScrollArea *sbBody,
+                                 QWidget *pnPage, QObject *parent)
     : QObject(parent)
     , m_dataset(dataset)
     , m_pnRight(pnRight)
@@ -37,8 +40,23 @@ ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScro
 {
     // One sheet for every page button: the current page in red letters, and the red pressed look of
     // search results.
-    m_pnPage->setStyleSheet(QStringLiteral("QPushButton[current=\"true\"] { color: #ff0000; } "
-                                           "QPushButton[red=\"true\"]:pressed { background: #ff0000; color: #ff0000; }"));
+    m_pnPage->setStyleSheet(
+        QStringLiteral("QPushButton[current=\"true\"] { color: #ff0000; } "
+                       "QPushButton[red=\"true\"]:pressed { background: #ff0000; color: #ff0000; }"));
+    m_sbBody->viewport()->installEventFilter(this);
+}
+
+// `sbBodyMouseWheel`: one line per notch, forward up and backward down.
+bool ProductPageView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_sbBody->viewport() && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        QScrollBar *bar = m_sbBody->verticalScrollBar();
+        if (delta != 0)
+            bar->setValue(bar->value() + (delta > 0 ? -bar->singleStep() : bar->singleStep()));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QList<ProductCard *> ProductPageView::cards() const
@@ -79,11 +97,12 @@ void ProductPageView::BuildPageButtons(int rows, bool red)
     for (int i = 0; i < layout.positions.size(); ++i) {
         auto *button = new QPushButton(QString::number(i + 1), m_pnPage);
         button->setObjectName(QStringLiteral("btnPage") + QString::number(i + 1));
-        button->setGeometry(QRect(layout.positions.at(i),
-                                  QSize(productpages::pageButtonSize, productpages::pageButtonSize)));
+        button->setGeometry(
+            QRect(layout.positions.at(i), QSize(productpages::pageButtonSize, productpages::pageButtonSize)));
         button->setProperty("red", red);
         button->setProperty("current", false);
-        connect(button, &QPushButton::clicked, this, [this, button] { ShowProductPage(button->text().toInt()); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { ShowProductPage(button->text().toInt()); });
         button->show();
         m_buttons.append(button);
     }
@@ -97,7 +116,9 @@ ProductCard *ProductPageView::addCard(int row, const QPoint &position)
     card->setParent(m_sbBody->widget());
     card->move(position);
     connect(card, &ProductCard::addToCartRequested, this,
-            [this, card](const CatalogueRow &cardRow, int quantity) { emit addToCartRequested(card, cardRow, quantity); });
+            [this, card](const CatalogueRow &cardRow, int quantity) {
+                emit addToCartRequested(card, cardRow, quantity);
+            });
     connect(card, &ProductCard::detailRequested, this, &ProductPageView::detailRequested);
     connect(card, &ProductCard::hovered, this, &ProductPageView::cardHovered);
     card->show();
@@ -160,15 +181,38 @@ void ProductPageView::loadPictures(int generation, int firstRow, int rowCount)
         return;
     m_heldFirstRow = firstRow;
     m_heldRowCount = rowCount;
+    struct Shown
+    {
+        QPointer<ProductCard> card;
+        QByteArray bytes;
+        QString hint;
+    };
+    QList<Shown> shown;
     for (const QPointer<ProductCard> &card : std::as_const(m_cards)) {
         if (!card)
             continue;
         m_dataset.moveTo(card->recordNumber() - 1);
-        QByteArray bytes;
-        if (error.isEmpty() && !m_dataset.blobIsNull(pictureField))
-            bytes = m_dataset.blobBytes(pictureField);
-        if (error.isEmpty() || m_dataset.blobIsNull(pictureField))
-            card->setPicture(bytes, m_dataset.text(pictureNameField));
+        const bool isNull = m_dataset.blobIsNull(pictureField);
+        // After a failed fetch only the rows without a picture are known.
+        if (!error.isEmpty() && !isNull)
+            continue;
+        shown.append({card, isNull ? QByteArray() : m_dataset.blobBytes(pictureField),
+                      m_dataset.text(pictureNameField)});
+    }
+    // The second half decodes on another thread while this one decodes the first.
+    const qsizetype half = shown.size() / 2;
+    const auto decode = [&shown](qsizetype from, qsizetype to) {
+        QList<ProductCard::CardPicture> pictures;
+        for (qsizetype i = from; i < to; ++i)
+            pictures.append(ProductCard::decodeCardPicture(shown.at(i).bytes));
+        return pictures;
+    };
+    std::future<QList<ProductCard::CardPicture>> second =
+        std::async(std::launch::async, decode, half, shown.size());
+    const QList<ProductCard::CardPicture> pictures = decode(0, half) + second.get();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i).card)
+            shown.at(i).card->setPicture(shown.at(i).bytes, shown.at(i).hint, pictures.at(i));
     }
     m_picturesPending = false;
     emit picturesShown(error);

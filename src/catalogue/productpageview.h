@@ -42,6 +42,9 @@ public:
     // True while the shown page still waits for its pictures.
     bool picturesPending() const { return m_picturesPending; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void addToCartRequested(kestrel::ProductCard *card, const kestrel::CatalogueRow &row, int quantity);
     void detailRequested(kestrel::ProductCard *card);

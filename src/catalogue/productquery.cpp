@@ -29,7 +29,8 @@ QString orderingText(Ordering ordering)
 
 QString gradeColumn(QChar table, int grade)
 {
-    return QString(table) + QStringLiteral(".PMDG") + QStringLiteral("%1").arg(grade, 2, 10, QLatin1Char('0'));
+    return QString(table) + QStringLiteral(".PMDG") +
+           QStringLiteral("%1").arg(grade, 2, 10, QLatin1Char('0'));
 }
 
 bool singleByteOnly(const QString &word)
@@ -44,7 +45,8 @@ QString allWordsInName(const QStringList &words)
     for (const QString &word : words) {
         const QString upper = trimBlanks(word).toUpper();
         if (!upper.isEmpty())
-            conditions.append(QStringLiteral("(Upper(a.PRODNM) LIKE ") + SqlQuote(u'%' + upper + u'%') + u')');
+            conditions.append(QStringLiteral("(Upper(a.PRODNM) LIKE ") + SqlQuote(u'%' + upper + u'%') +
+                              u')');
     }
     return conditions.join(QStringLiteral(" And "));
 }
@@ -82,9 +84,10 @@ ProductQuery::ProductQuery(const QString &buyerCd, const QString &priceLevelText
 // The customer's price by its level: the level is a literal, so the server picks one branch.
 QString ProductQuery::priceCase() const
 {
-    QString text = QStringLiteral("CASE ") + m_level +
-                   QStringLiteral(" WHEN '11' THEN CASE WHEN a.MEQTY > 0 THEN (a.INDANGA / a.MEQTY) * a.QTY ELSE "
-                                  "a.SILWONGA END WHEN '15' THEN a.SILWONGA WHEN '20' THEN a.SBJAMT");
+    QString text =
+        QStringLiteral("CASE ") + m_level +
+        QStringLiteral(" WHEN '11' THEN CASE WHEN a.MEQTY > 0 THEN (a.INDANGA / a.MEQTY) * a.QTY ELSE "
+                       "a.SILWONGA END WHEN '15' THEN a.SILWONGA WHEN '20' THEN a.SBJAMT");
     for (int grade = 1; grade <= 10; ++grade)
         text += QStringLiteral(" WHEN '%1' THEN ").arg(20 + grade) + gradeColumn(u'a', grade);
     return text + QStringLiteral(" ELSE a.SBJAMT END");
@@ -99,8 +102,8 @@ QString ProductQuery::eventPriceCase() const
     QString text = QStringLiteral("Coalesce(CASE WHEN q.PDCODE IS NULL THEN 0 WHEN (q.STARTDT > ") + today +
                    QStringLiteral(") or (q.ENDDT < ") + today + QStringLiteral(") THEN 0");
     const auto branch = [&](const QString &level, const QString &value) {
-        text += QStringLiteral(" WHEN ") + m_level + QStringLiteral(" = '") + level + QStringLiteral("' THEN ") +
-                value;
+        text += QStringLiteral(" WHEN ") + m_level + QStringLiteral(" = '") + level +
+                QStringLiteral("' THEN ") + value;
     };
     branch(QStringLiteral("11"), QStringLiteral("q.INDANGA"));
     branch(QStringLiteral("15"), QStringLiteral("a.SILWONGA"));
@@ -117,12 +120,13 @@ QString ProductQuery::columns() const
         eventGrades += QStringLiteral("Coalesce(%1, 0) EVENT%2, ")
                            .arg(gradeColumn(u'q', grade))
                            .arg(grade, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("SELECT a.PDCODE, a.SEQNO, a.BARCODE, CASE WHEN a.QTY = 1 THEN TRIM(a.PRODNM) ELSE "
-                          "TRIM(a.PRODNM) || '(*' || TRIM(TRUNC(a.QTY)) || ')' END PRODNM, a.DANWE, a.SBJAMT, "
-                          "b.JJSCD, Coalesce(j5.JJSNM, '') JJSCDNM, '' AUTHCD, b.BIGO01, b.NEWDRDT, b.DBRCD, "
-                          "'' DBRCDNM, b.JBRCD, '' JBRCDNM, a.PMDG01, a.INDANGA, a.SILWONGA, a.CSSBJAMT, a.TAXMJ, "
-                          "a.BPBG, a.JRGJY, b.GYUKUK, b.MIBUYER, b.JJSCD, b.HGJGQTY, "
-                          "Coalesce(j7.CURRSTQTY, 0) CURRSTQTY, ") +
+    return QStringLiteral(
+               "SELECT a.PDCODE, a.SEQNO, a.BARCODE, CASE WHEN a.QTY = 1 THEN TRIM(a.PRODNM) ELSE "
+               "TRIM(a.PRODNM) || '(*' || TRIM(TRUNC(a.QTY)) || ')' END PRODNM, a.DANWE, a.SBJAMT, "
+               "b.JJSCD, Coalesce(j5.JJSNM, '') JJSCDNM, '' AUTHCD, b.BIGO01, b.NEWDRDT, b.DBRCD, "
+               "'' DBRCDNM, b.JBRCD, '' JBRCDNM, a.PMDG01, a.INDANGA, a.SILWONGA, a.CSSBJAMT, a.TAXMJ, "
+               "a.BPBG, a.JRGJY, b.GYUKUK, b.MIBUYER, b.JJSCD, b.HGJGQTY, "
+               "Coalesce(j7.CURRSTQTY, 0) CURRSTQTY, ") +
            priceCase() +
            QStringLiteral(" DG, '' MCGB, Coalesce(a.MEQTY, 1) MEQTY, Coalesce(a.QTY, 1) QTY, 0 CQTY, "
                           "Coalesce(p.SALEDG, 0) SALEDG, ") +
@@ -135,13 +139,16 @@ QString ProductQuery::joins(bool innerProduct) const
     const QString pictureTurn = m_flags.MultiProdPic ? QStringLiteral(" And d.Turn = 0") : QString();
     return QStringLiteral(" FROM BAS_ProdDetail a ") +
            (innerProduct ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN")) +
-           QStringLiteral(" BAS_Product b ON (b.PDCODE = a.PDCODE) LEFT JOIN BAS_PDSTOCK j7 ON (j7.STOCKGB = ") +
+           QStringLiteral(
+               " BAS_Product b ON (b.PDCODE = a.PDCODE) LEFT JOIN BAS_PDSTOCK j7 ON (j7.STOCKGB = ") +
            SqlQuote(m_flags.StockGroup) +
-           QStringLiteral(" AND j7.PDCODE = a.PDCODE) LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = "
-                          "d.seqno") +
+           QStringLiteral(
+               " AND j7.PDCODE = a.PDCODE) LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = "
+               "d.seqno") +
            pictureTurn +
-           QStringLiteral(") LEFT JOIN BAS_Jejosa j5 ON (j5.JJSCD = b.JJSCD) LEFT JOIN SAL_LASTPRICE p ON (a.PDCODE = "
-                          "p.PDCODE and a.SEQNO = p.SEQNO and a.BARCODE = p.BARCODE and p.buyercd = ") +
+           QStringLiteral(
+               ") LEFT JOIN BAS_Jejosa j5 ON (j5.JJSCD = b.JJSCD) LEFT JOIN SAL_LASTPRICE p ON (a.PDCODE = "
+               "p.PDCODE and a.SEQNO = p.SEQNO and a.BARCODE = p.BARCODE and p.buyercd = ") +
            SqlQuote(m_buyerCd) +
            QStringLiteral(") LEFT JOIN SAL_EVENTPROD q ON (a.PDCODE = q.PDCODE and a.SEQNO = q.SEQNO)");
 }
@@ -180,7 +187,8 @@ QString ProductQuery::category(const QString &dbrCd, const QString &jbrCd) const
 QString ProductQuery::eventProducts() const
 {
     const QString today = SqlQuote(m_flags.today);
-    return statement(QStringLiteral("(q.STARTDT <= ") + today + QStringLiteral(") And (q.ENDDT >= ") + today + u')',
+    return statement(QStringLiteral("(q.STARTDT <= ") + today + QStringLiteral(") And (q.ENDDT >= ") + today +
+                         u')',
                      searchOrdering());
 }
 
@@ -193,7 +201,8 @@ QString ProductQuery::searchStatement(const QString &condition, const CatalogueS
                      searchOrdering(), true);
 }
 
-QList<SearchStep> ProductQuery::singleWordSteps(const QString &rawWord, const CatalogueSearchState &search) const
+QList<SearchStep> ProductQuery::singleWordSteps(const QString &rawWord,
+                                                const CatalogueSearchState &search) const
 {
     const QString word = trimBlanks(rawWord);
     const QString upper = word.toUpper();
@@ -207,13 +216,15 @@ QList<SearchStep> ProductQuery::singleWordSteps(const QString &rawWord, const Ca
     QList<SearchStep> steps;
     bool specificationTried = false;
     if (numeric && word.size() == barcodeSuffixLength)
-        steps.append({searchStatement(QStringLiteral("(a.BARCODE LIKE ") + SqlQuote(u'%' + word) + u')', search)});
+        steps.append(
+            {searchStatement(QStringLiteral("(a.BARCODE LIKE ") + SqlQuote(u'%' + word) + u')', search)});
     if (numeric && word.size() >= shortestBarcode) {
         specificationTried = m_flags.SpecSearch;
         const QString equal = QStringLiteral("(a.BARCODE = ") + SqlQuote(word) + u')';
-        const QString barcode = m_flags.SpecSearch ? QStringLiteral("(") + equal + QStringLiteral(" or (b.GYUKUK Like ") +
-                                                         SqlQuote(u'%' + word + u'%') + QStringLiteral("))")
-                                                   : equal;
+        const QString barcode = m_flags.SpecSearch
+                                    ? QStringLiteral("(") + equal + QStringLiteral(" or (b.GYUKUK Like ") +
+                                          SqlQuote(u'%' + word + u'%') + QStringLiteral("))")
+                                    : equal;
         const bool longNumber = word.size() >= shortestLongNumber;
         const bool itemNumberFollows = longNumber && word.size() <= longestPumbun && m_flags.Pumbun15;
         steps.append({searchStatement(barcode, search), longNumber && !itemNumberFollows});
@@ -224,7 +235,8 @@ QList<SearchStep> ProductQuery::singleWordSteps(const QString &rawWord, const Ca
     }
     if (word.size() <= longestItemNumberWord && singleByteOnly(word))
         steps.append({searchStatement(itemNumbers(5), search)});
-    steps.append({searchStatement(generalMatch(upper, numeric, m_flags.SpecSearch && !specificationTried), search)});
+    steps.append(
+        {searchStatement(generalMatch(upper, numeric, m_flags.SpecSearch && !specificationTried), search)});
     return steps;
 }
 
@@ -270,7 +282,8 @@ QueryOutcome guardedQuery(ClientDataSet &dataset, const std::function<QueryOutco
 
 QueryOutcome OpenProductQuery(const SqlRunner &run, const QString &BuyerCd, const QString &PriceLevelText,
                               ClientDataSet &Dataset, const QString &SeqNoText, const QString &SearchText,
-                              const QString &PdCode, const CatalogueFlags &flags, CatalogueSearchState &search)
+                              const QString &PdCode, const CatalogueFlags &flags,
+                              CatalogueSearchState &search)
 {
     Dataset.close();
     const ProductQuery query(BuyerCd, PriceLevelText, flags);

@@ -101,7 +101,8 @@ struct QueryOutcome
 // statement run (closed when nothing was run or a statement failed).
 QueryOutcome OpenProductQuery(const SqlRunner &run, const QString &BuyerCd, const QString &PriceLevelText,
                               ClientDataSet &Dataset, const QString &SeqNoText, const QString &SearchText,
-                              const QString &PdCode, const CatalogueFlags &flags, CatalogueSearchState &search);
+                              const QString &PdCode, const CatalogueFlags &flags,
+                              CatalogueSearchState &search);
 
 // The products on an event today.
 QueryOutcome OpenEventProducts(const SqlRunner &run, const QString &BuyerCd, const QString &PriceLevelText,

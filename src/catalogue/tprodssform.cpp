@@ -111,7 +111,8 @@ void TProdSSForm::buildHeader(const QImage &picture, int quantity)
     m_imgProd->setGeometry(QRect(QPoint(10, 10), pictureSize));
     m_imgProd->setScaledContents(true);
     m_imgProd->setFocusPolicy(Qt::StrongFocus);
-    m_imgProd->setStyleSheet(QStringLiteral("QLabel { border: none; } QLabel:hover { border: 1px solid gray; }"));
+    m_imgProd->setStyleSheet(
+        QStringLiteral("QLabel { border: none; } QLabel:hover { border: 1px solid gray; }"));
     if (!picture.isNull())
         m_imgProd->setPixmap(QPixmap::fromImage(picture));
 
@@ -208,7 +209,8 @@ void TProdSSForm::layoutContents()
         QSize size = image.size();
         if (size.width() >= clientWidth && size.width() > 0)
             size = QSize(headerWidth, qRound(double(image.height()) / image.width() * headerWidth));
-        m_pictures.at(i)->setGeometry((m_contents->width() - size.width()) / 2, y, size.width(), size.height());
+        m_pictures.at(i)->setGeometry((m_contents->width() - size.width()) / 2, y, size.width(),
+                                      size.height());
         y += size.height();
     }
     m_contents->setMinimumHeight(y);

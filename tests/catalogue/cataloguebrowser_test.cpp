@@ -34,7 +34,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_gateway = new test::TestGateway;
-        ASSERT_TRUE(s_gateway->start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, {test::catalogueSql()}}))
+        ASSERT_TRUE(s_gateway->start(
+            {{QStringLiteral("--login-backoff"), QStringLiteral("1")}, {test::catalogueSql()}}))
             << s_gateway->errorString().toStdString();
     }
     static void TearDownTestSuite()
@@ -47,7 +48,8 @@ protected:
     bool open(TfrmMain &main)
     {
         test::writeShippedPictures(m_folder.path());
-        m_folder.write(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::MultiProdPic, QStringLiteral("Y"));
+        m_folder.write(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::MultiProdPic,
+                       QStringLiteral("Y"));
         test::LoginDriver driver(m_watcher, {{QStringLiteral("shop2"), QStringLiteral("Abc")}});
         if (!main.FormCreate())
             return false;
@@ -126,9 +128,22 @@ TEST_F(CatalogueWindow, EventProductsFirstThenTheCategoryMenu)
     ASSERT_NE(middle, nullptr);
     EXPECT_TRUE(middle->isVisible());
     EXPECT_EQ(middle->item(1)->text(), u"Paper");
-    EXPECT_EQ(pnJBR->x(), main.amDBR()->mapTo(main.centralWidget(), QPoint(0, 0)).x() + main.amDBR()->width() + 1);
+    EXPECT_EQ(pnJBR->x(),
+              main.amDBR()->mapTo(main.centralWidget(), QPoint(0, 0)).x() + main.amDBR()->width() + 1);
+    // Another major category swaps the list; the product area closes the popup.
+    QTest::mouseMove(main.amDBR()->viewport(), main.amDBR()->visualItemRect(main.amDBR()->item(3)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->HotMajorIndex() == 3; }, 2000));
+    EXPECT_TRUE(menu->middleList(3)->isVisible());
+    EXPECT_FALSE(middle->isVisible());
+    EXPECT_TRUE(pnJBR->isVisible());
+    QTest::mouseMove(main.sbBody()->viewport(), QPoint(600, 300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pnJBR->isVisible(); }, 2000));
+    EXPECT_EQ(menu->HotMajorIndex(), -1);
+    QTest::mouseMove(main.amDBR()->viewport(), main.amDBR()->visualItemRect(main.amDBR()->item(2)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pnJBR->isVisible() && middle->isVisible(); }, 2000));
     // A click on a middle category lists its products.
-    QTest::mouseClick(middle->viewport(), Qt::LeftButton, {}, middle->visualItemRect(middle->item(1)).center());
+    QTest::mouseClick(middle->viewport(), Qt::LeftButton, {},
+                      middle->visualItemRect(middle->item(1)).center());
     EXPECT_TRUE(waitForPictures(main));
     EXPECT_EQ(cardNames(main), (QStringList{QStringLiteral("Copy paper"), QStringLiteral("Drawing paper"),
                                             QStringLiteral("Event glue"), QStringLiteral("Past event tape"),
@@ -206,11 +221,13 @@ TEST_F(CatalogueWindow, ABarcodeScannerSearchesWithoutTheMouse)
     main.cbFindIN()->setChecked(false);
     main.txtInput()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.txtInput()->hasFocus(); }, 2000));
-    for (const auto &[scan, name] : {std::pair{"8801234500042", "스프링 노트"}, std::pair{"500035", "무지개 색연필"},
-                                     std::pair{"8809000000300", "Sketch book"}}) {
+    for (const auto &[scan, name] :
+         {std::pair{"8801234500042", "스프링 노트"}, std::pair{"500035", "무지개 색연필"},
+          std::pair{"8809000000300", "Sketch book"}}) {
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(scan));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return cardNames(main) == QStringList{QString::fromUtf8(name)}; }, 5000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return cardNames(main) == QStringList{QString::fromUtf8(name)}; }, 5000))
             << scan;
         EXPECT_TRUE(main.txtInput()->hasFocus());
     }
@@ -289,7 +306,8 @@ TEST_F(CatalogueWindow, DetailWindowAmountPicturesEscapeAndCart)
     ASSERT_EQ(added.size(), 2);
     EXPECT_EQ(added.at(1).at(1).toInt(), 5);
     EXPECT_FALSE(added.at(1).at(2).toBool());
-    EXPECT_EQ(added.at(1).at(0).value<CatalogueRow>().picture, test::pngPicture(120, 90, QColor(40, 90, 200)));
+    EXPECT_EQ(added.at(1).at(0).value<CatalogueRow>().picture,
+              test::pngPicture(120, 90, QColor(40, 90, 200)));
     main.catalogue()->resetCardQuantity();
     EXPECT_EQ(book->seQty()->value(), 1);
 }
@@ -314,6 +332,22 @@ TEST_F(CatalogueWindow, ACardsCartIconPutsTheProductIntoTheMainCart)
     EXPECT_EQ(book->seQty()->value(), 1);
     ASSERT_FALSE(m_watcher.boxes().isEmpty());
     EXPECT_EQ(m_watcher.boxes().last().caption, u"장바구니로 이동");
+}
+
+TEST_F(CatalogueWindow, ASearchThatCannotReachTheServerSaysSo)
+{
+    TfrmMain main;
+    ASSERT_TRUE(open(main));
+    QLabel *status = main.catalogue()->lbSearchStatus();
+    type(main, QStringLiteral("pen"));
+    EXPECT_FALSE(status->isVisible());
+    s_gateway->stop();
+    type(main, QStringLiteral("red"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("검색하지 못했습니다: ")))
+        << status->text().toStdString();
+    EXPECT_TRUE(main.catalogue()->pages()->cards().isEmpty());
+    ASSERT_TRUE(s_gateway->restart());
 }
 
 } // namespace

@@ -48,8 +48,10 @@ QByteArray pngPicture(int width, int height, const QColor &colour)
 QString catalogueSql()
 {
     QString sql = readSource("catalogue.sql");
-    sql.replace(QStringLiteral("@PICTURE1@"), QString::fromLatin1(pngPicture(120, 90, QColor(40, 90, 200)).toHex()));
-    sql.replace(QStringLiteral("@PICTURE2@"), QString::fromLatin1(pngPicture(80, 80, QColor(200, 40, 40)).toHex()));
+    sql.replace(QStringLiteral("@PICTURE1@"),
+                QString::fromLatin1(pngPicture(120, 90, QColor(40, 90, 200)).toHex()));
+    sql.replace(QStringLiteral("@PICTURE2@"),
+                QString::fromLatin1(pngPicture(80, 80, QColor(200, 40, 40)).toHex()));
     sql.replace(QStringLiteral("@PICTURE3@"),
                 QString::fromLatin1(pngPicture(1600, 400, QColor(40, 160, 60)).toHex()));
     return sql;
@@ -69,7 +71,8 @@ void writeShippedPictures(const QString &folder)
 
 bool CatalogueSession::start(const QString &login, const QString &password, const QStringList &extraSql)
 {
-    if (!m_gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, QStringList{catalogueSql()} + extraSql})) {
+    if (!m_gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")},
+                          QStringList{catalogueSql()} + extraSql})) {
         ADD_FAILURE() << m_gateway.errorString().toStdString();
         return false;
     }
@@ -84,7 +87,8 @@ bool CatalogueSession::start(const QString &login, const QString &password, cons
         ADD_FAILURE() << "login failed";
         return false;
     }
-    m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(login), m_session.dsMain());
+    m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(login),
+                     m_session.dsMain());
     fillCustomerState(m_session.dsMain(), password, m_session.state(), m_session.panels());
     m_session.state().Pumbun15 = probePumbun15(m_session);
     return true;

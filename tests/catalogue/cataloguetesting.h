@@ -23,8 +23,8 @@ void writeShippedPictures(const QString &folder);
 class CatalogueSession
 {
 public:
-    bool start(const QString &login = QStringLiteral("shop2"), const QString &password = QStringLiteral("Abc"),
-               const QStringList &extraSql = {});
+    bool start(const QString &login = QStringLiteral("shop2"),
+               const QString &password = QStringLiteral("Abc"), const QStringList &extraSql = {});
     ClientSession &session() { return m_session; }
     ClientDataSet &dsDB() { return m_session.dsDB(); }
     CatalogueFlags flags() const;

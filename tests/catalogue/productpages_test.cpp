@@ -4,15 +4,18 @@
 #include "catalogue/productcard.h"
 #include "catalogue/productpages.h"
 #include "catalogue/productpageview.h"
+#include "catalogue/tprodssform.h"
 #include "config/programfolder.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -72,11 +75,13 @@ TEST(ProductPageLayout, PriceTexts)
         QString consumer;
     };
     const Case cases[] = {
-        {rowWith(QStringLiteral("5000.00"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("6000.00")),
+        {rowWith(QStringLiteral("5000.00"), QStringLiteral("0"), QStringLiteral("0"),
+                 QStringLiteral("6000.00")),
          QStringLiteral("5,000원"), QStringLiteral("6,000원")},
         {rowWith(QStringLiteral("5000"), QStringLiteral("4800.00"), QStringLiteral("0"), QStringLiteral("0")),
          QStringLiteral("4,800원"), QString()},
-        {rowWith(QStringLiteral("5000"), QStringLiteral("4800"), QStringLiteral("1500.00"), QStringLiteral("0.00")),
+        {rowWith(QStringLiteral("5000"), QStringLiteral("4800"), QStringLiteral("1500.00"),
+                 QStringLiteral("0.00")),
          QStringLiteral("1,500원"), QString()},
     };
     for (const Case &c : cases) {
@@ -91,7 +96,8 @@ TEST(ProductCardWidget, PriceBoldAndConsumerPriceStruckOut)
     QTemporaryDir folder;
     test::writeShippedPictures(folder.path());
     ProgramFolder::setPath(folder.path() + u'/');
-    ProductCard card(rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("6000")), 7);
+    ProductCard card(
+        rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("6000")), 7);
     EXPECT_EQ(card.size(), QSize(240, 150));
     EXPECT_EQ(card.lbPrice()->text(), u"5,000원");
     EXPECT_TRUE(card.lbPrice()->font().bold());
@@ -112,8 +118,18 @@ TEST(ProductCardWidget, PriceBoldAndConsumerPriceStruckOut)
     card.resetQuantity();
     EXPECT_EQ(card.seQty()->value(), 1);
 
-    ProductCard noConsumer(rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")), 1);
+    ProductCard noConsumer(
+        rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")), 1);
     EXPECT_TRUE(noConsumer.lbConsumerPrice()->isHidden());
+}
+
+TEST(ProductDetailWindow, HeaderPictureScalesToTwoHundredWide)
+{
+    EXPECT_EQ(TProdSSForm::headerPictureSize(QSize(120, 90)), QSize(200, 150));
+    EXPECT_EQ(TProdSSForm::headerPictureSize(QSize(400, 100)), QSize(200, 50));
+    // A picture that decodes without width counts as square.
+    EXPECT_EQ(TProdSSForm::headerPictureSize(QSize(0, 0)), QSize(200, 200));
+    EXPECT_EQ(TProdSSForm::headerPictureSize(QSize(0, 50)), QSize(200, 200));
 }
 
 // The product area of the main window in small: pnRight with the scroll box and the page strip.
@@ -157,8 +173,8 @@ protected:
         search.SelectedDbrCd = jbrCd.left(3);
         search.SelectedJbrCd = jbrCd;
         m_view->clear();
-        OpenProductQuery(s_shop->runner(), QStringLiteral("C0002"), QStringLiteral("21"), s_shop->dsDB(), {}, {}, {},
-                         flags, search);
+        OpenProductQuery(s_shop->runner(), QStringLiteral("C0002"), QStringLiteral("21"), s_shop->dsDB(), {},
+                         {}, {}, flags, search);
         m_view->BuildPageButtons(s_shop->dsDB().recordCount(), false);
         showPage(1);
     }
@@ -188,7 +204,8 @@ test::CatalogueSession *ProductArea::s_shop = nullptr;
 
 TEST_F(ProductArea, HundredTwentyRowsMakeThreePagesOfCardsWithTheirPictures)
 {
-    ASSERT_GT(test::pngPicture(120, 90, QColor(40, 90, 200)).size(), 256) << "the pictures must travel by handle";
+    ASSERT_GT(test::pngPicture(120, 90, QColor(40, 90, 200)).size(), 256)
+        << "the pictures must travel by handle";
     showCategory(QStringLiteral("004120"));
     EXPECT_EQ(buttonCaptions(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     QList<ProductCard *> cards = m_view->cards();
@@ -239,6 +256,20 @@ TEST_F(ProductArea, FiftyOneRowsMakeTwoPagesFiftyMakeOne)
     showCategory(QStringLiteral("004050"));
     EXPECT_TRUE(buttonCaptions().isEmpty());
     EXPECT_EQ(m_view->cards().size(), 50);
+
+    // The wheel scrolls one line a notch: backward down, forward up.
+    QScrollBar *bar = m_sbBody->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3 * bar->singleStep());
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(50, 50), m_sbBody->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_sbBody->viewport(), &event);
+    };
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+    wheel(120);
+    EXPECT_EQ(bar->value(), bar->singleStep());
 }
 
 TEST_F(ProductArea, RepeatedPictureRowsOfOneProductMakeOneCard)

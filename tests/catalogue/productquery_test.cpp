@@ -39,8 +39,9 @@ TEST(ProductStatement, PriceLevelBranches)
         QString fragment;
     };
     const Case cases[] = {
-        {"11", QStringLiteral("CASE '11' WHEN '11' THEN CASE WHEN a.MEQTY > 0 THEN (a.INDANGA / a.MEQTY) * a.QTY ELSE "
-                              "a.SILWONGA END")},
+        {"11", QStringLiteral(
+                   "CASE '11' WHEN '11' THEN CASE WHEN a.MEQTY > 0 THEN (a.INDANGA / a.MEQTY) * a.QTY ELSE "
+                   "a.SILWONGA END")},
         {"15", QStringLiteral("WHEN '15' THEN a.SILWONGA")},
         {"20", QStringLiteral("WHEN '20' THEN a.SBJAMT")},
         {"25", QStringLiteral("WHEN '25' THEN a.PMDG05")},
@@ -51,7 +52,8 @@ TEST(ProductStatement, PriceLevelBranches)
     };
     for (const Case &c : cases) {
         const ProductQuery query(QStringLiteral("C0002"), QString::fromLatin1(c.level), fixedFlags());
-        EXPECT_TRUE(query.eventProducts().contains(c.fragment)) << c.level << ": " << c.fragment.toStdString();
+        EXPECT_TRUE(query.eventProducts().contains(c.fragment))
+            << c.level << ": " << c.fragment.toStdString();
     }
 }
 
@@ -60,8 +62,10 @@ TEST(ProductStatement, EventWindowPictureTurnAndOrderings)
     CatalogueFlags flags = fixedFlags();
     const ProductQuery plain(QStringLiteral("C0002"), QStringLiteral("21"), flags);
     const QString event = plain.eventProducts();
-    EXPECT_TRUE(event.contains(QStringLiteral("WHEN (q.STARTDT > '2026-12-16') or (q.ENDDT < '2026-12-16') THEN 0")));
-    EXPECT_TRUE(event.contains(QStringLiteral(" WHERE (q.STARTDT <= '2026-12-16') And (q.ENDDT >= '2026-12-16')")));
+    EXPECT_TRUE(
+        event.contains(QStringLiteral("WHEN (q.STARTDT > '2026-12-16') or (q.ENDDT < '2026-12-16') THEN 0")));
+    EXPECT_TRUE(
+        event.contains(QStringLiteral(" WHERE (q.STARTDT <= '2026-12-16') And (q.ENDDT >= '2026-12-16')")));
     EXPECT_TRUE(event.endsWith(QStringLiteral(" ORDER BY a.PRODNM, a.SBJAMT Desc, a.QTY")));
     EXPECT_TRUE(event.contains(QStringLiteral("p.buyercd = 'C0002'")));
     EXPECT_TRUE(event.contains(QStringLiteral("j7.STOCKGB = 'MJ'")));
@@ -75,9 +79,10 @@ TEST(ProductStatement, EventWindowPictureTurnAndOrderings)
     flags.MultiProdPic = true;
     flags.MicdiBarcode = true;
     const ProductQuery barcode(QStringLiteral("C0002"), QStringLiteral("21"), flags);
-    EXPECT_TRUE(barcode.eventProducts().contains(
-        QStringLiteral("LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = d.seqno And d.Turn = 0)")));
-    EXPECT_TRUE(barcode.eventProducts().endsWith(QStringLiteral(" ORDER BY a.BARCODE, a.SBJAMT Desc, a.QTY")));
+    EXPECT_TRUE(barcode.eventProducts().contains(QStringLiteral(
+        "LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = d.seqno And d.Turn = 0)")));
+    EXPECT_TRUE(
+        barcode.eventProducts().endsWith(QStringLiteral(" ORDER BY a.BARCODE, a.SBJAMT Desc, a.QTY")));
     // Category lists stay by name.
     EXPECT_TRUE(barcode.category(QStringLiteral("001"), QStringLiteral("001001"))
                     .endsWith(QStringLiteral(" ORDER BY a.PRODNM, a.SBJAMT Desc, a.QTY")));
@@ -88,17 +93,20 @@ TEST(ProductStatement, CategoryRestrictionOfASearchInBothForms)
     const CatalogueSearchState search = category(QStringLiteral("003 "), QStringLiteral("003001"));
     const ProductQuery ours(QStringLiteral("C0002"), QStringLiteral("21"), fixedFlags());
     const QString oursText = ours.nameMatch({QStringLiteral("pen"), QStringLiteral("red")}, search);
-    EXPECT_TRUE(oursText.contains(QStringLiteral(" FROM BAS_ProdDetail a JOIN BAS_Product b ON (b.PDCODE = a.PDCODE)")));
-    EXPECT_TRUE(oursText.contains(QStringLiteral("WHERE (Upper(a.PRODNM) LIKE '%PEN%') And (Upper(a.PRODNM) LIKE "
-                                                 "'%RED%') And b.DBRCD STARTING WITH '003' And b.JBRCD = '003001' "
-                                                 "ORDER BY")));
+    EXPECT_TRUE(oursText.contains(
+        QStringLiteral(" FROM BAS_ProdDetail a JOIN BAS_Product b ON (b.PDCODE = a.PDCODE)")));
+    EXPECT_TRUE(
+        oursText.contains(QStringLiteral("WHERE (Upper(a.PRODNM) LIKE '%PEN%') And (Upper(a.PRODNM) LIKE "
+                                         "'%RED%') And b.DBRCD STARTING WITH '003' And b.JBRCD = '003001' "
+                                         "ORDER BY")));
 
-    const ProductQuery literal(QStringLiteral("C0002"), QStringLiteral("21"), fixedFlags(), CategoryFilterForm::Literal);
+    const ProductQuery literal(QStringLiteral("C0002"), QStringLiteral("21"), fixedFlags(),
+                               CategoryFilterForm::Literal);
     const QString literalText = literal.nameMatch({QStringLiteral("pen")}, search);
     EXPECT_TRUE(literalText.contains(QStringLiteral(" FROM BAS_ProdDetail a LEFT JOIN BAS_Product b")));
-    EXPECT_TRUE(literalText.contains(
-        QStringLiteral("(Upper(a.PRODNM) LIKE '%PEN%') And SubString(b.DBRCD From 1 For 3) = '003' And b.JBRCD = "
-                       "'003001' ORDER BY")));
+    EXPECT_TRUE(literalText.contains(QStringLiteral(
+        "(Upper(a.PRODNM) LIKE '%PEN%') And SubString(b.DBRCD From 1 For 3) = '003' And b.JBRCD = "
+        "'003001' ORDER BY")));
 
     // Outside category mode nothing restricts, and the product table stays outer-joined.
     const QString free = ours.nameMatch({QStringLiteral("pen")}, CatalogueSearchState{});
@@ -128,27 +136,33 @@ TEST(ProductStatement, GeneralMatchForms)
         QString condition;
     };
     const Case cases[] = {
-        {"12345678", false, QStringLiteral("((Upper(a.BARCODE) Like '%12345678%') OR (Upper(a.PRODNM) LIKE '%12345678%'))")},
-        {"123456", true, QStringLiteral("((Upper(a.BARCODE) Like '%123456%') OR (Upper(a.PRODNM) LIKE '%123456%') Or "
-                                        "(Upper(b.GYUKUK) Like '%123456%'))")},
+        {"12345678", false,
+         QStringLiteral("((Upper(a.BARCODE) Like '%12345678%') OR (Upper(a.PRODNM) LIKE '%12345678%'))")},
+        {"123456", true,
+         QStringLiteral("((Upper(a.BARCODE) Like '%123456%') OR (Upper(a.PRODNM) LIKE '%123456%') Or "
+                        "(Upper(b.GYUKUK) Like '%123456%'))")},
         {"ink", false, QStringLiteral("(Upper(a.BARCODE) = 'INK' OR Upper(a.PRODNM) LIKE '%INK%')")},
-        {"ink", true, QStringLiteral("((Upper(a.BARCODE) = 'INK' OR Upper(a.PRODNM) LIKE '%INK%') Or "
-                                     "(Upper(b.GYUKUK) Like '%INK%'))")},
+        {"ink", true,
+         QStringLiteral("((Upper(a.BARCODE) = 'INK' OR Upper(a.PRODNM) LIKE '%INK%') Or "
+                        "(Upper(b.GYUKUK) Like '%INK%'))")},
     };
     for (const Case &c : cases) {
         CatalogueFlags flags = fixedFlags();
         flags.SpecSearch = c.specSearch;
         const ProductQuery query(QStringLiteral("C0002"), QStringLiteral("21"), flags);
-        const QList<SearchStep> steps = query.singleWordSteps(QString::fromLatin1(c.word), CatalogueSearchState{});
-        EXPECT_TRUE(steps.last().sql.contains(QStringLiteral(" WHERE ") + c.condition + QStringLiteral(" ORDER BY")))
+        const QList<SearchStep> steps =
+            query.singleWordSteps(QString::fromLatin1(c.word), CatalogueSearchState{});
+        EXPECT_TRUE(
+            steps.last().sql.contains(QStringLiteral(" WHERE ") + c.condition + QStringLiteral(" ORDER BY")))
             << c.word << ' ' << steps.last().sql.toStdString();
     }
     // A numeric word of 7 or more characters tried the specification with the barcode already.
     CatalogueFlags flags = fixedFlags();
     flags.SpecSearch = true;
-    const QList<SearchStep> steps =
-        ProductQuery(QStringLiteral("C0002"), QStringLiteral("21"), flags).singleWordSteps(QStringLiteral("1234567"), {});
-    EXPECT_TRUE(steps.first().sql.contains(QStringLiteral("WHERE ((a.BARCODE = '1234567') or (b.GYUKUK Like '%1234567%'))")));
+    const QList<SearchStep> steps = ProductQuery(QStringLiteral("C0002"), QStringLiteral("21"), flags)
+                                        .singleWordSteps(QStringLiteral("1234567"), {});
+    EXPECT_TRUE(steps.first().sql.contains(
+        QStringLiteral("WHERE ((a.BARCODE = '1234567') or (b.GYUKUK Like '%1234567%'))")));
     EXPECT_FALSE(steps.last().sql.contains(QStringLiteral("GYUKUK) Like")));
 }
 
@@ -192,8 +206,8 @@ protected:
         CatalogueFlags flags = s_shop->flags();
         flags.MultiProdPic = multiPicture;
         CatalogueSearchState none;
-        OpenProductQuery(s_shop->runner(), QStringLiteral("C0002"), level, s_shop->dsDB(), QStringLiteral("1"), {},
-                         pdCode, flags, none);
+        OpenProductQuery(s_shop->runner(), QStringLiteral("C0002"), level, s_shop->dsDB(),
+                         QStringLiteral("1"), {}, pdCode, flags, none);
         if (s_shop->dsDB().isEmpty()) {
             ADD_FAILURE() << "no row for " << pdCode.toStdString();
             return -1;
@@ -211,9 +225,10 @@ TEST_F(CatalogueQuery, FortySevenColumnsInTheirOrder)
     lookup(QStringLiteral("T0020"), QStringLiteral("21"), u"DG");
     ClientDataSet &ds = s_shop->dsDB();
     ASSERT_EQ(ds.fieldCount(), 47);
-    const QStringList expected = {
-        QStringLiteral("PDCODE"), QStringLiteral("SEQNO"), QStringLiteral("BARCODE"), QStringLiteral("PRODNM"),
-        QStringLiteral("DANWE"), QStringLiteral("SBJAMT"), QStringLiteral("JJSCD"), QStringLiteral("JJSCDNM")};
+    const QStringList expected = {QStringLiteral("PDCODE"),  QStringLiteral("SEQNO"),
+                                  QStringLiteral("BARCODE"), QStringLiteral("PRODNM"),
+                                  QStringLiteral("DANWE"),   QStringLiteral("SBJAMT"),
+                                  QStringLiteral("JJSCD"),   QStringLiteral("JJSCDNM")};
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(ds.fieldName(i), expected.at(i));
     EXPECT_EQ(ds.fieldName(27), u"DG");
@@ -245,12 +260,18 @@ TEST_F(CatalogueQuery, PricesByLevelAndEventWindow)
         qint64 eventDg;
     };
     const Case cases[] = {
-        {"T0040", "11", 900, 700},  {"T0040", "15", 950, 950}, {"T0040", "20", 2000, 1900},
-        {"T0040", "21", 1800, 1500}, {"T0040", "25", 1700, 1400}, {"T0040", "12", 2000, 0},
+        {"T0040", "11", 900, 700},
+        {"T0040", "15", 950, 950},
+        {"T0040", "20", 2000, 1900},
+        {"T0040", "21", 1800, 1500},
+        {"T0040", "25", 1700, 1400},
+        {"T0040", "12", 2000, 0},
         // The event ended yesterday.
-        {"T0041", "21", 1800, 0}, {"T0041", "25", 1700, 0},
+        {"T0041", "21", 1800, 0},
+        {"T0041", "25", 1700, 0},
         // No event row: no event price at any level.
-        {"T0022", "21", 800, 0}, {"T0022", "15", 520, 0},
+        {"T0022", "21", 800, 0},
+        {"T0022", "15", 520, 0},
     };
     for (const Case &c : cases) {
         const QString product = QString::fromLatin1(c.product);
@@ -275,8 +296,8 @@ TEST_F(CatalogueQuery, ThreePicturesComeBackThreeTimesUnlessOnlyTheMainOne)
 
 TEST_F(CatalogueQuery, EventProductsOfToday)
 {
-    const QueryOutcome outcome = OpenEventProducts(s_shop->runner(), QStringLiteral("C0002"), QStringLiteral("21"),
-                                                   s_shop->dsDB(), s_shop->flags());
+    const QueryOutcome outcome = OpenEventProducts(s_shop->runner(), QStringLiteral("C0002"),
+                                                   QStringLiteral("21"), s_shop->dsDB(), s_shop->flags());
     EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(productKeys(s_shop->dsDB()), QStringList{QStringLiteral("T0040/1")});
     s_shop->dsDB().first();
@@ -312,7 +333,8 @@ TEST_F(CatalogueQuery, SingleWordLadderAndAllWords)
         {{QStringLiteral("8809000000")},
          false,
          true,
-         keys({"T0022/1", "T0024/1", "T0025/1", "T0040/1", "T0041/1", "T0020/1", "T0030/1", "T0021/1", "T0023/1"}),
+         keys({"T0022/1", "T0024/1", "T0025/1", "T0040/1", "T0041/1", "T0020/1", "T0030/1", "T0021/1",
+               "T0023/1"}),
          3},
         // Item numbers of up to 10 characters, in any case.
         {{QStringLiteral("pen-05-bk")}, false, true, keys({"P0001/1"}), 1},
@@ -326,7 +348,11 @@ TEST_F(CatalogueQuery, SingleWordLadderAndAllWords)
         {{QStringLiteral("ink")}, false, true, {}, 3},
         // Two words: both in the name, either order, any case; one statement.
         {{QStringLiteral("pen"), QStringLiteral("red")}, false, true, keys({"T0020/1", "T0021/1"}), 1},
-        {{QStringLiteral("RED"), QString(), QStringLiteral("Pen")}, false, true, keys({"T0020/1", "T0021/1"}), 1},
+        {{QStringLiteral("RED"), QString(), QStringLiteral("Pen")},
+         false,
+         true,
+         keys({"T0020/1", "T0021/1"}),
+         1},
     };
     for (const Case &c : cases) {
         CatalogueFlags flags = s_shop->flags();
@@ -343,15 +369,17 @@ TEST_F(CatalogueQuery, CategoryModeKeepsSearchesInsideTheCategory)
 {
     CatalogueFlags flags = s_shop->flags();
     flags.MultiProdPic = true;
-    EXPECT_EQ(search({QStringLiteral("red")}, flags, nullptr, category(QStringLiteral("003"), QStringLiteral("003002"))),
+    EXPECT_EQ(search({QStringLiteral("red")}, flags, nullptr,
+                     category(QStringLiteral("003"), QStringLiteral("003002"))),
               QStringList{QStringLiteral("T0023/1")});
-    EXPECT_EQ(search({QStringLiteral("red")}, flags, nullptr, category(QStringLiteral("003"), QStringLiteral("003001"))),
+    EXPECT_EQ(search({QStringLiteral("red")}, flags, nullptr,
+                     category(QStringLiteral("003"), QStringLiteral("003001"))),
               (QStringList{QStringLiteral("T0020/1"), QStringLiteral("T0021/1")}));
     // No words in category mode: the category list; the remembered words are forgotten.
     CatalogueSearchState state = category(QStringLiteral("003"), QStringLiteral("003001"));
     state.rememberedWords = {QStringLiteral("red")};
-    OpenProductQuery(s_shop->runner(), QStringLiteral("C0002"), QStringLiteral("21"), s_shop->dsDB(), {}, {}, {}, flags,
-                     state);
+    OpenProductQuery(s_shop->runner(), QStringLiteral("C0002"), QStringLiteral("21"), s_shop->dsDB(), {}, {},
+                     {}, flags, state);
     EXPECT_EQ(productKeys(s_shop->dsDB()),
               (QStringList{QStringLiteral("T0022/1"), QStringLiteral("T0020/1"), QStringLiteral("T0021/1")}));
     EXPECT_TRUE(state.rememberedWords.isEmpty());
@@ -370,8 +398,8 @@ TEST_F(CatalogueQuery, ALevel25ShopSeesGradeFive)
     EXPECT_EQ(shop25.session().state().PriceLevel, 25);
     CatalogueSearchState none;
     OpenProductQuery(shop25.runner(), shop25.session().state().BuyerCd,
-                     QString::number(shop25.session().state().PriceLevel), shop25.dsDB(), QStringLiteral("1"), {},
-                     QStringLiteral("T0020"), shop25.flags(), none);
+                     QString::number(shop25.session().state().PriceLevel), shop25.dsDB(), QStringLiteral("1"),
+                     {}, QStringLiteral("T0020"), shop25.flags(), none);
     ASSERT_FALSE(shop25.dsDB().isEmpty());
     EXPECT_EQ(VarToInt64Rounded(shop25.dsDB().value(u"DG")), 4400);
     EXPECT_EQ(VarToInt64Rounded(shop25.dsDB().value(u"SALEDG")), 0); // the last price was another shop's
@@ -382,9 +410,10 @@ TEST_F(CatalogueQuery, AFailedSearchIsReportedNotThrown)
     ClientSession offline; // never connected
     CatalogueSearchState state;
     state.words = {QStringLiteral("pen")};
-    const QueryOutcome outcome = OpenProductQuery(
-        [&](const QString &sql, ClientDataSet &dataset) { offline.RunSql(sql, dataset); }, QStringLiteral("C0002"),
-        QStringLiteral("21"), offline.dsDB(), {}, QStringLiteral("pen"), {}, s_shop->flags(), state);
+    const QueryOutcome outcome =
+        OpenProductQuery([&](const QString &sql, ClientDataSet &dataset) { offline.RunSql(sql, dataset); },
+                         QStringLiteral("C0002"), QStringLiteral("21"), offline.dsDB(), {},
+                         QStringLiteral("pen"), {}, s_shop->flags(), state);
     EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_FALSE(offline.dsDB().isActive());
@@ -419,14 +448,18 @@ TEST(CategoryFilterForms, SameRowsInTheSameOrder)
     test::CatalogueSession shop;
     ASSERT_TRUE(shop.start(QStringLiteral("shop2"), QStringLiteral("Abc"), {test::categoryMixSql()}));
     CatalogueFlags flags = shop.flags();
-    const ProductQuery literal(QStringLiteral("C0002"), QStringLiteral("21"), flags, CategoryFilterForm::Literal);
-    const ProductQuery ours(QStringLiteral("C0002"), QStringLiteral("21"), flags, CategoryFilterForm::IndexDriven);
+    const ProductQuery literal(QStringLiteral("C0002"), QStringLiteral("21"), flags,
+                               CategoryFilterForm::Literal);
+    const ProductQuery ours(QStringLiteral("C0002"), QStringLiteral("21"), flags,
+                            CategoryFilterForm::IndexDriven);
     const QList<QPair<QString, QString>> categories = {
         {QStringLiteral("006"), QStringLiteral("006001")},  {QStringLiteral("006"), QStringLiteral("006002")},
         {QStringLiteral("0060"), QStringLiteral("006001")}, {QStringLiteral("007"), QStringLiteral("007001")},
         {QStringLiteral("007"), QStringLiteral("006001")},  {QStringLiteral("008"), QStringLiteral("008001")},
     };
-    const QList<QStringList> wordLists = {{}, {QStringLiteral("same")}, {QStringLiteral("mix"), QStringLiteral("1")},
+    const QList<QStringList> wordLists = {{},
+                                          {QStringLiteral("same")},
+                                          {QStringLiteral("mix"), QStringLiteral("1")},
                                           {QStringLiteral("6600000000")}};
     int compared = 0;
     int totalRows = 0;
