@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -196,7 +197,7 @@ void TCartForm::buildTop()
     title.setPixelSize(40);
     title.setBold(true);
     m_lbCartNM->setFont(title);
-    m_lbCartNY = textLabel(QString(), {0, 40, 10, 20}, m_pnTop);
+    m_lbCartNY = textLabel(QString(), {0, 34, 10, 20}, m_pnTop);
     m_lbCartNY->setObjectName(QStringLiteral("lbCartNY"));
     m_lbProdNum = command("lbProdNum", QStringLiteral("페이지당 상품수"));
     m_cbProdNum = new QComboBox(m_pnTop);
@@ -239,7 +240,7 @@ void TCartForm::placeCommands()
         }
         return static_cast<QLabel *>(nullptr);
     };
-    constexpr int commandsTop = 50;
+    constexpr int commandsTop = 56;
     int x = m_pnTop->width() - 30;
     for (const QStringView name : {u"lbExit", u"lbLine2", u"lbBJ", u"lbLine", u"lbEmpty"}) {
         QLabel *label = find(name);
@@ -329,10 +330,14 @@ void TCartForm::showPage(int page)
     for (int line = first; line < last; ++line) {
         auto *row = new CartLineRow(m_grid, line, rowWidth, m_body);
         connect(row->changeButton(), &QPushButton::clicked, this, [this, row] { changeLine(row); });
-        connect(row->deleteBox(), &QCheckBox::toggled, this, [this, row](bool on) {
-            if (on)
-                deleteLine(row);
-        });
+        // Queued: the row and its check box go only after the tick has been handled.
+        connect(
+            row->deleteBox(), &QCheckBox::toggled, this,
+            [this, alive = QPointer<CartLineRow>(row)](bool on) {
+                if (on && alive)
+                    deleteLine(alive);
+            },
+            Qt::QueuedConnection);
         row->show();
     }
     layoutRows();
@@ -387,10 +392,7 @@ void TCartForm::deleteLine(CartLineRow *row)
     if (line < 0)
         return;
     m_grid.removeRows(line, 1);
-    // The row is freed after its check box has finished reporting the tick.
-    row->hide();
-    row->setParent(nullptr);
-    row->deleteLater();
+    delete row;
     layoutRows();
     afterChange();
 }

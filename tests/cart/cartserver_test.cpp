@@ -123,7 +123,7 @@ TEST_F(CartServerTest, AddingTheSameProductTwiceAsksAndTheStoredCartFollows)
     // The card's picture became the line's picture file.
     QFile picture(m_folder.path() + QStringLiteral("temp/P0001_1.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-    EXPECT_EQ(picture.readAll(), QByteArrayLiteral("picture of P0001"));
+    EXPECT_EQ(picture.readAll(), test::samplePicture(QStringLiteral("P0001")));
     EXPECT_EQ(cart.grid().text(0, cartpos::PictureFile), u"P0001_1.jpg");
 }
 
@@ -437,8 +437,9 @@ TEST_F(CartServerTest, HostileNamesWriteNothingOutsideTemp)
 {
     start();
     auto shop = logIn(QStringLiteral("shop1"), QStringLiteral("pass1"));
-    const QString outside = QFileInfo(m_folder.path() + QStringLiteral("..")).absoluteFilePath();
-    const QStringList outsideBefore = QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // Other tests share the folder above; only names this row could make are looked for there.
+    const QDir outside(QFileInfo(m_folder.path() + QStringLiteral("..")).absoluteFilePath());
+    const QStringList hostileNames{QStringLiteral("*evil*"), QStringLiteral("y.png"), QStringLiteral("*_1.png")};
     const QStringList before = filesUnder(m_folder.path());
     CatalogueRow row = test::productRow(shop->session, QStringLiteral("P0001"), 1);
     row.values[CatalogueRow::PDCODE] = QStringLiteral("../../evil");
@@ -448,7 +449,7 @@ TEST_F(CartServerTest, HostileNamesWriteNothingOutsideTemp)
     expected.append(QStringLiteral("temp/_.._evil_1.png"));
     expected.sort();
     EXPECT_EQ(filesUnder(m_folder.path()), expected);
-    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outsideBefore);
+    EXPECT_TRUE(outside.entryList(hostileNames, QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(shop->cart->grid().text(0, cartpos::PictureFile), u"_.._evil_1.png");
 }
 

@@ -3,6 +3,9 @@
 #include "server/logincontroller.h"
 #include "util/variants.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,20 @@ bool logInShop(ClientSession &session, quint16 port, const QString &id, const QS
     return true;
 }
 
+QByteArray samplePicture(const QString &text)
+{
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(int(qHash(text) % 360), 90, 230));
+    QPainter painter(&image);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 CatalogueRow productRow(ClientSession &session, const QString &pdcode, int seqno)
 {
     const QString sql =
@@ -41,7 +58,7 @@ CatalogueRow productRow(ClientSession &session, const QString &pdcode, int seqno
     EXPECT_EQ(dataset.recordCount(), 1) << pdcode.toStdString();
     EXPECT_EQ(dataset.fieldCount(), int(CatalogueRow::ColumnCount));
     CatalogueRow row = CatalogueRow::fromDataset(dataset);
-    row.picture = QByteArrayLiteral("picture of ") + pdcode.toLatin1();
+    row.picture = samplePicture(pdcode);
     return row;
 }
 
