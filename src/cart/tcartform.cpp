@@ -93,8 +93,8 @@ CartLineRow::CartLineRow(const CartModel &grid, int line, int width, QWidget *pa
         list->adjustSize();
         priceLeft = list->x() + list->width() + 20;
     }
-    auto *price = textLabel(FormatAmountText(grid.text(line, cartpos::UnitPrice)) + u'원', {priceLeft, 55, 10, 18},
-                            this);
+    auto *price = textLabel(FormatAmountText(grid.text(line, cartpos::UnitPrice)) + u'원',
+                            {priceLeft, 55, 10, 18}, this);
     price->setObjectName(QStringLiteral("unitPrice"));
     price->setFont(QFont(QStringLiteral("tahoma"), 10));
     price->adjustSize();
@@ -162,8 +162,9 @@ TCartForm::TCartForm(CartController &cart, QWidget *mainWindow, int topPanelHeig
         const QRect main = mainWindow->geometry();
         setGeometry(main.x(), main.y() + topPanelHeight, main.width(), main.height() - topPanelHeight);
     }
-    const std::optional<int> stored = readIniInteger(ini::EnvironmentIni, ini::section::EnvironPGM,
-                                                     ini::key::CartProdCnt, 1, std::numeric_limits<int>::max());
+    const std::optional<int> stored =
+        readIniInteger(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt, 1,
+                       std::numeric_limits<int>::max());
     m_linesPerPage = stored.value_or(20);
     m_cbProdNum->setCurrentText(piecesText(m_linesPerPage));
     if (m_grid.lineCount() > m_linesPerPage)
@@ -367,8 +368,8 @@ void TCartForm::updateSummary()
         quantity += integerOf(qty);
         sum += integerOf(qty) * hundredths(decimalOf(m_grid.value(line, cartpos::UnitPrice)));
     }
-    m_lbCartNY->setText(QStringLiteral("수량: ") + formatHashThousands(quantity) + QStringLiteral("개,  합계: ") +
-                        formatHashThousands(CartTotals::won(sum)) + u'원');
+    m_lbCartNY->setText(QStringLiteral("수량: ") + formatHashThousands(quantity) +
+                        QStringLiteral("개,  합계: ") + formatHashThousands(CartTotals::won(sum)) + u'원');
     m_lbCartNY->adjustSize();
     m_lbCartNY->move(m_lbCartNM->x() + m_lbCartNM->width() + 10, m_lbCartNY->y());
 }
@@ -407,7 +408,8 @@ void TCartForm::afterChange()
 
 void TCartForm::lbEmptyClick()
 {
-    if (!TEADlgUtils::ask(cartmsg::emptyQuestion(), cartmsg::cartCaption(), TEADlgUtils::Icon::Question, this))
+    if (!TEADlgUtils::ask(cartmsg::emptyQuestion(), cartmsg::cartCaption(), TEADlgUtils::Icon::Question,
+                          this))
         return;
     freeRows();
     freePageButtons();
@@ -439,7 +441,8 @@ void TCartForm::cbProdNumPropertiesChange()
     if (index < 0)
         return;
     m_linesPerPage = linesPerPageChoices[index];
-    WriteIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt, QString::number(m_linesPerPage));
+    WriteIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt,
+             QString::number(m_linesPerPage));
     freePageButtons();
     if (m_cart.grid().lineCount() > m_linesPerPage)
         buildPageButtons(m_cart.grid().lineCount());

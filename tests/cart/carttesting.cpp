@@ -21,7 +21,8 @@ bool logInShop(ClientSession &session, quint16 port, const QString &id, const QS
     connection.open();
     if (!connected.wait(10000) || !connection.login(id, password).ok)
         return false;
-    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(id), session.dsMain());
+    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(id),
+                   session.dsMain());
     fillCustomerState(session.dsMain(), password, session.state(), session.panels());
     return true;
 }
@@ -43,15 +44,16 @@ QByteArray samplePicture(const QString &text)
 CatalogueRow productRow(ClientSession &session, const QString &pdcode, int seqno)
 {
     const QString sql =
-        QStringLiteral("SELECT b.PDCODE, b.SEQNO, b.BARCODE, b.PRODNM, b.DANWE, b.SBJAMT, c.JJSCD, j.JJSNM, '', "
-                       "c.BIGO01, c.NEWDRDT, c.DBRCD, '', c.JBRCD, '', b.PMDG01, b.INDANGA, b.SILWONGA, "
-                       "b.CSSBJAMT, b.TAXMJ, b.BPBG, b.JRGJY, c.GYUKUK, c.MIBUYER, c.JJSCD, c.HGJGQTY, "
-                       "COALESCE(s.CURRSTQTY, 0), b.PMDG01, 'SM', b.MEQTY, b.QTY, 0, 0, 0, '', '', '', '', '', '', "
-                       "'', '', '', '', '', 'pic.jpg', '' "
-                       "FROM BAS_PRODDETAIL b JOIN BAS_PRODUCT c ON c.PDCODE = b.PDCODE "
-                       "LEFT JOIN BAS_JEJOSA j ON j.JJSCD = c.JJSCD "
-                       "LEFT JOIN BAS_PDSTOCK s ON s.STOCKGB = 'MJ' AND s.PDCODE = b.PDCODE "
-                       "WHERE b.PDCODE = ") +
+        QStringLiteral(
+            "SELECT b.PDCODE, b.SEQNO, b.BARCODE, b.PRODNM, b.DANWE, b.SBJAMT, c.JJSCD, j.JJSNM, '', "
+            "c.BIGO01, c.NEWDRDT, c.DBRCD, '', c.JBRCD, '', b.PMDG01, b.INDANGA, b.SILWONGA, "
+            "b.CSSBJAMT, b.TAXMJ, b.BPBG, b.JRGJY, c.GYUKUK, c.MIBUYER, c.JJSCD, c.HGJGQTY, "
+            "COALESCE(s.CURRSTQTY, 0), b.PMDG01, 'SM', b.MEQTY, b.QTY, 0, 0, 0, '', '', '', '', '', '', "
+            "'', '', '', '', '', 'pic.jpg', '' "
+            "FROM BAS_PRODDETAIL b JOIN BAS_PRODUCT c ON c.PDCODE = b.PDCODE "
+            "LEFT JOIN BAS_JEJOSA j ON j.JJSCD = c.JJSCD "
+            "LEFT JOIN BAS_PDSTOCK s ON s.STOCKGB = 'MJ' AND s.PDCODE = b.PDCODE "
+            "WHERE b.PDCODE = ") +
         SqlQuote(pdcode) + QStringLiteral(" AND b.SEQNO = ") + QString::number(seqno);
     ClientDataSet dataset;
     session.RunSql(sql, dataset);

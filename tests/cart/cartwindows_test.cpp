@@ -66,7 +66,8 @@ struct ShopCart
     std::unique_ptr<CartController> cart;
 };
 
-CartModel::Line line(const QString &name, qint64 quantity, qint64 unitPrice, const QString &pdcode = QStringLiteral("P0001"))
+CartModel::Line line(const QString &name, qint64 quantity, qint64 unitPrice,
+                     const QString &pdcode = QStringLiteral("P0001"))
 {
     CartModel::Line values(cartpos::Count);
     values[cartpos::ProdNm] = name;
@@ -81,10 +82,11 @@ CartModel::Line line(const QString &name, qint64 quantity, qint64 unitPrice, con
 
 TEST_F(CartWindowsTest, StartUpLoadsCartOneAndTheButtonsSwitchAndAddCarts)
 {
-    start({QStringLiteral("INSERT INTO SAL_SJINFO (JPNO, SJGB, BUYERCD) VALUES ('00000000-C0001-01', 'CART', 'C0001');\n"
-                          "INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, BUYERCD, PDCODE, SEQNO, PRODNM, QTY, DANGA1) "
-                          "VALUES ('00000000-C0001-01', 1, 'CART', 'C0001', 'P0002', 1, '무지개 색연필', 3, 4800);\n"
-                          "COMMIT;\n")});
+    start({QStringLiteral(
+        "INSERT INTO SAL_SJINFO (JPNO, SJGB, BUYERCD) VALUES ('00000000-C0001-01', 'CART', 'C0001');\n"
+        "INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, BUYERCD, PDCODE, SEQNO, PRODNM, QTY, DANGA1) "
+        "VALUES ('00000000-C0001-01', 1, 'CART', 'C0001', 'P0002', 1, '무지개 색연필', 3, 4800);\n"
+        "COMMIT;\n")});
     m_folder.write(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartCnt, QStringLiteral("3"));
     TfrmMain main([this] { return m_now; });
     test::LoginDriver driver(m_watcher, {{QStringLiteral("shop1"), QStringLiteral("pass1")}});
@@ -131,8 +133,9 @@ TEST_F(CartWindowsTest, AShopFillsACartChangesItInTheCartWindowAndOrders)
     main.resize(1048, 740);
     CartController &cart = main.cart()->controller();
     ASSERT_TRUE(test::waitFor([&] { return main.gbCart()->title() == u"장바구니 (수량: 0)"; }, 10000));
-    for (const auto &[pdcode, quantity] : {std::pair{QStringLiteral("P0001"), 2}, std::pair{QStringLiteral("P0003"), 1},
-                                           std::pair{QStringLiteral("P0005"), 3}})
+    for (const auto &[pdcode, quantity] :
+         {std::pair{QStringLiteral("P0001"), 2}, std::pair{QStringLiteral("P0003"), 1},
+          std::pair{QStringLiteral("P0005"), 3}})
         cart.AddProductToCart(test::productRow(main.session(), pdcode, 1), quantity, false);
     // VAT added on 4,400 taxable; 32,400 tax-exempt.
     EXPECT_EQ(main.gbCart()->title(), u"장바구니 (수량: 6)");
@@ -176,12 +179,14 @@ TEST_F(CartWindowsTest, AShopFillsACartChangesItInTheCartWindowAndOrders)
     EXPECT_EQ(m_watcher.texts().mid(3), (QStringList{cartmsg::orderQuestion(), shown(cartmsg::thanks())}));
     EXPECT_EQ(main.gbCart()->title(), u"장바구니 (수량: 0)");
     EXPECT_EQ(main.cart()->cbGB()->currentText(), u"판매");
-    EXPECT_EQ(test::maintenanceRows(m_gateway, QStringLiteral("SELECT JPSEQ, PDCODE, QTY, BUYERCD FROM SAL_SJDETAIL "
-                                                              "WHERE JPNO = '20240315-01000-00008' ORDER BY JPSEQ")),
+    EXPECT_EQ(test::maintenanceRows(m_gateway,
+                                    QStringLiteral("SELECT JPSEQ, PDCODE, QTY, BUYERCD FROM SAL_SJDETAIL "
+                                                   "WHERE JPNO = '20240315-01000-00008' ORDER BY JPSEQ")),
               (QStringList{QStringLiteral("1|P0001|4.00|C0001"), QStringLiteral("2|P0003|1.00|C0001"),
                            QStringLiteral("3|P0005|3.00|C0001")}));
-    EXPECT_EQ(test::maintenanceRows(m_gateway, QStringLiteral("SELECT INFOMSG, TOTALAMT FROM SAL_SJINFO WHERE JPNO = "
-                                                              "'20240315-01000-00008'")),
+    EXPECT_EQ(test::maintenanceRows(m_gateway,
+                                    QStringLiteral("SELECT INFOMSG, TOTALAMT FROM SAL_SJINFO WHERE JPNO = "
+                                                   "'20240315-01000-00008'")),
               QStringList{QStringLiteral("오후에 받겠습니다|39880")});
 
     // An empty cart has no window.
@@ -195,7 +200,8 @@ protected:
     void SetUp() override
     {
         start();
-        ASSERT_TRUE(test::logInShop(m_shop.session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+        ASSERT_TRUE(test::logInShop(m_shop.session, m_gateway.port(), QStringLiteral("shop1"),
+                                    QStringLiteral("pass1")));
         CartClock clock;
         clock.date = [] { return QDate(2024, 3, 15); };
         clock.time = [] { return QStringLiteral("10:20:30"); };
@@ -228,7 +234,8 @@ TEST_F(CartWindowPagesTest, FortyFiveLinesAtTwentyPerPage)
     window.resize(1000, 600);
     window.show();
     EXPECT_EQ(window.cbProdNum()->currentText(), u"20개");
-    EXPECT_EQ(pageCaptions(window), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(pageCaptions(window),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(window.rows().size(), 20);
     QTest::mouseClick(window.pageButtons().at(2), Qt::LeftButton);
     ASSERT_EQ(window.rows().size(), 5);
@@ -270,9 +277,10 @@ TEST_F(CartWindowPagesTest, AChangeReachesTheRightLineTheMainCartAndTheServer)
     // VAT added: 2,400 + 4,800 + 2,000 and 10 %.
     EXPECT_EQ(CartTotals::won(m_shop.cart->totals().total), 10120);
     EXPECT_EQ(window.lbCartNY()->text(), u"수량: 7개,  합계: 9,200원");
-    EXPECT_EQ(test::maintenanceRows(m_gateway, QStringLiteral("SELECT JPSEQ, QTY FROM SAL_SJDETAIL WHERE JPNO = "
-                                                              "'00000000-C0001-01' ORDER BY JPSEQ")),
-              (QStringList{QStringLiteral("1|2.00"), QStringLiteral("2|4.00"), QStringLiteral("3|1.00")}));
+    EXPECT_EQ(
+        test::maintenanceRows(m_gateway, QStringLiteral("SELECT JPSEQ, QTY FROM SAL_SJDETAIL WHERE JPNO = "
+                                                        "'00000000-C0001-01' ORDER BY JPSEQ")),
+        (QStringList{QStringLiteral("1|2.00"), QStringLiteral("2|4.00"), QStringLiteral("3|1.00")}));
 
     // Ticking "삭제" on the first line removes that line; the rows below move up and stay tied to theirs.
     window.rows().at(0)->deleteBox()->click();
@@ -285,9 +293,10 @@ TEST_F(CartWindowPagesTest, AChangeReachesTheRightLineTheMainCartAndTheServer)
     QTest::mouseClick(nowFirst->changeButton(), Qt::LeftButton);
     EXPECT_EQ(grid.text(0, cartpos::Qty), u"6");
     EXPECT_EQ(grid.text(1, cartpos::Qty), u"1");
-    EXPECT_EQ(test::maintenanceRows(m_gateway, QStringLiteral("SELECT JPSEQ, QTY FROM SAL_SJDETAIL WHERE JPNO = "
-                                                              "'00000000-C0001-01' ORDER BY JPSEQ")),
-              (QStringList{QStringLiteral("1|6.00"), QStringLiteral("2|1.00")}));
+    EXPECT_EQ(
+        test::maintenanceRows(m_gateway, QStringLiteral("SELECT JPSEQ, QTY FROM SAL_SJDETAIL WHERE JPNO = "
+                                                        "'00000000-C0001-01' ORDER BY JPSEQ")),
+        (QStringList{QStringLiteral("1|6.00"), QStringLiteral("2|1.00")}));
 }
 
 TEST_F(CartWindowPagesTest, EmptyingAsksThenClearsAndClosesItself)
