@@ -398,6 +398,21 @@ TEST_F(CartServerTest, AClockIn1999RefusesTheOrderAndKeepsTheCart)
         QStringList{QStringLiteral("0")});
 }
 
+TEST_F(CartServerTest, NoOrderNumberIsDrawnWithoutAWriter)
+{
+    start();
+    auto shop = logIn(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    add(*shop, QStringLiteral("P0001"), 1);
+    shop->session.state().WorkId.clear();
+    m_watcher.queueAnswer(QMessageBox::Yes);
+    EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Refused);
+    EXPECT_EQ(m_watcher.boxes().last().text, cartmsg::noWriter());
+    EXPECT_EQ(shop->cart->grid().lineCount(), 1);
+    EXPECT_EQ(
+        test::maintenanceRows(m_gateway, QStringLiteral("SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP'")),
+        QStringList{QStringLiteral("7")});
+}
+
 TEST_F(CartServerTest, ABatchThatFailsLeavesTheStoredCartAsItWas)
 {
     start();

@@ -174,6 +174,7 @@ TEST_F(CartWindowsTest, AShopFillsACartChangesItInTheCartWindowAndOrders)
         EXPECT_TRUE(window->rows().isEmpty());
         EXPECT_TRUE(window->Timer1().isActive());
     });
+    main.cart()->cbGB()->setCurrentText(QStringLiteral("반품"));
     QTest::mouseClick(main.link(QStringLiteral("lbCart")), Qt::LeftButton);
     EXPECT_TRUE(windowSeen);
     EXPECT_EQ(m_watcher.texts().mid(3), (QStringList{cartmsg::orderQuestion(), shown(cartmsg::thanks())}));
