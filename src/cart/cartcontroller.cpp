@@ -75,8 +75,7 @@ CartController::CartController(ClientSession &session, CartPrompts &prompts, Car
 
 QString CartController::cartVoucherNo(int cart) const
 {
-    const QString number =
-        QStringLiteral("00000000-") + m_session.state().BuyerCd + u'-' + cartNoText(cart);
+    const QString number = QStringLiteral("00000000-") + m_session.state().BuyerCd + u'-' + cartNoText(cart);
     if (number.size() > voucherNumberLength)
         throw ServerError(cartmsg::customerCodeTooLong());
     return number;
@@ -119,11 +118,11 @@ CartController::AddResult CartController::AddProductToCart(const CatalogueRow &r
     } else {
         // The picture is written before the line exists, so a failed write leaves a complete line
         // without a picture instead of a half-filled one.
-        const QString picture =
-            fromDetailWindow ? QString()
-                             : writeCartPicture(cartPictureName(pdcode, row.text(CatalogueRow::SEQNO),
-                                                                row.text(CatalogueRow::IMGFN)),
-                                                row.picture, PictureWrite::KeepExisting);
+        const QString picture = fromDetailWindow
+                                    ? QString()
+                                    : writeCartPicture(cartPictureName(pdcode, row.text(CatalogueRow::SEQNO),
+                                                                       row.text(CatalogueRow::IMGFN)),
+                                                       row.picture, PictureWrite::KeepExisting);
         line = m_grid.appendLine();
         m_grid.setValue(line, cartpos::PictureFile, picture);
         m_grid.setValue(line, cartpos::Qty, qint64(quantity));
@@ -199,21 +198,23 @@ void CartController::RefreshCartTotals()
 void CartController::openCartLines(const QString &jpno, ClientDataSet &dataset)
 {
     const LoginState &state = m_session.state();
-    QString sql = QStringLiteral(
-        "SELECT a.*, c.JJSCD, j5.JJSNM, c.BIGO01, c.NEWDRDT, c.DBRCD, j2.BRNM AS DBRNM, c.JBRCD, "
-        "j3.BRNM AS JBRNM, b.PMDG10, j4.buyernm AS MIBUYER, b.TAXMJ, b.BPBG, b.JRGJY, b.SILWONGA, b.CSSBJAMT, "
-        "c.HGJGQTY, Coalesce(j7.CURRSTQTY, 0) AS CURRSTQTY, b.QTY AS MQTY, d.IMGFN, d.IMGNY "
-        "FROM SAL_SJDetail a "
-        "Left join BAS_ProdDetail b On (a.pdcode = b.pdcode and a.seqno = b.seqno) "
-        "LEFT JOIN BAS_Product c ON (c.PDCODE = a.PDCODE) "
-        "LEFT JOIN BAS_DBRCode j2 ON (j2.DBRCD = c.DBRCD) "
-        "LEFT JOIN BAS_JBRCode j3 ON (j3.JBRCD = c.JBRCD) "
-        "LEFT JOIN BAS_MiBuyer j4 ON (j4.BUYERCD = c.MIBUYER) "
-        "LEFT JOIN BAS_Jejosa j5 ON (j5.JJSCD = c.JJSCD) "
-        "LEFT JOIN BAS_PDSTOCK j7 ON (j7.STOCKGB = ") +
-                  SqlQuote(state.StockGroup) +
-                  QStringLiteral(" AND j7.PDCODE = b.PDCODE) "
-                                 "LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = d.seqno");
+    QString sql =
+        QStringLiteral(
+            "SELECT a.*, c.JJSCD, j5.JJSNM, c.BIGO01, c.NEWDRDT, c.DBRCD, j2.BRNM AS DBRNM, c.JBRCD, "
+            "j3.BRNM AS JBRNM, b.PMDG10, j4.buyernm AS MIBUYER, b.TAXMJ, b.BPBG, b.JRGJY, b.SILWONGA, "
+            "b.CSSBJAMT, "
+            "c.HGJGQTY, Coalesce(j7.CURRSTQTY, 0) AS CURRSTQTY, b.QTY AS MQTY, d.IMGFN, d.IMGNY "
+            "FROM SAL_SJDetail a "
+            "Left join BAS_ProdDetail b On (a.pdcode = b.pdcode and a.seqno = b.seqno) "
+            "LEFT JOIN BAS_Product c ON (c.PDCODE = a.PDCODE) "
+            "LEFT JOIN BAS_DBRCode j2 ON (j2.DBRCD = c.DBRCD) "
+            "LEFT JOIN BAS_JBRCode j3 ON (j3.JBRCD = c.JBRCD) "
+            "LEFT JOIN BAS_MiBuyer j4 ON (j4.BUYERCD = c.MIBUYER) "
+            "LEFT JOIN BAS_Jejosa j5 ON (j5.JJSCD = c.JJSCD) "
+            "LEFT JOIN BAS_PDSTOCK j7 ON (j7.STOCKGB = ") +
+        SqlQuote(state.StockGroup) +
+        QStringLiteral(" AND j7.PDCODE = b.PDCODE) "
+                       "LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = d.seqno");
     if (state.MultiProdPic)
         sql += QStringLiteral(" And d.Turn = 0");
     sql += QStringLiteral(") WHERE a.JPNO = ") + SqlQuote(jpno) + QStringLiteral(" AND a.BUYERCD = ") +
@@ -247,8 +248,8 @@ CartModel::Line CartController::storedLine(ClientDataSet &rows)
     const QString imgfn = variantText(lastValue(rows, u"IMGFN")).trimmed();
     QString picture;
     if (!imgfn.isEmpty())
-        picture = writeCartPicture(cartPictureName(pdcode, rows.text(u"SEQNO"), imgfn), rows.blobBytes(u"IMGNY"),
-                                   PictureWrite::Replace);
+        picture = writeCartPicture(cartPictureName(pdcode, rows.text(u"SEQNO"), imgfn),
+                                   rows.blobBytes(u"IMGNY"), PictureWrite::Replace);
     values[cartpos::No] = rows.text(u"JPSEQ");
     values[cartpos::Barcode] = rows.text(u"BARCODE");
     values[cartpos::ProdNm] = rows.text(u"PRODNM");
@@ -329,8 +330,6 @@ bool CartController::SaveOrderVoucher(bool cartSave)
             return false;
     } else {
         head.infoMsg = m_prompts.orderMessage().trimmed();
-        if (m_grid.lineCount() > 0 && !writeNewOrder(head))
-            return false;
     }
     if (cartSave || modify) {
         // The deletes travel in the same request as the rows, so the rewrite is all or nothing.
@@ -338,7 +337,11 @@ bool CartController::SaveOrderVoucher(bool cartSave)
         if (m_grid.lineCount() > 0)
             batch += voucherRows(head, m_grid, RowWrite::UpdateOrInsert);
         runBatch(batch);
+    } else if (m_grid.lineCount() > 0 && !writeNewOrder(head)) {
+        return false;
     }
+    if (m_grid.lineCount() == 0)
+        return true;
     if (!cartSave) {
         m_grid.clear();
         m_modifyJpNo.clear();
@@ -351,8 +354,8 @@ bool CartController::SaveOrderVoucher(bool cartSave)
 bool CartController::checkModifiable(VoucherHead &head)
 {
     ClientDataSet stored;
-    m_session.RunSql(QStringLiteral("Select OKGB, CRTDT From SAL_SJINFO Where JPNO = ") + SqlQuote(head.jpno) +
-                         QStringLiteral(" And BUYERCD = ") + SqlQuote(head.buyerCd),
+    m_session.RunSql(QStringLiteral("Select OKGB, CRTDT From SAL_SJINFO Where JPNO = ") +
+                         SqlQuote(head.jpno) + QStringLiteral(" And BUYERCD = ") + SqlQuote(head.buyerCd),
                      stored);
     if (stored.recordCount() == 0)
         return true;
@@ -374,7 +377,8 @@ QString CartController::takeOrderNumber()
     ClientDataSet counter;
     VoucherNumbering numbering(m_session.gateway(), counter);
     numbering.setWriter(state.WorkPosNo, state.WorkId);
-    return numbering.TakeSerialNo(QStringLiteral("SJJP"), m_clock.date().toString(QStringLiteral("yyyyMMdd")));
+    return numbering.TakeSerialNo(QStringLiteral("SJJP"),
+                                  m_clock.date().toString(QStringLiteral("yyyyMMdd")));
 }
 
 bool CartController::writeNewOrder(VoucherHead &head)
@@ -456,14 +460,15 @@ void CartController::btnDelClick()
         m_prompts.tell(cartmsg::lastCart(), cartmsg::deleteCartCaption(), errorIcon());
         return;
     }
-    if (!m_prompts.ask(cartmsg::deleteLastCart(), cartmsg::deleteCartCaption(), CartPrompts::Icon::Information))
+    if (!m_prompts.ask(cartmsg::deleteLastCart(), cartmsg::deleteCartCaption(),
+                       CartPrompts::Icon::Information))
         return;
     const int removed = m_cartCount;
     bool hasLines = false;
     if (!guarded([&] { hasLines = cartHasLines(removed); }))
         return;
-    if (hasLines &&
-        !m_prompts.ask(cartmsg::cartNotEmpty(removed), cartmsg::deleteCartCaption(), CartPrompts::Icon::Warning))
+    if (hasLines && !m_prompts.ask(cartmsg::cartNotEmpty(removed), cartmsg::deleteCartCaption(),
+                                   CartPrompts::Icon::Warning))
         return;
     const bool wasCurrent = removed == m_currentCart;
     const bool gone = guarded([&] {

@@ -33,9 +33,9 @@ public:
 // The main window's clock as the cart reads it.
 struct CartClock
 {
-    std::function<QDate()> date;         // the business date
-    std::function<QString()> time;       // the PC clock, "hh:mm:ss"
-    std::function<QString()> timestamp;  // "yyyy-mm-dd hh:mm:ss"
+    std::function<QDate()> date;        // the business date
+    std::function<QString()> time;      // the PC clock, "hh:mm:ss"
+    std::function<QString()> timestamp; // "yyyy-mm-dd hh:mm:ss"
 };
 
 // The carts of the main window: the grid of the cart in use, its totals, the cart buttons' state,

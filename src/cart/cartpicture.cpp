@@ -3,9 +3,9 @@
 #include "config/programfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace kestrel {
 
@@ -57,9 +57,14 @@ QString writeCartPicture(const QString &name, const QByteArray &bytes, PictureWr
         return name;
     if (bytes.isEmpty())
         return {};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // A cache file: written in place without syncing to disk, and removed again when it fell short.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        return {};
+    }
     return name;
 }
 

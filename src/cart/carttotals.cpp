@@ -20,8 +20,8 @@ qint64 CartTotals::won(qint64 hundredths)
 
 QString CartTotals::caption() const
 {
-    return QStringLiteral("장바구니 (수량: ") + (quantity == 0 ? QStringLiteral("0") : formatHashThousands(quantity)) +
-           u')';
+    return QStringLiteral("장바구니 (수량: ") +
+           (quantity == 0 ? QStringLiteral("0") : formatHashThousands(quantity)) + u')';
 }
 
 QString formatHashThousands(qint64 value)

@@ -39,7 +39,8 @@ MainCart::MainCart(TfrmMain &main)
     connect(&m_controller, &CartController::cartsChanged, this, &MainCart::showCartButtons);
     connect(&m_controller, &CartController::cartWindowRequested, this, &MainCart::lbCartClick);
     connect(&m_controller, &CartController::orderPlaced, this, &MainCart::afterOrder);
-    connect(&m_controller, &CartController::lineFocused, this, [this](int line) { m_grdSM->selectRow(line); });
+    connect(&m_controller, &CartController::lineFocused, this,
+            [this](int line) { m_grdSM->selectRow(line); });
     connect(m_main.btnAdd(), &QPushButton::clicked, &m_controller, &CartController::btnAddClick);
     connect(m_main.btnDel(), &QPushButton::clicked, &m_controller, &CartController::btnDelClick);
     for (int cart = 1; cart <= CartController::maxCarts; ++cart) {

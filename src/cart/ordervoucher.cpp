@@ -11,15 +11,14 @@ constexpr qint64 priceBeforeDiscountLimit = 100'000'000;
 
 QString statementStart(RowWrite write, const QString &table, const QString &columns)
 {
-    const QString verb = write == RowWrite::Insert ? QStringLiteral("INSERT INTO ")
-                                                   : QStringLiteral("UPDATE OR INSERT INTO ");
+    const QString verb =
+        write == RowWrite::Insert ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE OR INSERT INTO ");
     return verb + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (");
 }
 
 QString statementEnd(RowWrite write, const QString &matching)
 {
-    return write == RowWrite::Insert ? QStringLiteral(")")
-                                     : QStringLiteral(") MATCHING (") + matching + u')';
+    return write == RowWrite::Insert ? QStringLiteral(")") : QStringLiteral(") MATCHING (") + matching + u')';
 }
 
 QString yesNo(bool on)
@@ -92,13 +91,30 @@ QString headerStatement(const VoucherHead &head, const CartModel &grid, RowWrite
         "JPNO, ILJA, SIGAN, SJGB, SIGB, OKGB, COSCD, BJCJPNO, BJCIP, BJCPOSNO, BJCSWNO, BUYERCD, BUYERNM, "
         "DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, INFOMSG, CRTID, MODID, CRTDT, MODDT");
     const QString empty = SqlQuote(QString());
-    const QStringList values{
-        SqlQuote(head.jpno), SqlQuote(head.ilja), SqlQuote(head.sigan), SqlQuote(head.sjgb),
-        SqlQuote(QStringLiteral("N")), SqlQuote(QStringLiteral("N")), empty, empty, empty, empty, empty,
-        SqlQuote(head.buyerCd), SqlQuote(head.buyerNm), empty, SqlQuote(taxCode(head.taxMode)),
-        SqlNumber(CartTotals::won(head.totals.supply)), SqlNumber(CartTotals::won(head.totals.vat)),
-        SqlNumber(CartTotals::won(head.totals.total)), SqlQuote(voucherSummary(grid)), SqlQuote(head.infoMsg),
-        SqlQuote(head.crtId), SqlQuote(head.modId), SqlQuote(head.crtDt), SqlQuote(head.modDt)};
+    const QStringList values{SqlQuote(head.jpno),
+                             SqlQuote(head.ilja),
+                             SqlQuote(head.sigan),
+                             SqlQuote(head.sjgb),
+                             SqlQuote(QStringLiteral("N")),
+                             SqlQuote(QStringLiteral("N")),
+                             empty,
+                             empty,
+                             empty,
+                             empty,
+                             empty,
+                             SqlQuote(head.buyerCd),
+                             SqlQuote(head.buyerNm),
+                             empty,
+                             SqlQuote(taxCode(head.taxMode)),
+                             SqlNumber(CartTotals::won(head.totals.supply)),
+                             SqlNumber(CartTotals::won(head.totals.vat)),
+                             SqlNumber(CartTotals::won(head.totals.total)),
+                             SqlQuote(voucherSummary(grid)),
+                             SqlQuote(head.infoMsg),
+                             SqlQuote(head.crtId),
+                             SqlQuote(head.modId),
+                             SqlQuote(head.crtDt),
+                             SqlQuote(head.modDt)};
     return statementStart(write, QStringLiteral("SAL_SJINFO"), columns) + values.join(QStringLiteral(", ")) +
            statementEnd(write, QStringLiteral("JPNO"));
 }
@@ -106,33 +122,63 @@ QString headerStatement(const VoucherHead &head, const CartModel &grid, RowWrite
 QString lineStatement(const VoucherHead &head, const CartModel &grid, int line, RowWrite write)
 {
     static const QString columns = QStringLiteral(
-        "JPNO, JPSEQ, SJGB, JPGB, ILJA, SIGAN, CGJPNO, CGDT, POSNO, BUYERCD, BUYERNM, PDCODE, SEQNO, BARCODE, "
+        "JPNO, JPSEQ, SJGB, JPGB, ILJA, SIGAN, CGJPNO, CGDT, POSNO, BUYERCD, BUYERNM, PDCODE, SEQNO, "
+        "BARCODE, "
         "PRODNM, GYUKUK, MEQTY, DANWE, TAXMJ, JRGJY, INDANGA, SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY, "
-        "DCAMT, TAXGB, GGGAMT, TAXAMT, TOTALAMT, MSAMT, JRJYY, JRAMT, BPAMT, BIGO01, CRTID, CRTDT, MODID, MODDT");
+        "DCAMT, TAXGB, GGGAMT, TAXAMT, TOTALAMT, MSAMT, JRJYY, JRAMT, BPAMT, BIGO01, CRTID, CRTDT, MODID, "
+        "MODDT");
     const Decimal unitPrice = decimalOf(grid.value(line, cartpos::UnitPrice));
     const Decimal before = decimalOf(grid.value(line, cartpos::PriceBeforeDiscount));
     const qint64 beforeWhole = before.roundedToInteger();
     const bool discounted = qAbs(hundredths(before)) > qAbs(hundredths(unitPrice));
-    const qint64 pmhijdg = before > Decimal::fromInteger(priceBeforeDiscountLimit) ? unitPrice.roundedToInteger()
-                                                                                   : beforeWhole;
+    const qint64 pmhijdg =
+        before > Decimal::fromInteger(priceBeforeDiscountLimit) ? unitPrice.roundedToInteger() : beforeWhole;
     const LineAmounts amounts = lineAmounts(grid, line, head.taxMode);
     const QString empty = SqlQuote(QString());
     const QString zero = SqlNumber(qint64(0));
-    const QStringList values{
-        SqlQuote(head.jpno), SqlQuote(QString::number(line + 1)), SqlQuote(head.sjgb), SqlQuote(QStringLiteral("SJ")),
-        SqlQuote(head.ilja), SqlQuote(head.sigan), empty, empty, SqlQuote(head.posNo), SqlQuote(head.buyerCd),
-        SqlQuote(head.buyerNm), SqlQuote(grid.text(line, cartpos::PdCode)), integer(grid, line, cartpos::SeqNo),
-        SqlQuote(grid.text(line, cartpos::Barcode)), quotedCut(grid, line, cartpos::ProdNm, 50),
-        quotedCut(grid, line, cartpos::Spec, 30), integer(grid, line, cartpos::BundleQty),
-        quotedCut(grid, line, cartpos::Danwe, 6), yesNo(grid.value(line, cartpos::TaxExempt).toBool()),
-        yesNo(grid.value(line, cartpos::Points).toBool()), number(grid, line, cartpos::RealCost),
-        number(grid, line, cartpos::ListPrice), integer(grid, line, cartpos::Qty), SqlNumber(unitPrice),
-        yesNo(discounted), SqlNumber(pmhijdg), number(grid, line, cartpos::ItemDiscount), zero,
-        SqlQuote(taxCode(head.taxMode)), SqlNumber(amounts.ggg), SqlNumber(amounts.tax), SqlNumber(amounts.total),
-        SqlNumber(amounts.ms), zero, zero, zero, empty, SqlQuote(head.crtId), SqlQuote(head.crtDt),
-        SqlQuote(head.modId), SqlQuote(head.modDt)};
-    return statementStart(write, QStringLiteral("SAL_SJDETAIL"), columns) + values.join(QStringLiteral(", ")) +
-           statementEnd(write, QStringLiteral("JPNO, JPSEQ"));
+    const QStringList values{SqlQuote(head.jpno),
+                             SqlQuote(QString::number(line + 1)),
+                             SqlQuote(head.sjgb),
+                             SqlQuote(QStringLiteral("SJ")),
+                             SqlQuote(head.ilja),
+                             SqlQuote(head.sigan),
+                             empty,
+                             empty,
+                             SqlQuote(head.posNo),
+                             SqlQuote(head.buyerCd),
+                             SqlQuote(head.buyerNm),
+                             SqlQuote(grid.text(line, cartpos::PdCode)),
+                             integer(grid, line, cartpos::SeqNo),
+                             SqlQuote(grid.text(line, cartpos::Barcode)),
+                             quotedCut(grid, line, cartpos::ProdNm, 50),
+                             quotedCut(grid, line, cartpos::Spec, 30),
+                             integer(grid, line, cartpos::BundleQty),
+                             quotedCut(grid, line, cartpos::Danwe, 6),
+                             yesNo(grid.value(line, cartpos::TaxExempt).toBool()),
+                             yesNo(grid.value(line, cartpos::Points).toBool()),
+                             number(grid, line, cartpos::RealCost),
+                             number(grid, line, cartpos::ListPrice),
+                             integer(grid, line, cartpos::Qty),
+                             SqlNumber(unitPrice),
+                             yesNo(discounted),
+                             SqlNumber(pmhijdg),
+                             number(grid, line, cartpos::ItemDiscount),
+                             zero,
+                             SqlQuote(taxCode(head.taxMode)),
+                             SqlNumber(amounts.ggg),
+                             SqlNumber(amounts.tax),
+                             SqlNumber(amounts.total),
+                             SqlNumber(amounts.ms),
+                             zero,
+                             zero,
+                             zero,
+                             empty,
+                             SqlQuote(head.crtId),
+                             SqlQuote(head.crtDt),
+                             SqlQuote(head.modId),
+                             SqlQuote(head.modDt)};
+    return statementStart(write, QStringLiteral("SAL_SJDETAIL"), columns) +
+           values.join(QStringLiteral(", ")) + statementEnd(write, QStringLiteral("JPNO, JPSEQ"));
 }
 
 QStringList voucherRows(const VoucherHead &head, const CartModel &grid, RowWrite write)

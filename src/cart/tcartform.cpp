@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -92,8 +93,8 @@ CartLineRow::CartLineRow(const CartModel &grid, int line, int width, QWidget *pa
         list->adjustSize();
         priceLeft = list->x() + list->width() + 20;
     }
-    auto *price = textLabel(FormatAmountText(grid.text(line, cartpos::UnitPrice)) + u'원', {priceLeft, 55, 10, 18},
-                            this);
+    auto *price = textLabel(FormatAmountText(grid.text(line, cartpos::UnitPrice)) + u'원',
+                            {priceLeft, 55, 10, 18}, this);
     price->setObjectName(QStringLiteral("unitPrice"));
     price->setFont(QFont(QStringLiteral("tahoma"), 10));
     price->adjustSize();
@@ -161,8 +162,9 @@ TCartForm::TCartForm(CartController &cart, QWidget *mainWindow, int topPanelHeig
         const QRect main = mainWindow->geometry();
         setGeometry(main.x(), main.y() + topPanelHeight, main.width(), main.height() - topPanelHeight);
     }
-    const std::optional<int> stored = readIniInteger(ini::EnvironmentIni, ini::section::EnvironPGM,
-                                                     ini::key::CartProdCnt, 1, std::numeric_limits<int>::max());
+    const std::optional<int> stored =
+        readIniInteger(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt, 1,
+                       std::numeric_limits<int>::max());
     m_linesPerPage = stored.value_or(20);
     m_cbProdNum->setCurrentText(piecesText(m_linesPerPage));
     if (m_grid.lineCount() > m_linesPerPage)
@@ -196,7 +198,7 @@ void TCartForm::buildTop()
     title.setPixelSize(40);
     title.setBold(true);
     m_lbCartNM->setFont(title);
-    m_lbCartNY = textLabel(QString(), {0, 40, 10, 20}, m_pnTop);
+    m_lbCartNY = textLabel(QString(), {0, 34, 10, 20}, m_pnTop);
     m_lbCartNY->setObjectName(QStringLiteral("lbCartNY"));
     m_lbProdNum = command("lbProdNum", QStringLiteral("페이지당 상품수"));
     m_cbProdNum = new QComboBox(m_pnTop);
@@ -239,7 +241,7 @@ void TCartForm::placeCommands()
         }
         return static_cast<QLabel *>(nullptr);
     };
-    constexpr int commandsTop = 50;
+    constexpr int commandsTop = 56;
     int x = m_pnTop->width() - 30;
     for (const QStringView name : {u"lbExit", u"lbLine2", u"lbBJ", u"lbLine", u"lbEmpty"}) {
         QLabel *label = find(name);
@@ -329,10 +331,14 @@ void TCartForm::showPage(int page)
     for (int line = first; line < last; ++line) {
         auto *row = new CartLineRow(m_grid, line, rowWidth, m_body);
         connect(row->changeButton(), &QPushButton::clicked, this, [this, row] { changeLine(row); });
-        connect(row->deleteBox(), &QCheckBox::toggled, this, [this, row](bool on) {
-            if (on)
-                deleteLine(row);
-        });
+        // Queued: the row and its check box go only after the tick has been handled.
+        connect(
+            row->deleteBox(), &QCheckBox::toggled, this,
+            [this, alive = QPointer<CartLineRow>(row)](bool on) {
+                if (on && alive)
+                    deleteLine(alive);
+            },
+            Qt::QueuedConnection);
         row->show();
     }
     layoutRows();
@@ -362,8 +368,8 @@ void TCartForm::updateSummary()
         quantity += integerOf(qty);
         sum += integerOf(qty) * hundredths(decimalOf(m_grid.value(line, cartpos::UnitPrice)));
     }
-    m_lbCartNY->setText(QStringLiteral("수량: ") + formatHashThousands(quantity) + QStringLiteral("개,  합계: ") +
-                        formatHashThousands(CartTotals::won(sum)) + u'원');
+    m_lbCartNY->setText(QStringLiteral("수량: ") + formatHashThousands(quantity) +
+                        QStringLiteral("개,  합계: ") + formatHashThousands(CartTotals::won(sum)) + u'원');
     m_lbCartNY->adjustSize();
     m_lbCartNY->move(m_lbCartNM->x() + m_lbCartNM->width() + 10, m_lbCartNY->y());
 }
@@ -387,10 +393,7 @@ void TCartForm::deleteLine(CartLineRow *row)
     if (line < 0)
         return;
     m_grid.removeRows(line, 1);
-    // The row is freed after its check box has finished reporting the tick.
-    row->hide();
-    row->setParent(nullptr);
-    row->deleteLater();
+    delete row;
     layoutRows();
     afterChange();
 }
@@ -405,7 +408,8 @@ void TCartForm::afterChange()
 
 void TCartForm::lbEmptyClick()
 {
-    if (!TEADlgUtils::ask(cartmsg::emptyQuestion(), cartmsg::cartCaption(), TEADlgUtils::Icon::Question, this))
+    if (!TEADlgUtils::ask(cartmsg::emptyQuestion(), cartmsg::cartCaption(), TEADlgUtils::Icon::Question,
+                          this))
         return;
     freeRows();
     freePageButtons();
@@ -437,7 +441,8 @@ void TCartForm::cbProdNumPropertiesChange()
     if (index < 0)
         return;
     m_linesPerPage = linesPerPageChoices[index];
-    WriteIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt, QString::number(m_linesPerPage));
+    WriteIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt,
+             QString::number(m_linesPerPage));
     freePageButtons();
     if (m_cart.grid().lineCount() > m_linesPerPage)
         buildPageButtons(m_cart.grid().lineCount());

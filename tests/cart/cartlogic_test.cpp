@@ -49,22 +49,51 @@ struct TotalsCase
 TEST(CartTotalsTest, KnownAnswersPerTaxMode)
 {
     const QList<TotalsCase> cases{
-        {"vat included with a tax-exempt line", CartTaxMode::Included,
+        {"vat included with a tax-exempt line",
+         CartTaxMode::Included,
          {{QStringLiteral("a"), 1, QStringLiteral("11000")},
           {QStringLiteral("b"), 1, QStringLiteral("5500")},
           {QStringLiteral("c"), 1, QStringLiteral("3000"), true}},
-         3, 19500, 3000, 1500, 18000},
-        {"vat added, line vat halves to even", CartTaxMode::Added, {{QStringLiteral("a"), 1, QStringLiteral("10005")}},
-         1, 11005, 0, 1000, 10005},
-        {"no vat", CartTaxMode::None,
-         {{QStringLiteral("a"), 2, QStringLiteral("1000")}, {QStringLiteral("b"), 1, QStringLiteral("500"), true}}, 3,
-         2500, 500, 0, 2500},
-        {"prices with decimals stay exact", CartTaxMode::None,
-         {{QStringLiteral("a"), 3, QStringLiteral("12.50")}, {QStringLiteral("b"), 1, QStringLiteral("0.25")}}, 4,
-         38, 0, 0, 38},
-        {"a return line lowers the total", CartTaxMode::Included,
-         {{QStringLiteral("a"), 2, QStringLiteral("1100")}, {QStringLiteral("b"), -1, QStringLiteral("1100")}}, 1, 1100,
-         0, 100, 1000},
+         3,
+         19500,
+         3000,
+         1500,
+         18000},
+        {"vat added, line vat halves to even",
+         CartTaxMode::Added,
+         {{QStringLiteral("a"), 1, QStringLiteral("10005")}},
+         1,
+         11005,
+         0,
+         1000,
+         10005},
+        {"no vat",
+         CartTaxMode::None,
+         {{QStringLiteral("a"), 2, QStringLiteral("1000")},
+          {QStringLiteral("b"), 1, QStringLiteral("500"), true}},
+         3,
+         2500,
+         500,
+         0,
+         2500},
+        {"prices with decimals stay exact",
+         CartTaxMode::None,
+         {{QStringLiteral("a"), 3, QStringLiteral("12.50")},
+          {QStringLiteral("b"), 1, QStringLiteral("0.25")}},
+         4,
+         38,
+         0,
+         0,
+         38},
+        {"a return line lowers the total",
+         CartTaxMode::Included,
+         {{QStringLiteral("a"), 2, QStringLiteral("1100")},
+          {QStringLiteral("b"), -1, QStringLiteral("1100")}},
+         1,
+         1100,
+         0,
+         100,
+         1000},
     };
     for (const TotalsCase &c : cases) {
         CartModel grid;
@@ -103,7 +132,8 @@ TEST(CartModelTest, KeepsKindsAndPassesTheModelTester)
 {
     CartModel grid;
     QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    fill(grid, {{QStringLiteral("볼펜"), 3, QStringLiteral("1200")}, {QStringLiteral("노트"), 1, QStringLiteral("12.50")}});
+    fill(grid, {{QStringLiteral("볼펜"), 3, QStringLiteral("1200")},
+                {QStringLiteral("노트"), 1, QStringLiteral("12.50")}});
     EXPECT_EQ(grid.columnCount(), 39);
     EXPECT_EQ(grid.headerData(2, Qt::Horizontal).toString(), u"상품명");
     EXPECT_EQ(grid.headerData(37, Qt::Horizontal).toString(), u"묶음수량");
@@ -208,31 +238,35 @@ TEST(OrderRowsTest, HeaderAndLineAsWritten)
     grid.setValue(0, cartpos::ListPrice, QStringLiteral("1500"));
     grid.setValue(0, cartpos::PriceBeforeDiscount, QStringLiteral("1200"));
     const VoucherHead head = sampleHead();
-    EXPECT_EQ(headerStatement(head, grid, RowWrite::Insert).toStdString(),
-              QStringLiteral(
-                  "INSERT INTO SAL_SJINFO (JPNO, ILJA, SIGAN, SJGB, SIGB, OKGB, COSCD, BJCJPNO, BJCIP, BJCPOSNO, "
-                  "BJCSWNO, BUYERCD, BUYERNM, DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, INFOMSG, CRTID, MODID, "
-                  "CRTDT, MODDT) VALUES ('20240315-01000-00008', '2024-03-15', '10:20:30', 'ON', 'N', 'N', '', '', "
-                  "'', '', '', 'C0001', '가나''문구', '', 'BD', 3015, 302, 3317, '젤러펜 볼펜', '빨리 주세요', "
-                  "'C0001', 'C0001', '2024-03-15 10:20:30', '2024-03-15 10:20:30')")
-                  .toStdString());
-    EXPECT_EQ(lineStatement(head, grid, 0, RowWrite::UpdateOrInsert).toStdString(),
-              QStringLiteral(
-                  "UPDATE OR INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, ILJA, SIGAN, CGJPNO, CGDT, POSNO, "
-                  "BUYERCD, BUYERNM, PDCODE, SEQNO, BARCODE, PRODNM, GYUKUK, MEQTY, DANWE, TAXMJ, JRGJY, INDANGA, "
-                  "SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY, DCAMT, TAXGB, GGGAMT, TAXAMT, TOTALAMT, MSAMT, "
-                  "JRJYY, JRAMT, BPAMT, BIGO01, CRTID, CRTDT, MODID, MODDT) VALUES ('20240315-01000-00008', '1', "
-                  "'ON', 'SJ', '2024-03-15', '10:20:30', '', '', '01', 'C0001', '가나''문구', 'P0001', 1, "
-                  "'8801234500011', '젤러펜 볼펜', '0.5mm 검정', 12, '다스다', 'N', 'Y', 950.5, 1500, 3, 1005, "
-                  "'Y', 1200, 0, 0, 'BD', 3015, 302, 3317, 0, 0, 0, 0, '', 'C0001', '2024-03-15 10:20:30', "
-                  "'C0001', '2024-03-15 10:20:30') MATCHING (JPNO, JPSEQ)")
-                  .toStdString());
+    EXPECT_EQ(
+        headerStatement(head, grid, RowWrite::Insert).toStdString(),
+        QStringLiteral(
+            "INSERT INTO SAL_SJINFO (JPNO, ILJA, SIGAN, SJGB, SIGB, OKGB, COSCD, BJCJPNO, BJCIP, BJCPOSNO, "
+            "BJCSWNO, BUYERCD, BUYERNM, DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, INFOMSG, CRTID, "
+            "MODID, "
+            "CRTDT, MODDT) VALUES ('20240315-01000-00008', '2024-03-15', '10:20:30', 'ON', 'N', 'N', '', '', "
+            "'', '', '', 'C0001', '가나''문구', '', 'BD', 3015, 302, 3317, '젤러펜 볼펜', '빨리 주세요', "
+            "'C0001', 'C0001', '2024-03-15 10:20:30', '2024-03-15 10:20:30')")
+            .toStdString());
+    EXPECT_EQ(
+        lineStatement(head, grid, 0, RowWrite::UpdateOrInsert).toStdString(),
+        QStringLiteral(
+            "UPDATE OR INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, ILJA, SIGAN, CGJPNO, CGDT, POSNO, "
+            "BUYERCD, BUYERNM, PDCODE, SEQNO, BARCODE, PRODNM, GYUKUK, MEQTY, DANWE, TAXMJ, JRGJY, INDANGA, "
+            "SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY, DCAMT, TAXGB, GGGAMT, TAXAMT, TOTALAMT, MSAMT, "
+            "JRJYY, JRAMT, BPAMT, BIGO01, CRTID, CRTDT, MODID, MODDT) VALUES ('20240315-01000-00008', '1', "
+            "'ON', 'SJ', '2024-03-15', '10:20:30', '', '', '01', 'C0001', '가나''문구', 'P0001', 1, "
+            "'8801234500011', '젤러펜 볼펜', '0.5mm 검정', 12, '다스다', 'N', 'Y', 950.5, 1500, 3, 1005, "
+            "'Y', 1200, 0, 0, 'BD', 3015, 302, 3317, 0, 0, 0, 0, '', 'C0001', '2024-03-15 10:20:30', "
+            "'C0001', '2024-03-15 10:20:30') MATCHING (JPNO, JPSEQ)")
+            .toStdString());
 }
 
 TEST(OrderRowsTest, PriceBeforeDiscountAboveTheLimitIsWrittenAsTheUnitPrice)
 {
     CartModel grid;
-    fill(grid, {{QStringLiteral("x"), 1, QStringLiteral("9000")}, {QStringLiteral("y"), 1, QStringLiteral("9000")}});
+    fill(grid, {{QStringLiteral("x"), 1, QStringLiteral("9000")},
+                {QStringLiteral("y"), 1, QStringLiteral("9000")}});
     grid.setValue(0, cartpos::PriceBeforeDiscount, QStringLiteral("150000000"));
     grid.setValue(1, cartpos::PriceBeforeDiscount, QStringLiteral("-9000"));
     const QString over = lineStatement(sampleHead(), grid, 0, RowWrite::Insert);
@@ -244,10 +278,12 @@ TEST(OrderRowsTest, PriceBeforeDiscountAboveTheLimitIsWrittenAsTheUnitPrice)
 
 TEST(OrderRowsTest, DeletesAreLimitedToTheShop)
 {
-    EXPECT_EQ(voucherDeletes(QStringLiteral("00000000-C0001-03"), QStringLiteral("C0001")),
-              (QStringList{QStringLiteral("Delete From SAL_SJINFO Where JPNO = '00000000-C0001-03' And BUYERCD = 'C0001'"),
-                           QStringLiteral("Delete From SAL_SJDETAIL Where JPNO = '00000000-C0001-03' And BUYERCD = "
-                                          "'C0001'")}));
+    EXPECT_EQ(
+        voucherDeletes(QStringLiteral("00000000-C0001-03"), QStringLiteral("C0001")),
+        (QStringList{
+            QStringLiteral("Delete From SAL_SJINFO Where JPNO = '00000000-C0001-03' And BUYERCD = 'C0001'"),
+            QStringLiteral("Delete From SAL_SJDETAIL Where JPNO = '00000000-C0001-03' And BUYERCD = "
+                           "'C0001'")}));
 }
 
 class SilentPrompts : public CartPrompts
@@ -279,14 +315,19 @@ TEST(CartPictureNameTest, OneSafeComponent)
         QString pdcode, seqno, imgfn, expected;
     };
     const QList<Case> cases{
-        {QStringLiteral("P0001"), QStringLiteral("1"), QStringLiteral("x.jpg"), QStringLiteral("P0001_1.jpg")},
-        {QStringLiteral(" P0001 "), QStringLiteral(" 2 "), QStringLiteral("dir/pic.PNG"), QStringLiteral("P0001_2.PNG")},
+        {QStringLiteral("P0001"), QStringLiteral("1"), QStringLiteral("x.jpg"),
+         QStringLiteral("P0001_1.jpg")},
+        {QStringLiteral(" P0001 "), QStringLiteral(" 2 "), QStringLiteral("dir/pic.PNG"),
+         QStringLiteral("P0001_2.PNG")},
         {QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("noext"), QString()},
         {QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("dir.d/noext"), QString()},
-        {QStringLiteral("../../etc"), QStringLiteral("1"), QStringLiteral("a.png"), QStringLiteral("_.._etc_1.png")},
-        {QStringLiteral("..\\..\\x"), QStringLiteral("1"), QStringLiteral("C:\\d\\..\\e.bmp"), QStringLiteral("_.._x_1.bmp")},
+        {QStringLiteral("../../etc"), QStringLiteral("1"), QStringLiteral("a.png"),
+         QStringLiteral("_.._etc_1.png")},
+        {QStringLiteral("..\\..\\x"), QStringLiteral("1"), QStringLiteral("C:\\d\\..\\e.bmp"),
+         QStringLiteral("_.._x_1.bmp")},
         {QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("x./../../y"), QString()},
-        {QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("a.b/c:d.j*g"), QStringLiteral("P1_1.j_g")},
+        {QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("a.b/c:d.j*g"),
+         QStringLiteral("P1_1.j_g")},
         {QStringLiteral("/abs"), QStringLiteral("1"), QStringLiteral("a.gif"), QStringLiteral("_abs_1.gif")},
     };
     for (const Case &c : cases)

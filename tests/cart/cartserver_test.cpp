@@ -45,7 +45,9 @@ protected:
         CartClock clock;
         clock.date = [this] { return m_date; };
         clock.time = [] { return QStringLiteral("10:20:30"); };
-        clock.timestamp = [this]() -> QString { return m_date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:20:30"); };
+        clock.timestamp = [this]() -> QString {
+            return m_date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:20:30");
+        };
         return clock;
     }
     // A logged-in shop with its cart controller after the start-up steps.
@@ -70,17 +72,18 @@ protected:
     }
     QStringList storedLines(const QString &jpno)
     {
-        return test::maintenanceRows(m_gateway,
-                                     QStringLiteral("SELECT JPSEQ, SJGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1 FROM "
-                                                    "SAL_SJDETAIL WHERE JPNO = '") +
-                                         jpno + QStringLiteral("' ORDER BY JPSEQ"));
+        return test::maintenanceRows(
+            m_gateway, QStringLiteral("SELECT JPSEQ, SJGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1 FROM "
+                                      "SAL_SJDETAIL WHERE JPNO = '") +
+                           jpno + QStringLiteral("' ORDER BY JPSEQ"));
     }
     QStringList storedHeader(const QString &jpno)
     {
-        return test::maintenanceRows(m_gateway, QStringLiteral("SELECT SJGB, BUYERCD, TAXGB, GGGAMT, TAXAMT, TOTALAMT, "
-                                                               "JPNY, ILJA, CRTDT, MODDT, INFOMSG FROM SAL_SJINFO "
-                                                               "WHERE JPNO = '") +
-                                                    jpno + u'\'');
+        return test::maintenanceRows(m_gateway,
+                                     QStringLiteral("SELECT SJGB, BUYERCD, TAXGB, GGGAMT, TAXAMT, TOTALAMT, "
+                                                    "JPNY, ILJA, CRTDT, MODDT, INFOMSG FROM SAL_SJINFO "
+                                                    "WHERE JPNO = '") +
+                                         jpno + u'\'');
     }
     QStringList gridColumn(CartController &cart, int position)
     {
@@ -112,18 +115,20 @@ TEST_F(CartServerTest, AddingTheSameProductTwiceAsksAndTheStoredCartFollows)
     EXPECT_EQ(storedLines(QStringLiteral("00000000-C0001-01")),
               QStringList{QStringLiteral("1|CART|C0001|P0001|1|5.00|1200.00")});
     // VAT added: 5 × 1,200 = 6,000, VAT 600.
-    EXPECT_EQ(storedHeader(QStringLiteral("00000000-C0001-01")),
-              QStringList{QStringLiteral("CART|C0001|BD|6000|600|6600|젤러펜 볼펜|2024-03-15|2024-03-15 10:20:30|"
-                                         "2024-03-15 10:20:30|")});
+    EXPECT_EQ(
+        storedHeader(QStringLiteral("00000000-C0001-01")),
+        QStringList{QStringLiteral("CART|C0001|BD|6000|600|6600|젤러펜 볼펜|2024-03-15|2024-03-15 10:20:30|"
+                                   "2024-03-15 10:20:30|")});
     EXPECT_EQ(CartTotals::won(cart.totals().total), 6600);
     EXPECT_EQ(cart.totals().caption(), u"장바구니 (수량: 5)");
-    EXPECT_EQ(m_watcher.texts(),
-              (QStringList{shown(cartmsg::goToCart()), shown(cartmsg::duplicate(QStringLiteral("8801234500011"), 2)),
-                           shown(cartmsg::duplicate(QStringLiteral("8801234500011"), 2)), shown(cartmsg::goToCart())}));
+    EXPECT_EQ(m_watcher.texts(), (QStringList{shown(cartmsg::goToCart()),
+                                              shown(cartmsg::duplicate(QStringLiteral("8801234500011"), 2)),
+                                              shown(cartmsg::duplicate(QStringLiteral("8801234500011"), 2)),
+                                              shown(cartmsg::goToCart())}));
     // The card's picture became the line's picture file.
     QFile picture(m_folder.path() + QStringLiteral("temp/P0001_1.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-    EXPECT_EQ(picture.readAll(), QByteArrayLiteral("picture of P0001"));
+    EXPECT_EQ(picture.readAll(), test::samplePicture(QStringLiteral("P0001")));
     EXPECT_EQ(cart.grid().text(0, cartpos::PictureFile), u"P0001_1.jpg");
 }
 
@@ -137,8 +142,9 @@ TEST_F(CartServerTest, YesToGoToCartFromACardAsksForTheCartWindow)
     EXPECT_EQ(requested.count(), 1);
     // From the detail window the window closes itself first; no picture file is made for its line.
     m_watcher.queueAnswer(QMessageBox::Yes);
-    EXPECT_EQ(shop->cart->AddProductToCart(test::productRow(shop->session, QStringLiteral("P0003"), 1), 1, true),
-              CartController::AddResult::AddedGoToCart);
+    EXPECT_EQ(
+        shop->cart->AddProductToCart(test::productRow(shop->session, QStringLiteral("P0003"), 1), 1, true),
+        CartController::AddResult::AddedGoToCart);
     EXPECT_EQ(requested.count(), 1);
     EXPECT_EQ(shop->cart->grid().text(1, cartpos::PictureFile), u"");
 }
@@ -150,16 +156,26 @@ TEST_F(CartServerTest, CartLinesFromACardCarryTheCardsValues)
     add(*shop, QStringLiteral("P0005"), 2);
     const CartModel &grid = shop->cart->grid();
     const QList<std::pair<int, QString>> expected{
-        {cartpos::No, QStringLiteral("1")},          {cartpos::Barcode, QStringLiteral("9791112223334")},
-        {cartpos::ProdNm, QStringLiteral("구름 위의 고양이")}, {cartpos::Danwe, QStringLiteral("권")},
-        {cartpos::Qty, QStringLiteral("2")},         {cartpos::UnitPrice, QStringLiteral("10800.00")},
-        {cartpos::Amount, QStringLiteral("21600")},  {cartpos::PurchaseRate, QStringLiteral("90")},
-        {cartpos::ListPrice, QStringLiteral("12000.00")}, {cartpos::PublisherNm, QStringLiteral("햇살출판사")},
-        {cartpos::Author, QStringLiteral("글 김하늘")}, {cartpos::TaxExempt, QStringLiteral("true")},
-        {cartpos::Points, QStringLiteral("true")},   {cartpos::DbCol, QStringLiteral("21")},
-        {cartpos::PdCode, QStringLiteral("P0005")},  {cartpos::SeqNo, QStringLiteral("1")},
-        {cartpos::Spec, QStringLiteral("양장 32쪽")},  {cartpos::CurrentStock, QStringLiteral("7")},
-        {cartpos::Stock, QStringLiteral("9")},       {cartpos::PriceBeforeDiscount, QStringLiteral("10800.00")},
+        {cartpos::No, QStringLiteral("1")},
+        {cartpos::Barcode, QStringLiteral("9791112223334")},
+        {cartpos::ProdNm, QStringLiteral("구름 위의 고양이")},
+        {cartpos::Danwe, QStringLiteral("권")},
+        {cartpos::Qty, QStringLiteral("2")},
+        {cartpos::UnitPrice, QStringLiteral("10800.00")},
+        {cartpos::Amount, QStringLiteral("21600")},
+        {cartpos::PurchaseRate, QStringLiteral("90")},
+        {cartpos::ListPrice, QStringLiteral("12000.00")},
+        {cartpos::PublisherNm, QStringLiteral("햇살출판사")},
+        {cartpos::Author, QStringLiteral("글 김하늘")},
+        {cartpos::TaxExempt, QStringLiteral("true")},
+        {cartpos::Points, QStringLiteral("true")},
+        {cartpos::DbCol, QStringLiteral("21")},
+        {cartpos::PdCode, QStringLiteral("P0005")},
+        {cartpos::SeqNo, QStringLiteral("1")},
+        {cartpos::Spec, QStringLiteral("양장 32쪽")},
+        {cartpos::CurrentStock, QStringLiteral("7")},
+        {cartpos::Stock, QStringLiteral("9")},
+        {cartpos::PriceBeforeDiscount, QStringLiteral("10800.00")},
     };
     for (const auto &[position, text] : expected)
         EXPECT_EQ(grid.text(0, position), text) << position;
@@ -187,8 +203,10 @@ TEST_F(CartServerTest, SwitchingCartsReadsBackWhatWasSavedAlsoOnASecondClient)
     auto second = logIn(QStringLiteral("shop1"), QStringLiteral("pass1"), 3);
     EXPECT_EQ(gridColumn(*second->cart, cartpos::PdCode), QStringList{QStringLiteral("P0001")});
     second->cart->btnCart1Click(2);
-    EXPECT_EQ(gridColumn(*second->cart, cartpos::PdCode), (QStringList{QStringLiteral("P0005"), QStringLiteral("P0003")}));
-    EXPECT_EQ(gridColumn(*second->cart, cartpos::Qty), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
+    EXPECT_EQ(gridColumn(*second->cart, cartpos::PdCode),
+              (QStringList{QStringLiteral("P0005"), QStringLiteral("P0003")}));
+    EXPECT_EQ(gridColumn(*second->cart, cartpos::Qty),
+              (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
     EXPECT_EQ(second->cart->grid().text(0, cartpos::TaxExempt), u"true");
     EXPECT_EQ(second->cart->grid().text(0, cartpos::PublisherNm), u"햇살출판사");
     EXPECT_EQ(CartTotals::won(second->cart->totals().exempt), 10800);
@@ -285,9 +303,10 @@ TEST_F(CartServerTest, AnOrderIsWrittenUnderANewNumberAndEmptiesTheCart)
     EXPECT_EQ(placed.count(), 1);
     const QString number = QStringLiteral("20240315-01000-00008");
     // 3 × 1,200 taxable with VAT added (3,600 + 360) and 2 × 10,800 tax-exempt.
-    EXPECT_EQ(storedHeader(number),
-              QStringList{QStringLiteral("ON|C0001|BD|25200|360|25560|젤러펜 볼펜 외 1건|2024-03-15|2024-03-15 "
-                                         "10:20:30|2024-03-15 10:20:30|오전 배송 부탁")});
+    EXPECT_EQ(
+        storedHeader(number),
+        QStringList{QStringLiteral("ON|C0001|BD|25200|360|25560|젤러펜 볼펜 외 1건|2024-03-15|2024-03-15 "
+                                   "10:20:30|2024-03-15 10:20:30|오전 배송 부탁")});
     EXPECT_EQ(storedLines(number), (QStringList{QStringLiteral("1|ON|C0001|P0001|1|3.00|1200.00"),
                                                 QStringLiteral("2|ON|C0001|P0005|1|2.00|10800.00")}));
     EXPECT_TRUE(storedLines(QStringLiteral("00000000-C0001-01")).isEmpty());
@@ -307,14 +326,17 @@ TEST_F(CartServerTest, AnEmptyCartIsNotOrderedAndNoIsNoOrder)
     add(*shop, QStringLiteral("P0001"), 1);
     EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Declined);
     EXPECT_EQ(shop->cart->grid().lineCount(), 1);
-    EXPECT_EQ(test::maintenanceRows(m_gateway, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO WHERE SJGB = 'ON'")),
-              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(
+        test::maintenanceRows(m_gateway, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO WHERE SJGB = 'ON'")),
+        QStringList{QStringLiteral("0")});
 }
 
 const QString storedOrderSql = QStringLiteral(
     "INSERT INTO SAL_SJINFO (JPNO, ILJA, SIGAN, SJGB, SIGB, OKGB, BUYERCD, BUYERNM, TAXGB, GGGAMT, TAXAMT, "
-    "TOTALAMT, JPNY, CRTID, MODID, CRTDT, MODDT) VALUES ('20240301-01000-00003', '2024-03-01', '09:00:00', 'ON', "
-    "'N', 'N', 'C0001', '가나문구', 'BD', 2400, 240, 2640, '젤러펜 볼펜', 'C0001', 'C0001', '2024-03-01 09:00:00', "
+    "TOTALAMT, JPNY, CRTID, MODID, CRTDT, MODDT) VALUES ('20240301-01000-00003', '2024-03-01', '09:00:00', "
+    "'ON', "
+    "'N', 'N', 'C0001', '가나문구', 'BD', 2400, 240, 2640, '젤러펜 볼펜', 'C0001', 'C0001', '2024-03-01 "
+    "09:00:00', "
     "'2024-03-01 09:00:00');\n"
     "INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) VALUES "
     "('20240301-01000-00003', 1, 'ON', 'C0001', 'P0001', 1, 1, 1200);\n"
@@ -332,16 +354,18 @@ TEST_F(CartServerTest, ModifyModeRewritesTheVoucherAndIsRefusedOnceProcessed)
     shop->cart->setModifyJpNo(number);
     m_watcher.queueAnswer(QMessageBox::Yes);
     EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Ordered);
-    EXPECT_EQ(storedHeader(number), QStringList{QStringLiteral("ON|C0001|BD|19200|1920|21120|무지개 색연필|2024-03-01|"
-                                                               "2024-03-01 09:00:00|2024-03-15 10:20:30|")});
+    EXPECT_EQ(storedHeader(number),
+              QStringList{QStringLiteral("ON|C0001|BD|19200|1920|21120|무지개 색연필|2024-03-01|"
+                                         "2024-03-01 09:00:00|2024-03-15 10:20:30|")});
     EXPECT_EQ(storedLines(number), QStringList{QStringLiteral("1|ON|C0001|P0002|1|4.00|4800.00")});
-    EXPECT_EQ(test::maintenanceRows(m_gateway, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO WHERE SJGB = 'ON'")),
-              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(
+        test::maintenanceRows(m_gateway, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO WHERE SJGB = 'ON'")),
+        QStringList{QStringLiteral("1")});
     EXPECT_FALSE(shop->cart->ModifyMode());
     EXPECT_TRUE(shop->cart->ModifyJpNo().isEmpty());
 
-    ASSERT_TRUE(test::maintenanceExec(m_gateway, QStringLiteral("UPDATE SAL_SJINFO SET OKGB = 'B' WHERE JPNO = '") +
-                                                     number + u'\''));
+    ASSERT_TRUE(test::maintenanceExec(
+        m_gateway, QStringLiteral("UPDATE SAL_SJINFO SET OKGB = 'B' WHERE JPNO = '") + number + u'\''));
     add(*shop, QStringLiteral("P0003"), 1);
     shop->cart->setModifyMode(true);
     shop->cart->setModifyJpNo(number);
@@ -369,8 +393,24 @@ TEST_F(CartServerTest, AClockIn1999RefusesTheOrderAndKeepsTheCart)
     EXPECT_EQ(shop->cart->grid().lineCount(), 1);
     EXPECT_EQ(storedLines(QStringLiteral("00000000-C0001-01")),
               QStringList{QStringLiteral("1|CART|C0001|P0001|1|1.00|1200.00")});
-    EXPECT_EQ(test::maintenanceRows(m_gateway, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO WHERE SJGB = 'ON'")),
-              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(
+        test::maintenanceRows(m_gateway, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO WHERE SJGB = 'ON'")),
+        QStringList{QStringLiteral("0")});
+}
+
+TEST_F(CartServerTest, NoOrderNumberIsDrawnWithoutAWriter)
+{
+    start();
+    auto shop = logIn(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    add(*shop, QStringLiteral("P0001"), 1);
+    shop->session.state().WorkId.clear();
+    m_watcher.queueAnswer(QMessageBox::Yes);
+    EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Refused);
+    EXPECT_EQ(m_watcher.boxes().last().text, cartmsg::noWriter());
+    EXPECT_EQ(shop->cart->grid().lineCount(), 1);
+    EXPECT_EQ(
+        test::maintenanceRows(m_gateway, QStringLiteral("SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP'")),
+        QStringList{QStringLiteral("7")});
 }
 
 TEST_F(CartServerTest, ABatchThatFailsLeavesTheStoredCartAsItWas)
@@ -393,17 +433,19 @@ TEST_F(CartServerTest, ABatchThatFailsLeavesTheStoredCartAsItWas)
 TEST_F(CartServerTest, ANumberAlreadyHeldIsDrawnAgainAndNothingIsOverwritten)
 {
     // Lines the back office left under the next number, without a header the number check could see.
-    start({QStringLiteral("INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, BUYERCD, PDCODE, SEQNO, PRODNM, QTY) VALUES "
-                          "('20240315-01000-00008', 1, 'ON', 'C0001', 'P0004', 1, 'back office', 9);\nCOMMIT;\n")});
+    start({QStringLiteral(
+        "INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, BUYERCD, PDCODE, SEQNO, PRODNM, QTY) VALUES "
+        "('20240315-01000-00008', 1, 'ON', 'C0001', 'P0004', 1, 'back office', 9);\nCOMMIT;\n")});
     auto shop = logIn(QStringLiteral("shop1"), QStringLiteral("pass1"));
     add(*shop, QStringLiteral("P0001"), 1);
     m_watcher.queueAnswer(QMessageBox::Yes);
     EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Ordered);
     EXPECT_EQ(storedLines(QStringLiteral("20240315-01000-00009")),
               QStringList{QStringLiteral("1|ON|C0001|P0001|1|1.00|1200.00")});
-    EXPECT_EQ(test::maintenanceRows(m_gateway, QStringLiteral("SELECT PRODNM, QTY FROM SAL_SJDETAIL WHERE JPNO = "
-                                                              "'20240315-01000-00008'")),
-              QStringList{QStringLiteral("back office|9.00")});
+    EXPECT_EQ(
+        test::maintenanceRows(m_gateway, QStringLiteral("SELECT PRODNM, QTY FROM SAL_SJDETAIL WHERE JPNO = "
+                                                        "'20240315-01000-00008'")),
+        QStringList{QStringLiteral("back office|9.00")});
     EXPECT_TRUE(storedHeader(QStringLiteral("20240315-01000-00008")).isEmpty());
 }
 
@@ -437,8 +479,10 @@ TEST_F(CartServerTest, HostileNamesWriteNothingOutsideTemp)
 {
     start();
     auto shop = logIn(QStringLiteral("shop1"), QStringLiteral("pass1"));
-    const QString outside = QFileInfo(m_folder.path() + QStringLiteral("..")).absoluteFilePath();
-    const QStringList outsideBefore = QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // Other tests share the folder above; only names this row could make are looked for there.
+    const QDir outside(QFileInfo(m_folder.path() + QStringLiteral("..")).absoluteFilePath());
+    const QStringList hostileNames{QStringLiteral("*evil*"), QStringLiteral("y.png"),
+                                   QStringLiteral("*_1.png")};
     const QStringList before = filesUnder(m_folder.path());
     CatalogueRow row = test::productRow(shop->session, QStringLiteral("P0001"), 1);
     row.values[CatalogueRow::PDCODE] = QStringLiteral("../../evil");
@@ -448,7 +492,7 @@ TEST_F(CartServerTest, HostileNamesWriteNothingOutsideTemp)
     expected.append(QStringLiteral("temp/_.._evil_1.png"));
     expected.sort();
     EXPECT_EQ(filesUnder(m_folder.path()), expected);
-    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outsideBefore);
+    EXPECT_TRUE(outside.entryList(hostileNames, QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(shop->cart->grid().text(0, cartpos::PictureFile), u"_.._evil_1.png");
 }
 
@@ -477,7 +521,8 @@ TEST_F(CartServerTest, LoadingACartWritesTheStoredPictures)
     add(*shop, QStringLiteral("P0001"), 1);
     add(*shop, QStringLiteral("P0003"), 1);
     shop->cart->btnCart1Click(1);
-    EXPECT_EQ(gridColumn(*shop->cart, cartpos::PictureFile), (QStringList{QStringLiteral("P0001_1.jpg"), QString()}));
+    EXPECT_EQ(gridColumn(*shop->cart, cartpos::PictureFile),
+              (QStringList{QStringLiteral("P0001_1.jpg"), QString()}));
     // The stored picture replaced the card's.
     EXPECT_EQ(QFileInfo(m_folder.path() + QStringLiteral("temp/P0001_1.jpg")).size(), 4096);
 }

@@ -11,8 +11,12 @@ namespace kestrel::test {
 // A shop's session logged in the way the login dialog does it.
 bool logInShop(ClientSession &session, quint16 port, const QString &id, const QString &password);
 
+// A small PNG picture with the text on it, as a product picture.
+QByteArray samplePicture(const QString &text);
+
 // The row a product card hands over for one variant of the test database: the 47 catalogue
-// columns in their order, read with the shop's own session (price level 1, no events).
+// columns in their order, read with the shop's own session (price level 1, no events), with a
+// picture made by samplePicture.
 CatalogueRow productRow(ClientSession &session, const QString &pdcode, int seqno);
 
 // Rows as a maintenance session reads them: one text per row, values joined by "|", NULL as "<null>".

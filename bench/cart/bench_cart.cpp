@@ -1,0 +1,191 @@
+// A cart of many lines saved and read back through the client's cart logic: one cart save (the
+// deletes and every row in one request) and LoadCartLines with the pictures of all lines, on loopback
+// and over a 30 ms round trip.
+#include "cart/cartcontroller.h"
+#include "config/programfolder.h"
+#include "delayproxy.h"
+#include "server/clientsession.h"
+#include "server/logincontroller.h"
+#include "support/testgateway.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <iostream>
+
+using namespace kestrel;
+
+namespace {
+class NoPrompts : public CartPrompts
+{
+public:
+    bool ask(const QString &, const QString &, Icon) override { return false; }
+    void tell(const QString &text, const QString &, Icon) override
+    {
+        throw std::runtime_error("unexpected box: " + text.toStdString());
+    }
+    QString orderMessage() override { return {}; }
+};
+
+// Products P0006 ... up to the line count, next to the five of the fixture, with details.
+QString productsSql(int lines)
+{
+    return QStringLiteral(
+               "SET TERM ^ ;\n"
+               "EXECUTE BLOCK AS DECLARE n INTEGER = 6; DECLARE c VARCHAR(20); BEGIN\n"
+               "  WHILE (n < %1) DO BEGIN\n"
+               "    c = 'P' || LPAD(:n, 4, '0');\n"
+               "    INSERT INTO BAS_PRODUCT (PDCODE, SEQNO, DBRCD, JBRCD, GYUKUK) VALUES (:c, 1, '001', "
+               "'001001', '규격 ' || :n);\n"
+               "    INSERT INTO BAS_PRODDETAIL (PDCODE, SEQNO, BARCODE, PRODNM, QTY, DANWE, SBJAMT, PMDG01, "
+               "TAXMJ, MEQTY) VALUES (:c, 1, '880' || LPAD(:n, 10, '0'), '벤치 상품 ' || :n, 1, '개', "
+               "1500, 1200, 'N', 1);\n"
+               "    n = :n + 1;\n"
+               "  END\n"
+               "END^\nSET TERM ; ^\nCOMMIT;\n")
+        .arg(lines);
+}
+
+bool logIn(ClientSession &session, quint16 port)
+{
+    ServerConnection &connection = session.connection();
+    connection.setAddress(QStringLiteral("127.0.0.1"));
+    connection.setPort(port);
+    QEventLoop loop;
+    QObject::connect(&connection, &ServerConnection::connected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    connection.open();
+    loop.exec();
+    if (!connection.isConnected() || !connection.login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok)
+        return false;
+    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = 'shop1'"), session.dsMain());
+    fillCustomerState(session.dsMain(), QStringLiteral("pass1"), session.state(), session.panels());
+    return true;
+}
+
+QList<CartModel::Line> cartLines(int count)
+{
+    QList<CartModel::Line> lines;
+    for (int n = 0; n < count; ++n) {
+        CartModel::Line line(cartpos::Count);
+        line[cartpos::Barcode] = QStringLiteral("880%1").arg(n, 10, 10, QLatin1Char('0'));
+        line[cartpos::ProdNm] = QStringLiteral("벤치 상품 %1").arg(n);
+        line[cartpos::Danwe] = QStringLiteral("개");
+        line[cartpos::Qty] = qint64(1 + n % 7);
+        line[cartpos::UnitPrice] = QStringLiteral("1200");
+        line[cartpos::ListPrice] = QStringLiteral("1500");
+        line[cartpos::PriceBeforeDiscount] = QStringLiteral("1200");
+        line[cartpos::PdCode] = QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0'));
+        line[cartpos::SeqNo] = 1;
+        line[cartpos::BundleQty] = 1;
+        lines.append(line);
+    }
+    return lines;
+}
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+struct Figures
+{
+    qint64 saveMs;
+    qint64 loadMs;
+    qint64 pictureBytes;
+};
+
+Figures measure(quint16 port, int lines, int runs)
+{
+    ClientSession session;
+    if (!logIn(session, port))
+        throw std::runtime_error("login failed");
+    NoPrompts prompts;
+    CartClock clock;
+    clock.date = [] { return QDate::currentDate(); };
+    clock.time = [] { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); };
+    clock.timestamp = [] {
+        return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
+    CartController cart(session, prompts, clock);
+    cart.startUp(1);
+    const QList<CartModel::Line> filled = cartLines(lines);
+    QList<qint64> saves;
+    QList<qint64> loads;
+    for (int run = 0; run < runs; ++run) {
+        cart.grid().setLines(filled);
+        cart.RefreshCartTotals();
+        QElapsedTimer timer;
+        timer.start();
+        cart.SaveOrderVoucher(true);
+        saves.append(timer.elapsed());
+        cart.grid().clear();
+        timer.restart();
+        cart.LoadCartLines(cart.cartVoucherNo(1));
+        loads.append(timer.elapsed());
+        if (cart.grid().lineCount() != lines)
+            throw std::runtime_error("the cart did not come back whole");
+    }
+    qint64 bytes = 0;
+    const QDir temp(ProgramFolder::path() + QStringLiteral("temp"));
+    for (const QFileInfo &file : temp.entryInfoList(QDir::Files))
+        bytes += file.size();
+    return {median(saves), median(loads), bytes};
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("Cart lines."),
+                                         QStringLiteral("n"), QStringLiteral("300"));
+    const QCommandLineOption bytesOption(QStringLiteral("picture-bytes"),
+                                         QStringLiteral("Bytes per picture."), QStringLiteral("n"),
+                                         QStringLiteral("20000"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs per figure."),
+                                        QStringLiteral("n"), QStringLiteral("5"));
+    parser.addOptions({linesOption, bytesOption, runsOption});
+    parser.process(app);
+    const int lines = parser.value(linesOption).toInt();
+    const int pictureBytes = parser.value(bytesOption).toInt();
+    const int runs = parser.value(runsOption).toInt();
+
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("temp"));
+    ProgramFolder::setPath(folder.path());
+    test::TestGateway gateway;
+    if (!gateway.start(
+            {{}, {productsSql(lines), test::TestGateway::randomPicturesSql(lines, pictureBytes)}})) {
+        std::cerr << gateway.errorString().toStdString() << '\n';
+        return 1;
+    }
+    try {
+        const Figures loopback = measure(gateway.port(), lines, runs);
+        DelayProxy relay(gateway.port(), 15);
+        const Figures delayed = measure(relay.port(), lines, runs);
+        QTextStream out(stdout);
+        out << "| link | cart save of " << lines << " lines (one request) ms | LoadCartLines with " << lines
+            << " pictures ms | picture bytes written |\n";
+        out << "|---|---:|---:|---:|\n";
+        out << "| loopback | " << loopback.saveMs << " | " << loopback.loadMs << " | "
+            << loopback.pictureBytes << " |\n";
+        out << "| 30 ms round trip | " << delayed.saveMs << " | " << delayed.loadMs << " | "
+            << delayed.pictureBytes << " |\n";
+        out << "\nPictures of " << pictureBytes << " random bytes each; " << runs << " runs per figure.\n";
+        if (qEnvironmentVariableIsSet("BENCH_CART_LOG"))
+            std::cerr << gateway.log().right(6000).toStdString();
+    } catch (const std::exception &error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
