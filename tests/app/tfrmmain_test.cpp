@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, DemoLoginFillsTheStatusPanelsAndTheLoginState)
 
     // The picture of the main window after the demo login.
     main.resize(1048, 740);
-    QTest::qWait(200);
+    ASSERT_TRUE(test::waitFor([&] { return main.size() == QSize(1048, 740); }, 5000));
     const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(shots);
     EXPECT_TRUE(main.grab().save(shots + QStringLiteral("/mainwindow.png")));

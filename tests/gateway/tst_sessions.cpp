@@ -91,8 +91,11 @@ TEST(Sessions, LimitsOnStatementsAndSilenceHold)
     EXPECT_TRUE(tooMany.error.contains(QStringLiteral("at most 2 statements")))
         << tooMany.error.toStdString();
 
-    // A session that stays silent past the idle time is closed by the gateway.
-    QTest::qWait(2500);
+    // A session that stays silent past the idle time is closed by the gateway: waiting for anything
+    // from it ends with the closed connection, well before the wait's own limit.
+    EXPECT_FALSE(client->readMessage(30000));
+    EXPECT_TRUE(client->errorString().startsWith(QStringLiteral("connection closed")))
+        << client->errorString().toStdString();
     EXPECT_FALSE(client->exec(select).ok);
     EXPECT_TRUE(gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1")));
 }

@@ -38,8 +38,9 @@ TEST(ConnectionKeeping, ADroppedGatewayIsReportedOnceAndTheSessionComesBackByIts
     EXPECT_EQ(watcher.boxes().at(0).caption, loginmsg::disconnectedCaption());
     // Reconnects keep failing while the gateway is down; the notice is not repeated.
     QSignalSpy reconnects(&main.keeper().tmrConnect(), &QTimer::timeout);
+    // The housekeeping timer's first tick restarts the reconnect timer once: allow for that delay.
     ASSERT_TRUE(
-        test::waitFor([&] { return reconnects.size() >= 2; }, 3 * ConnectionKeeper::reconnectDelayMs));
+        test::waitFor([&] { return reconnects.size() >= 2; }, 5 * ConnectionKeeper::reconnectDelayMs));
     // The second failed attempt has reported its disconnect once the socket is inactive again.
     ASSERT_TRUE(test::waitFor([&] { return !session.connection().isActive(); }, 5000));
     QCoreApplication::processEvents();

@@ -139,8 +139,10 @@ TEST_F(RunSql, WhileARequestWaitsTimersDeferAndClicksWait)
 
     ClientDataSet other;
     bool secondRefused = false;
+    // Due at once: it fires in the first turn of the event loop that waits for the answer, as the
+    // statement below takes the gateway far longer than that turn.
     QTimer tick;
-    tick.setInterval(50);
+    tick.setInterval(0);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         // A second request while one waits is refused, never sent.
         try {
@@ -154,21 +156,17 @@ TEST_F(RunSql, WhileARequestWaitsTimersDeferAndClicksWait)
     });
     tick.start();
 
-    QElapsedTimer timer;
-    timer.start();
-    // Long enough for the timer to fire a few times while the request waits.
     sql.RunSql(
         QStringLiteral(
             "SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, (SELECT 1 AS X FROM RDB$FIELDS ROWS 8) C"),
         dsMain);
     order.append(QStringLiteral("answer"));
-    const qint64 waited = timer.elapsed();
     EXPECT_GT(dsMain.value(0).toLongLong(), 0);
-    QTest::qWait(100); // the held click is delivered now
-    ASSERT_GT(waited, 150) << "the statement was too quick to show anything";
+    // The timer fired while the request waited: its second request was refused.
     EXPECT_TRUE(secondRefused);
+    // The held click and the deferred timer work are delivered now.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 3; }, 5000)) << order.join(u',').toStdString();
     // The caller saw its answer before any held click or deferred timer work ran.
-    ASSERT_EQ(order.size(), 3);
     EXPECT_EQ(order.first(), QStringLiteral("answer"));
     EXPECT_TRUE(order.contains(QStringLiteral("timer work")));
     EXPECT_TRUE(order.contains(QStringLiteral("click")));
