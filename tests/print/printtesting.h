@@ -4,6 +4,7 @@
 #include "server/clientsession.h"
 #include "support/testgateway.h"
 
+#include <QImage>
 #include <QRectF>
 #include <QStringList>
 #include <QVariant>
@@ -62,6 +63,9 @@ QList<SheetCell> readWorkbook(const QString &fileName);
 // text. Then each of the known numbers is a number cell.
 void expectWorkbookMatchesPages(const QList<SheetCell> &cells, const report::PreparedDocument &document,
                                 const QList<double> &knownNumbers);
+
+// The Code 128 symbols a barcode reader (zbar) finds in a picture, sorted.
+QStringList decodeBarcodes(const QImage &picture);
 
 // Where the pictures of the layouts land for people to look at.
 QString pictureFolder();

@@ -18,6 +18,14 @@ using test::textsIn;
 const QString Bd = QStringLiteral("20240305-02000-00001"); // VAT separate, 3 lines
 const QString Long = QStringLiteral("20240305-02000-00002"); // VAT included, 13 lines
 const QString Other = QStringLiteral("20240305-02000-00003"); // another shop with balance rows
+const QString Bars = QStringLiteral("20240305-02000-00004"); // 14 lines with shop barcodes
+// Shop barcodes of several lengths, in sorted order; at 150 dpi a reader decodes only some of them.
+const QStringList BarcodeNumbers = {
+    QStringLiteral("12345678901234"), QStringLiteral("4901234567894"),   QStringLiteral("8801043014809"),
+    QStringLiteral("88012345"),       QStringLiteral("8801234500011"),   QStringLiteral("8801234500028"),
+    QStringLiteral("8801234500035"),  QStringLiteral("8801234500042"),   QStringLiteral("8801234500059"),
+    QStringLiteral("880123456789012"), QStringLiteral("8809123456781"),  QStringLiteral("9780306406157"),
+    QStringLiteral("9788934972464"),  QStringLiteral("9791155810437")};
 
 QStringList sales()
 {
@@ -62,6 +70,16 @@ QStringList sales()
                        "VALUES ('C0002', '2024-03-05', 'MC', 130000, 15000, 2000, 3000);"),
         QStringLiteral("INSERT INTO SAL_JAINFO (BUYERCD, SALEDT, JAGB, DIJA) VALUES ('C0002', '2024-03-05', 'XX', 999);"),
     };
+    sql.append(QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, BUYERCD, BUYERNM, GGGAMT, TAXAMT, TOTALAMT) "
+                              "VALUES ('%1', 'PO', '2024-03-05', 'C0001', '가나문구', 12727, 1273, 14000);")
+                   .arg(Bars));
+    for (int i = 0; i < BarcodeNumbers.size(); ++i) {
+        sql.append(QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, BARCODE, DANWE, QTY, DANGA1, TOTALAMT) "
+                                  "VALUES ('%1', %2, '지우개 %2', '%3', '개', 1, 1000, 1000);")
+                       .arg(Bars)
+                       .arg(i + 1)
+                       .arg(BarcodeNumbers[i]));
+    }
     sql.append(QStringLiteral("COMMIT;"));
     return sql;
 }
@@ -290,6 +308,24 @@ TEST_F(StatementTest, WorkbookOfEachLayoutHoldsEveryPrintedTextAndAmountsAsNumbe
         }
         for (const QString &known : {QStringLiteral("11:15:00"), c.pageCounter, Other})
             EXPECT_TRUE(texts.contains(known) || texts.contains(QStringLiteral("전표번호 : ") + known)) << known.toStdString();
+    }
+}
+
+TEST_F(StatementTest, EveryBarcodeDecodesFromEachExportedPicture)
+{
+    StatementOptions o = options();
+    o.setPrtBar(true);
+    const VoucherDocument doc = compose({Bars}, o);
+    ASSERT_EQ(doc.document.pageCount(), 1);
+    report::ExportFilters filters;
+    filters.setBaseName(m_shop.programFolder() + QStringLiteral("statement-barcodes"));
+    for (const report::ExportFormat format : {report::ExportFormat::Bmp, report::ExportFormat::Tiff,
+                                              report::ExportFormat::Gif, report::ExportFormat::Jpeg}) {
+        const QStringList files = filters.exportDocument(doc.document, format);
+        ASSERT_EQ(files.size(), 1);
+        const QImage picture(files.first());
+        ASSERT_FALSE(picture.isNull()) << files.first().toStdString();
+        EXPECT_EQ(test::decodeBarcodes(picture), BarcodeNumbers) << files.first().toStdString();
     }
 }
 
