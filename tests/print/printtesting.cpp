@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <poppler-qt6.h>
 #include <zbar.h>
 
@@ -82,11 +83,21 @@ QList<PdfWord> pdfWords(const QString &fileName, int page)
 
 QString pdfTextIn(const QString &fileName, int page, const QRectF &rect)
 {
-    QStringList texts;
+    QList<PdfWord> inside;
     for (const PdfWord &word : pdfWords(fileName, page)) {
         if (rect.contains(word.rect.center()))
-            texts.append(word.text);
+            inside.append(word);
     }
+    // Line by line, left to right: poppler's own flow order may join a word to a column of
+    // single-character lines below it.
+    std::stable_sort(inside.begin(), inside.end(), [](const PdfWord &a, const PdfWord &b) {
+        if (qAbs(a.rect.bottom() - b.rect.bottom()) > 1)
+            return a.rect.bottom() < b.rect.bottom();
+        return a.rect.left() < b.rect.left();
+    });
+    QStringList texts;
+    for (const PdfWord &word : std::as_const(inside))
+        texts.append(word.text);
     return texts.join(u' ');
 }
 

@@ -40,7 +40,7 @@ struct PdfWord
     QRectF rect; // mm
 };
 QList<PdfWord> pdfWords(const QString &fileName, int page);
-// The PDF page's text inside a rectangle (mm), words joined by spaces as poppler puts them.
+// The PDF page's text inside a rectangle (mm): words line by line, left to right, joined by spaces.
 QString pdfTextIn(const QString &fileName, int page, const QRectF &rect);
 int pdfPageCount(const QString &fileName);
 // How often a text search of the PDF page finds the text.

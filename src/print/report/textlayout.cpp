@@ -8,6 +8,7 @@ namespace kestrel::report {
 namespace {
 constexpr int OutputDpi = 1200;
 constexpr qreal MmPerDot = 25.4 / OutputDpi;
+constexpr qreal MmPerPoint = 25.4 / 72;
 // Widths this close count as equal (millimetres), so a text measured to fit exactly still fits.
 constexpr qreal Tolerance = 0.01;
 
@@ -110,6 +111,18 @@ qreal TextLayout::horizontalPadding(const QStringList &lines, const QFont &font,
     return (cellWidth - widest) / 2;
 }
 
+// The space between lines: the font's leading. The Nanum fonts declare none (their ascent and
+// descent add up to the em), so their lines would touch; they get the usual fifth of the em. Where
+// a box has no room for that, the gap shrinks to what fits, down to none.
+qreal TextLayout::lineGap(const QFontMetricsF &fm, const QFont &font, int lines, qreal lineHeight,
+                          qreal boxHeight)
+{
+    if (lines < 2)
+        return 0;
+    const qreal leading = fm.leading() > 0 ? fm.leading() * MmPerDot : font.pointSizeF() * MmPerPoint / 5;
+    return qBound<qreal>(0, (boxHeight - lines * lineHeight) / (lines - 1), leading);
+}
+
 TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, const QRectF &bounds,
                                       HAlign hAlign, VAlign vAlign, bool wordWrap)
 {
@@ -124,8 +137,9 @@ TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, co
     for (const QString &line : source)
         lines += wordWrap ? wrapped(line, font, inner.width()) : QStringList{line};
 
-    const qreal lineHeight = fm.lineSpacing() * MmPerDot;
-    const qreal textHeight = lines.size() * lineHeight - fm.leading() * MmPerDot;
+    const qreal lineHeight = fm.height() * MmPerDot;
+    const qreal pitch = lineHeight + lineGap(fm, font, int(lines.size()), lineHeight, inner.height());
+    const qreal textHeight = (lines.size() - 1) * pitch + lineHeight;
     qreal top = inner.top();
     if (vAlign == VAlign::Center)
         top = inner.top() + (inner.height() - textHeight) / 2;
@@ -142,7 +156,7 @@ TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, co
             x = inner.left() + (inner.width() - lineWidth) / 2;
         result.overflows =
             result.overflows || x < bounds.left() - Tolerance || x + lineWidth > bounds.right() + Tolerance;
-        placeLine(lines.at(i), font, x, top + i * lineHeight + fm.ascent() * MmPerDot, result.words);
+        placeLine(lines.at(i), font, x, top + i * pitch + fm.ascent() * MmPerDot, result.words);
     }
     return result;
 }

@@ -45,6 +45,8 @@ public:
 
 private:
     const QFontMetricsF &metrics(const QFont &font);
+    static qreal lineGap(const QFontMetricsF &fm, const QFont &font, int lines, qreal lineHeight,
+                         qreal boxHeight);
     qreal horizontalPadding(const QStringList &lines, const QFont &font, qreal cellWidth);
     QStringList wrapped(const QString &line, const QFont &font, qreal width);
     void placeLine(const QString &line, const QFont &font, qreal x, qreal baseline, QList<PreparedWord> &out);
