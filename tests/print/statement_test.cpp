@@ -19,6 +19,8 @@ const QString Bd = QStringLiteral("20240305-02000-00001"); // VAT separate, 3 li
 const QString Long = QStringLiteral("20240305-02000-00002"); // VAT included, 13 lines
 const QString Other = QStringLiteral("20240305-02000-00003"); // another shop with balance rows
 const QString Bars = QStringLiteral("20240305-02000-00004"); // 14 lines with shop barcodes
+const QString Wide = QStringLiteral("20240305-02000-00005"); // one line with a name wider than its column
+const QString WideName = QStringLiteral("가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허");
 // Shop barcodes of several lengths, in sorted order; at 150 dpi a reader decodes only some of them.
 const QStringList BarcodeNumbers = {
     QStringLiteral("12345678901234"), QStringLiteral("4901234567894"),   QStringLiteral("8801043014809"),
@@ -80,6 +82,12 @@ QStringList sales()
                        .arg(i + 1)
                        .arg(BarcodeNumbers[i]));
     }
+    sql.append(QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, BUYERCD, BUYERNM, GGGAMT, TAXAMT, TOTALAMT) "
+                              "VALUES ('%1', 'PO', '2024-03-05', 'C0001', '가나문구', 909, 91, 1000);")
+                   .arg(Wide));
+    sql.append(QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, DANWE, QTY, DANGA1, TOTALAMT) "
+                              "VALUES ('%1', 1, '%2', '개', 1, 1000, 1000);")
+                   .arg(Wide, WideName));
     sql.append(QStringLiteral("COMMIT;"));
     return sql;
 }
@@ -327,6 +335,18 @@ TEST_F(StatementTest, EveryBarcodeDecodesFromEachExportedPicture)
         ASSERT_FALSE(picture.isNull()) << files.first().toStdString();
         EXPECT_EQ(test::decodeBarcodes(picture), BarcodeNumbers) << files.first().toStdString();
     }
+}
+
+TEST_F(StatementTest, PdfTextOfAClippedNameEndsWhereThePaperShowsIt)
+{
+    const VoucherDocument doc = compose({Wide}, options());
+    const QString pdf = test::pictureFolder() + QStringLiteral("/statement-wide-name.pdf");
+    ASSERT_TRUE(report::ExportFilters::writePdf(doc.document, pdf));
+    // The 82 mm name column (19 to 101) shows 24 of the 28 characters of 3.53 mm, the last in part;
+    // the following columns read as printed.
+    EXPECT_EQ(test::pdfTextIn(pdf, 0, QRectF(10, 87, 190, 6)),
+              QStringLiteral("1 ") + WideName.left(24) + QStringLiteral(" 개 1 1,000 1,000"));
+    EXPECT_EQ(test::pdfFind(pdf, 0, WideName.right(4)), 0);
 }
 
 // How many pixels of one picture column between two heights are red or reddish (the lower copy's rules,

@@ -62,4 +62,48 @@ TEST(TextLayoutTest, OneLineKeepsItsPlace)
     EXPECT_NEAR(baselines(result).first(), 63 + 1.73 + 2.83, 0.03);
 }
 
+TEST(TextLayoutTest, ClippedTextKeepsOnlyCharactersOnPaper)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        HAlign align;
+        QStringList words;
+    };
+    // "굴림체" 10 pt Hangul is 3.53 mm wide; a 20 mm box with 0.53 mm padding shows characters starting
+    // at 0.53 + 3.53 k mm while they start inside it: six of them, the sixth only in part.
+    const Case cases[] = {
+        {"one word", QStringLiteral("가나다라마바사아자차"), HAlign::Left, {QStringLiteral("가나다라마바")}},
+        {"words after the edge", QStringLiteral("가나 다라 마바 사아 자차"), HAlign::Left,
+         {QStringLiteral("가나"), QStringLiteral("다라"), QStringLiteral("마")}},
+        // Right-aligned, the text runs out on the left: the last six remain.
+        {"cut on the left", QStringLiteral("가나다라마바사아자차"), HAlign::Right, {QStringLiteral("마바사아자차")}},
+        {"fits", QStringLiteral("가나다"), HAlign::Left, {QStringLiteral("가나다")}},
+    };
+    TextLayout layout;
+    const QFont font = ReportFonts::font(QStringLiteral("굴림체"), 10, false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = layout.layout(c.text, font, QRectF(100, 50, 20, 6), c.align, VAlign::Center, false);
+        QStringList words;
+        for (const PreparedWord &word : result.words)
+            words.append(word.text);
+        EXPECT_EQ(words, c.words);
+    }
+}
+
+TEST(TextLayoutTest, LinesBelowTheBoxAreLeftOut)
+{
+    TextLayout layout;
+    const QFont font = ReportFonts::font(QStringLiteral("굴림체"), 10, false);
+    // One line of 3.53 mm, top-aligned below 0.26 mm padding, in a 3.6 mm box: the other two lie
+    // wholly below it.
+    const auto result = layout.layout(QStringLiteral("첫째\r\n둘째\r\n셋째"), font, QRectF(10, 10, 30, 3.6), HAlign::Left,
+                                      VAlign::Top, false);
+    ASSERT_EQ(result.words.size(), 1);
+    EXPECT_EQ(result.words.first().text, QStringLiteral("첫째"));
+    EXPECT_TRUE(result.overflows);
+}
+
 } // namespace

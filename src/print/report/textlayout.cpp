@@ -85,14 +85,27 @@ QStringList TextLayout::wrapped(const QString &line, const QFont &font, qreal ma
 }
 
 void TextLayout::placeLine(const QString &line, const QFont &font, qreal x, qreal baseline,
-                           QList<PreparedWord> &out)
+                           const std::optional<QRectF> &clip, QList<PreparedWord> &out)
 {
     static const QRegularExpression words(QStringLiteral("\\S+"));
+    // Advances of the text before a character keep fixed-pitch columns and kerning as one run would.
+    const auto edge = [&](qsizetype i) { return x + width(line.left(i), font); };
     for (auto it = words.globalMatch(line); it.hasNext();) {
         const auto match = it.next();
-        // Advances of the text before the word keep fixed-pitch columns and kerning as one run would.
-        const qreal offset = width(line.left(match.capturedStart()), font);
-        out.append({QPointF(x + offset, baseline), match.captured()});
+        qsizetype first = match.capturedStart();
+        qsizetype end = match.capturedEnd();
+        if (clip) {
+            // Characters wholly outside the clip are not on paper; they stay out of the text too,
+            // or a PDF's text layer would carry them into the neighbouring cells.
+            const auto after = [&](qsizetype i) { return i + (line.at(i).isHighSurrogate() ? 2 : 1); };
+            const auto before = [&](qsizetype i) { return i - (line.at(i - 1).isLowSurrogate() ? 2 : 1); };
+            while (first < end && edge(after(first)) <= clip->left())
+                first = after(first);
+            while (end > first && edge(before(end)) >= clip->right())
+                end = before(end);
+        }
+        if (first < end)
+            out.append({QPointF(edge(first), baseline), line.mid(first, end - first)});
     }
 }
 
@@ -154,9 +167,12 @@ TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, co
             x = inner.right() - lineWidth;
         else if (hAlign == HAlign::Center)
             x = inner.left() + (inner.width() - lineWidth) / 2;
-        result.overflows =
-            result.overflows || x < bounds.left() - Tolerance || x + lineWidth > bounds.right() + Tolerance;
-        placeLine(lines.at(i), font, x, top + i * pitch + fm.ascent() * MmPerDot, result.words);
+        const qreal baseline = top + i * pitch + fm.ascent() * MmPerDot;
+        if (baseline + fm.descent() * MmPerDot <= bounds.top() || baseline - fm.ascent() * MmPerDot >= bounds.bottom())
+            continue; // a line wholly outside the box is not printed
+        const bool cut = x < bounds.left() - Tolerance || x + lineWidth > bounds.right() + Tolerance;
+        result.overflows = result.overflows || cut;
+        placeLine(lines.at(i), font, x, baseline, cut ? std::optional(bounds) : std::nullopt, result.words);
     }
     return result;
 }
