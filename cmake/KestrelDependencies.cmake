@@ -20,3 +20,6 @@ set_target_properties(Zint::zint PROPERTIES
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 find_package(GIF REQUIRED)
+
+# Tests read the printed barcodes back with a reader we did not write.
+pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)

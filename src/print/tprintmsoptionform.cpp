@@ -172,7 +172,9 @@ void TPrintMSOptionForm::btnPrintClick()
         return;
     report::ExportFilters filters;
     filters.setBaseName(report::ExportFilters::documentBaseName(document.baseName));
-    if (output(document.document, filters))
+    // The counters move after output for every listed voucher, also when all were skipped and there
+    // was nothing to show; a cancelled print dialog is no output and moves none.
+    if (document.document.isEmpty() || output(document.document, filters))
         guarded([&] { m_print.advanceCounters(voucherNos); });
 }
 

@@ -32,6 +32,7 @@ const QString Order1 = QStringLiteral("20240305-01000-00001");
 const QString Order2 = QStringLiteral("20240305-01000-00002");
 const QString Sale1 = QStringLiteral("20240305-02000-00001");
 const QString Sale2 = QStringLiteral("20240305-02000-00002");
+const QString SaleWithoutLines = QStringLiteral("20240305-02000-00003");
 const QString Office = QStringLiteral("사무실 레이저");
 const QString Store = QStringLiteral("창고 프린터");
 
@@ -62,6 +63,9 @@ QStringList fixture()
                        "TOTALAMT) VALUES ('%1', 1, '연필 1호', '개', 1, 5000, 5000, 500, 5500);")
                        .arg(no));
     }
+    sql.append(QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, BUYERCD, BUYERNM, PRTCNT) "
+                              "VALUES ('%1', 'BD', '2024-03-05', 'C0001', '가나문구', 2);")
+                   .arg(SaleWithoutLines));
     sql.append(QStringLiteral("COMMIT;"));
     return sql;
 }
@@ -79,6 +83,7 @@ struct FakePrinter
     };
     QString folder;
     QList<Job> jobs;
+    bool cancelDialog = false; // the user cancels the print dialog: nothing is printed
 
     PrinterPort port()
     {
@@ -92,7 +97,7 @@ struct FakePrinter
                 const QString file = folder + QStringLiteral("job%1.pdf").arg(jobs.size());
                 printer.setOutputFileName(file);
                 jobs.append({options.printerName, options.copies, options.showDialog, file});
-                return report::ReportPrinter::print(document, printer);
+                return !cancelDialog && report::ReportPrinter::print(document, printer);
             }};
     }
 };
@@ -445,6 +450,31 @@ TEST_F(PrintOptionFormsTest, StatementPreviewExportsIntoTheExcelFolderAndAdvance
     previewPages(*form);
     EXPECT_EQ(sql(QStringLiteral("SELECT PRTCNT FROM SAL_SALEMASTER WHERE JPNO = '%1'").arg(Sale1)),
               QStringLiteral("6"));
+}
+
+TEST_F(PrintOptionFormsTest, StatementCountersMoveForAnEmptyDocumentButNotForACancelledPrint)
+{
+    const QString count = QStringLiteral("SELECT PRTCNT FROM SAL_SALEMASTER WHERE JPNO = '%1'");
+    {
+        // The only voucher has no lines: it is reported and skipped, nothing is output, and its
+        // counter still moves.
+        const auto form = statementForm({SaleWithoutLines});
+        test::ModalWatcher watcher;
+        QTest::keyClick(form->optionBox(QStringLiteral("cbDG")), Qt::Key_F5);
+        ASSERT_EQ(watcher.boxes().size(), 1);
+        EXPECT_EQ(watcher.boxes().first().text,
+                  QStringLiteral("전표번호: ") + SaleWithoutLines + QStringLiteral("의 상세내역이 존재하지 않습니다"));
+        EXPECT_TRUE(m_printer.jobs.isEmpty());
+        EXPECT_EQ(sql(count.arg(SaleWithoutLines)), QStringLiteral("3"));
+    }
+    m_printer.cancelDialog = true;
+    const auto form = statementForm({Sale1});
+    toggle(form->optionBox(QStringLiteral("cbProperty")));
+    QTest::keyClick(form->optionBox(QStringLiteral("cbDG")), Qt::Key_F5);
+    ASSERT_EQ(m_printer.jobs.size(), 1);
+    EXPECT_TRUE(m_printer.jobs.first().dialog);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(sql(count.arg(Sale1)), QStringLiteral("4"));
 }
 
 TEST_F(PrintOptionFormsTest, StatementPrintUsesCopiesAndTheOwnFooterMessage)

@@ -14,7 +14,9 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <poppler-qt6.h>
+#include <zbar.h>
 
 namespace kestrel::test {
 
@@ -81,11 +83,21 @@ QList<PdfWord> pdfWords(const QString &fileName, int page)
 
 QString pdfTextIn(const QString &fileName, int page, const QRectF &rect)
 {
-    QStringList texts;
+    QList<PdfWord> inside;
     for (const PdfWord &word : pdfWords(fileName, page)) {
         if (rect.contains(word.rect.center()))
-            texts.append(word.text);
+            inside.append(word);
     }
+    // Line by line, left to right: poppler's own flow order may join a word to a column of
+    // single-character lines below it.
+    std::stable_sort(inside.begin(), inside.end(), [](const PdfWord &a, const PdfWord &b) {
+        if (qAbs(a.rect.bottom() - b.rect.bottom()) > 1)
+            return a.rect.bottom() < b.rect.bottom();
+        return a.rect.left() < b.rect.left();
+    });
+    QStringList texts;
+    for (const PdfWord &word : std::as_const(inside))
+        texts.append(word.text);
     return texts.join(u' ');
 }
 
@@ -190,6 +202,31 @@ void expectWorkbookMatchesPages(const QList<SheetCell> &cells, const report::Pre
     EXPECT_EQ(joined(missingFrom(printedNumbers, sheetNumbers)), QStringLiteral("[]")) << "numbers missing";
     EXPECT_EQ(joined(missingFrom(sheetNumbers, printedNumbers)), QStringLiteral("[]")) << "numbers not printed";
     EXPECT_EQ(joined(missingFrom(knownNumbers, sheetNumbers)), QStringLiteral("[]")) << "known numbers missing";
+}
+
+QStringList decodeBarcodes(const QImage &picture)
+{
+    using namespace zbar; // the C interface, as the header declares it for C++
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray pixels; // rows without padding, as the reader wants them
+    pixels.reserve(qsizetype(grey.width()) * grey.height());
+    for (int y = 0; y < grey.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
+    zbar_image_scanner_t *scanner = zbar_image_scanner_create();
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    zbar_image_scanner_set_config(scanner, ZBAR_CODE128, ZBAR_CFG_ENABLE, 1);
+    zbar_image_t *image = zbar_image_create();
+    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(image, unsigned(grey.width()), unsigned(grey.height()));
+    zbar_image_set_data(image, pixels.constData(), unsigned(pixels.size()), nullptr);
+    zbar_scan_image(scanner, image);
+    QStringList codes;
+    for (const zbar_symbol_t *symbol = zbar_image_first_symbol(image); symbol; symbol = zbar_symbol_next(symbol))
+        codes.append(QString::fromLatin1(zbar_symbol_get_data(symbol)));
+    zbar_image_destroy(image);
+    zbar_image_scanner_destroy(scanner);
+    codes.sort();
+    return codes;
 }
 
 QString pictureFolder()

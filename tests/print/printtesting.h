@@ -4,6 +4,7 @@
 #include "server/clientsession.h"
 #include "support/testgateway.h"
 
+#include <QImage>
 #include <QRectF>
 #include <QStringList>
 #include <QVariant>
@@ -39,7 +40,7 @@ struct PdfWord
     QRectF rect; // mm
 };
 QList<PdfWord> pdfWords(const QString &fileName, int page);
-// The PDF page's text inside a rectangle (mm), words joined by spaces as poppler puts them.
+// The PDF page's text inside a rectangle (mm): words line by line, left to right, joined by spaces.
 QString pdfTextIn(const QString &fileName, int page, const QRectF &rect);
 int pdfPageCount(const QString &fileName);
 // How often a text search of the PDF page finds the text.
@@ -62,6 +63,9 @@ QList<SheetCell> readWorkbook(const QString &fileName);
 // text. Then each of the known numbers is a number cell.
 void expectWorkbookMatchesPages(const QList<SheetCell> &cells, const report::PreparedDocument &document,
                                 const QList<double> &knownNumbers);
+
+// The Code 128 symbols a barcode reader (zbar) finds in a picture, sorted.
+QStringList decodeBarcodes(const QImage &picture);
 
 // Where the pictures of the layouts land for people to look at.
 QString pictureFolder();

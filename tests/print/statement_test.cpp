@@ -18,6 +18,16 @@ using test::textsIn;
 const QString Bd = QStringLiteral("20240305-02000-00001"); // VAT separate, 3 lines
 const QString Long = QStringLiteral("20240305-02000-00002"); // VAT included, 13 lines
 const QString Other = QStringLiteral("20240305-02000-00003"); // another shop with balance rows
+const QString Bars = QStringLiteral("20240305-02000-00004"); // 14 lines with shop barcodes
+const QString Wide = QStringLiteral("20240305-02000-00005"); // one line with a name wider than its column
+const QString WideName = QStringLiteral("가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허");
+// Shop barcodes of several lengths, in sorted order; at 150 dpi a reader decodes only some of them.
+const QStringList BarcodeNumbers = {
+    QStringLiteral("12345678901234"), QStringLiteral("4901234567894"),   QStringLiteral("8801043014809"),
+    QStringLiteral("88012345"),       QStringLiteral("8801234500011"),   QStringLiteral("8801234500028"),
+    QStringLiteral("8801234500035"),  QStringLiteral("8801234500042"),   QStringLiteral("8801234500059"),
+    QStringLiteral("880123456789012"), QStringLiteral("8809123456781"),  QStringLiteral("9780306406157"),
+    QStringLiteral("9788934972464"),  QStringLiteral("9791155810437")};
 
 QStringList sales()
 {
@@ -62,6 +72,22 @@ QStringList sales()
                        "VALUES ('C0002', '2024-03-05', 'MC', 130000, 15000, 2000, 3000);"),
         QStringLiteral("INSERT INTO SAL_JAINFO (BUYERCD, SALEDT, JAGB, DIJA) VALUES ('C0002', '2024-03-05', 'XX', 999);"),
     };
+    sql.append(QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, BUYERCD, BUYERNM, GGGAMT, TAXAMT, TOTALAMT) "
+                              "VALUES ('%1', 'PO', '2024-03-05', 'C0001', '가나문구', 12727, 1273, 14000);")
+                   .arg(Bars));
+    for (int i = 0; i < BarcodeNumbers.size(); ++i) {
+        sql.append(QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, BARCODE, DANWE, QTY, DANGA1, TOTALAMT) "
+                                  "VALUES ('%1', %2, '지우개 %2', '%3', '개', 1, 1000, 1000);")
+                       .arg(Bars)
+                       .arg(i + 1)
+                       .arg(BarcodeNumbers[i]));
+    }
+    sql.append(QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, BUYERCD, BUYERNM, GGGAMT, TAXAMT, TOTALAMT) "
+                              "VALUES ('%1', 'PO', '2024-03-05', 'C0001', '가나문구', 909, 91, 1000);")
+                   .arg(Wide));
+    sql.append(QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, DANWE, QTY, DANGA1, TOTALAMT) "
+                              "VALUES ('%1', 1, '%2', '개', 1, 1000, 1000);")
+                   .arg(Wide, WideName));
     sql.append(QStringLiteral("COMMIT;"));
     return sql;
 }
@@ -291,6 +317,36 @@ TEST_F(StatementTest, WorkbookOfEachLayoutHoldsEveryPrintedTextAndAmountsAsNumbe
         for (const QString &known : {QStringLiteral("11:15:00"), c.pageCounter, Other})
             EXPECT_TRUE(texts.contains(known) || texts.contains(QStringLiteral("전표번호 : ") + known)) << known.toStdString();
     }
+}
+
+TEST_F(StatementTest, EveryBarcodeDecodesFromEachExportedPicture)
+{
+    StatementOptions o = options();
+    o.setPrtBar(true);
+    const VoucherDocument doc = compose({Bars}, o);
+    ASSERT_EQ(doc.document.pageCount(), 1);
+    report::ExportFilters filters;
+    filters.setBaseName(m_shop.programFolder() + QStringLiteral("statement-barcodes"));
+    for (const report::ExportFormat format : {report::ExportFormat::Bmp, report::ExportFormat::Tiff,
+                                              report::ExportFormat::Gif, report::ExportFormat::Jpeg}) {
+        const QStringList files = filters.exportDocument(doc.document, format);
+        ASSERT_EQ(files.size(), 1);
+        const QImage picture(files.first());
+        ASSERT_FALSE(picture.isNull()) << files.first().toStdString();
+        EXPECT_EQ(test::decodeBarcodes(picture), BarcodeNumbers) << files.first().toStdString();
+    }
+}
+
+TEST_F(StatementTest, PdfTextOfAClippedNameEndsWhereThePaperShowsIt)
+{
+    const VoucherDocument doc = compose({Wide}, options());
+    const QString pdf = test::pictureFolder() + QStringLiteral("/statement-wide-name.pdf");
+    ASSERT_TRUE(report::ExportFilters::writePdf(doc.document, pdf));
+    // The 82 mm name column (19 to 101) shows 24 of the 28 characters of 3.53 mm, the last in part;
+    // the following columns read as printed.
+    EXPECT_EQ(test::pdfTextIn(pdf, 0, QRectF(10, 87, 190, 6)),
+              QStringLiteral("1 ") + WideName.left(24) + QStringLiteral(" 개 1 1,000 1,000"));
+    EXPECT_EQ(test::pdfFind(pdf, 0, WideName.right(4)), 0);
 }
 
 // How many pixels of one picture column between two heights are red or reddish (the lower copy's rules,

@@ -51,7 +51,9 @@ private:
                             QString *error) const;
 
     QString m_baseName;
-    int m_imageDpi = 150;
+    // Pictures are read by barcode scanners too: at 150 dpi some printed Code 128 symbols no longer
+    // decode, at 300 dpi all do.
+    int m_imageDpi = 300;
 };
 
 } // namespace kestrel::report

@@ -8,6 +8,7 @@ namespace kestrel::report {
 namespace {
 constexpr int OutputDpi = 1200;
 constexpr qreal MmPerDot = 25.4 / OutputDpi;
+constexpr qreal MmPerPoint = 25.4 / 72;
 // Widths this close count as equal (millimetres), so a text measured to fit exactly still fits.
 constexpr qreal Tolerance = 0.01;
 
@@ -84,14 +85,27 @@ QStringList TextLayout::wrapped(const QString &line, const QFont &font, qreal ma
 }
 
 void TextLayout::placeLine(const QString &line, const QFont &font, qreal x, qreal baseline,
-                           QList<PreparedWord> &out)
+                           const std::optional<QRectF> &clip, QList<PreparedWord> &out)
 {
     static const QRegularExpression words(QStringLiteral("\\S+"));
+    // Advances of the text before a character keep fixed-pitch columns and kerning as one run would.
+    const auto edge = [&](qsizetype i) { return x + width(line.left(i), font); };
     for (auto it = words.globalMatch(line); it.hasNext();) {
         const auto match = it.next();
-        // Advances of the text before the word keep fixed-pitch columns and kerning as one run would.
-        const qreal offset = width(line.left(match.capturedStart()), font);
-        out.append({QPointF(x + offset, baseline), match.captured()});
+        qsizetype first = match.capturedStart();
+        qsizetype end = match.capturedEnd();
+        if (clip) {
+            // Characters wholly outside the clip are not on paper; they stay out of the text too,
+            // or a PDF's text layer would carry them into the neighbouring cells.
+            const auto after = [&](qsizetype i) { return i + (line.at(i).isHighSurrogate() ? 2 : 1); };
+            const auto before = [&](qsizetype i) { return i - (line.at(i - 1).isLowSurrogate() ? 2 : 1); };
+            while (first < end && edge(after(first)) <= clip->left())
+                first = after(first);
+            while (end > first && edge(before(end)) >= clip->right())
+                end = before(end);
+        }
+        if (first < end)
+            out.append({QPointF(edge(first), baseline), line.mid(first, end - first)});
     }
 }
 
@@ -110,6 +124,18 @@ qreal TextLayout::horizontalPadding(const QStringList &lines, const QFont &font,
     return (cellWidth - widest) / 2;
 }
 
+// The space between lines: the font's leading. The Nanum fonts declare none (their ascent and
+// descent add up to the em), so their lines would touch; they get the usual fifth of the em. Where
+// a box has no room for that, the gap shrinks to what fits, down to none.
+qreal TextLayout::lineGap(const QFontMetricsF &fm, const QFont &font, int lines, qreal lineHeight,
+                          qreal boxHeight)
+{
+    if (lines < 2)
+        return 0;
+    const qreal leading = fm.leading() > 0 ? fm.leading() * MmPerDot : font.pointSizeF() * MmPerPoint / 5;
+    return qBound<qreal>(0, (boxHeight - lines * lineHeight) / (lines - 1), leading);
+}
+
 TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, const QRectF &bounds,
                                       HAlign hAlign, VAlign vAlign, bool wordWrap)
 {
@@ -124,8 +150,9 @@ TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, co
     for (const QString &line : source)
         lines += wordWrap ? wrapped(line, font, inner.width()) : QStringList{line};
 
-    const qreal lineHeight = fm.lineSpacing() * MmPerDot;
-    const qreal textHeight = lines.size() * lineHeight - fm.leading() * MmPerDot;
+    const qreal lineHeight = fm.height() * MmPerDot;
+    const qreal pitch = lineHeight + lineGap(fm, font, int(lines.size()), lineHeight, inner.height());
+    const qreal textHeight = (lines.size() - 1) * pitch + lineHeight;
     qreal top = inner.top();
     if (vAlign == VAlign::Center)
         top = inner.top() + (inner.height() - textHeight) / 2;
@@ -140,9 +167,12 @@ TextLayout::Result TextLayout::layout(const QString &text, const QFont &font, co
             x = inner.right() - lineWidth;
         else if (hAlign == HAlign::Center)
             x = inner.left() + (inner.width() - lineWidth) / 2;
-        result.overflows =
-            result.overflows || x < bounds.left() - Tolerance || x + lineWidth > bounds.right() + Tolerance;
-        placeLine(lines.at(i), font, x, top + i * lineHeight + fm.ascent() * MmPerDot, result.words);
+        const qreal baseline = top + i * pitch + fm.ascent() * MmPerDot;
+        if (baseline + fm.descent() * MmPerDot <= bounds.top() || baseline - fm.ascent() * MmPerDot >= bounds.bottom())
+            continue; // a line wholly outside the box is not printed
+        const bool cut = x < bounds.left() - Tolerance || x + lineWidth > bounds.right() + Tolerance;
+        result.overflows = result.overflows || cut;
+        placeLine(lines.at(i), font, x, baseline, cut ? std::optional(bounds) : std::nullopt, result.words);
     }
     return result;
 }

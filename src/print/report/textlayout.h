@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 
 namespace kestrel::report {
 
@@ -45,9 +46,13 @@ public:
 
 private:
     const QFontMetricsF &metrics(const QFont &font);
+    static qreal lineGap(const QFontMetricsF &fm, const QFont &font, int lines, qreal lineHeight,
+                         qreal boxHeight);
     qreal horizontalPadding(const QStringList &lines, const QFont &font, qreal cellWidth);
     QStringList wrapped(const QString &line, const QFont &font, qreal width);
-    void placeLine(const QString &line, const QFont &font, qreal x, qreal baseline, QList<PreparedWord> &out);
+    // Places the words of a line; with a clip, characters wholly outside it are left out.
+    void placeLine(const QString &line, const QFont &font, qreal x, qreal baseline,
+                   const std::optional<QRectF> &clip, QList<PreparedWord> &out);
 
     QImage m_device; // carries the output resolution for the metrics
     std::map<QString, QFontMetricsF> m_metrics;
