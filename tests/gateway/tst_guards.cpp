@@ -544,8 +544,9 @@ TEST_F(Guards, AShopReadsOnlyItsOwnRowsAndNoSecretWhateverTheStatement)
         {"another shop's order lines",
          QStringLiteral("SELECT JPSEQ FROM SAL_SJDETAIL WHERE JPNO = '20240315-01000-00003'"), ""},
         {"every order line", QStringLiteral("SELECT JPNO FROM SAL_SJDETAIL"), "20240315-01000-00002"},
-        {"every quotation", QStringLiteral("SELECT JPNO FROM SAL_GJINFO"), ""},
-        {"every quotation line", QStringLiteral("SELECT JPNO FROM SAL_GJDETAIL"), ""},
+        {"every quotation", QStringLiteral("SELECT JPNO FROM SAL_GJINFO"), "20240320-01000-00001"},
+        {"every quotation line, one without a code under its own quotation",
+         QStringLiteral("SELECT JPNO FROM SAL_GJDETAIL"), "20240320-01000-00001"},
         {"every sales voucher", QStringLiteral("SELECT JPNO FROM SAL_SALEMASTER"), "20240310-01000-00001"},
         {"every sales voucher, the name quoted", QStringLiteral("SELECT COUNT(*) FROM \"SAL_SALEMASTER\""),
          "1"},
@@ -563,6 +564,14 @@ TEST_F(Guards, AShopReadsOnlyItsOwnRowsAndNoSecretWhateverTheStatement)
         {"numbers taken by every shop, numbers only",
          QStringLiteral("SELECT COUNT(*) FROM SYS_JPNOTAKEN WHERE TABLENM = 'SAL_SJINFO'"), "6"},
     };
+    // Lines the office wrote without a customer code belong to their header's shop.
+    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(office);
+    const ExecResult uncoded = office->exec(
+        QStringLiteral("INSERT INTO SAL_GJINFO (JPNO, BUYERCD) VALUES ('20240320-01000-00001', 'C0001')") + crlf +
+        QStringLiteral("INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, QTY) VALUES ('20240320-01000-00001', 1, 4)") + crlf +
+        QStringLiteral("INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, QTY) VALUES ('20240311-01000-00001', 2, 4)"));
+    ASSERT_TRUE(uncoded.ok) << uncoded.error.toStdString();
     const QStringList secrets{QStringLiteral("pass1"),     QStringLiteral("Abc"),
                               QStringLiteral("pass3"),     QStringLiteral("subpw-one"),
                               QStringLiteral("subpw-two"), QStringLiteral("subpw-three")};
@@ -586,8 +595,6 @@ TEST_F(Guards, AShopReadsOnlyItsOwnRowsAndNoSecretWhateverTheStatement)
     }
 
     // The office sees every shop's rows.
-    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
-    ASSERT_TRUE(office);
     EXPECT_EQ(valueOf(*office, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO")), QStringLiteral("3"));
     EXPECT_EQ(valueOf(*office, QStringLiteral("SELECT COUNT(*) FROM SAL_SALEMASTER")), QStringLiteral("2"));
     EXPECT_EQ(valueOf(*office, QStringLiteral("SELECT COUNT(*) FROM BAS_MIBUYER")), QStringLiteral("0"));

@@ -165,11 +165,19 @@ TEST_F(StatementTest, NoBalanceRowsPrintZeroReceivables)
     EXPECT_EQ(textsIn(doc.document.page(0), QRectF(162, footer + 15, 38, 36)), QStringLiteral("0|0| 0|0|0|0"));
 }
 
-TEST_F(StatementTest, ReceivablesComeFromTheBalanceRows)
+// A shop sees only its own vouchers and balances: shop 2 prints its own.
+class OtherShopStatementTest : public StatementTest
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_shop.start(sales(), QStringLiteral("shop2"), QStringLiteral("Abc"))); }
+};
+
+TEST_F(OtherShopStatementTest, ReceivablesComeFromTheBalanceRows)
 {
     StatementOptions o = options();
     o.DWCGAMTPrt = true;
     const VoucherDocument doc = compose({Other}, o);
+    ASSERT_EQ(doc.document.pageCount(), 1);
     const qreal footer = 297 - 78;
     // Previous day 120,000; the day: 15,000 out, 2,000 back, 3,000 paid; other balance kinds ignored.
     EXPECT_EQ(textsIn(doc.document.page(0), QRectF(162, footer + 15, 38, 36)),
