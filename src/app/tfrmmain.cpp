@@ -5,10 +5,12 @@
 #include "app/internetstate.h"
 #include "app/mainstatusbar.h"
 #include "app/windowbar.h"
+#include "cart/cartdialogs.h"
 #include "cart/maincart.h"
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
+#include "ledger/tsjjpform.h"
 #include "notice/noticecontrols.h"
 #include "platform/imemode.h"
 #include "platform/lockkeys.h"
@@ -53,9 +55,18 @@ constexpr int smallScreenWidth = 1280;
 constexpr int clockIntervalMs = 1000;
 constexpr int housekeepingIntervalMs = 10000;
 
-QString exitQuestion() { return QStringLiteral("프로그램을 종료하시겠습니까?"); }
-QString exitCaption() { return QStringLiteral("종료확인"); }
-QString offlineText() { return QStringLiteral("인터넷 연결 확인"); }
+QString exitQuestion()
+{
+    return QStringLiteral("프로그램을 종료하시겠습니까?");
+}
+QString exitCaption()
+{
+    return QStringLiteral("종료확인");
+}
+QString offlineText()
+{
+    return QStringLiteral("인터넷 연결 확인");
+}
 
 // The top-bar links in their order; the windows of those without a handler yet come with later work.
 struct LinkSpec
@@ -64,8 +75,9 @@ struct LinkSpec
     const char16_t *caption;
 };
 constexpr LinkSpec linkSpecs[] = {
-    {"lbInfo", u"정보변경"},   {"lbCart", u"장바구니"},     {"lbBJ", u"발주하기"},  {"lbBJNY", u"발주내역"},
-    {"lbMCWJJ", u"건별구매내역"}, {"lbMCWJSS", u"상세구매내역"}, {"lbEnd", u"종료하기"},
+    {"lbInfo", u"정보변경"}, {"lbCart", u"장바구니"},      {"lbBJ", u"발주하기"},
+    {"lbBJNY", u"발주내역"}, {"lbMCWJJ", u"건별구매내역"}, {"lbMCWJSS", u"상세구매내역"},
+    {"lbEnd", u"종료하기"},
 };
 
 QWidget *whitePanel(const char *name, QWidget *parent)
@@ -79,8 +91,7 @@ QWidget *whitePanel(const char *name, QWidget *parent)
     return panel;
 }
 
-template<typename W>
-W *named(W *widget, const char *name)
+template <typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1StringView(name));
     return widget;
@@ -88,7 +99,9 @@ W *named(W *widget, const char *name)
 } // namespace
 
 TfrmMain::TfrmMain(BusinessClock::Clock clock, QWidget *parent)
-    : QMainWindow(parent), m_keeper(m_session), m_clock(std::move(clock))
+    : QMainWindow(parent)
+    , m_keeper(m_session)
+    , m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("TfrmMain"));
     setWindowTitle(QStringLiteral("Kestrel"));
@@ -189,7 +202,8 @@ void TfrmMain::buildLinks()
     // Only the windows that exist open from here; the others come with their own work.
     for (QLabel *label : std::as_const(m_links))
         label->setEnabled(label->objectName() == u"lbInfo" || label->objectName() == u"lbEnd" ||
-                          label->objectName() == u"lbCart" || label->objectName() == u"lbBJ");
+                          label->objectName() == u"lbCart" || label->objectName() == u"lbBJ" ||
+                          label->objectName() == u"lbBJNY");
 }
 
 QLabel *TfrmMain::link(const QString &name) const
@@ -248,7 +262,8 @@ void TfrmMain::buildHiddenControls()
     QWidget *central = centralWidget();
     for (const char *name : {"pnBJ", "pnJBR"})
         named(new QWidget(central), name)->hide();
-    auto *wait = named(new QLabel(QStringLiteral("자료를 읽고 있는 중입니다. 잠시 기다려 주세요."), central), "pnWait");
+    auto *wait = named(new QLabel(QStringLiteral("자료를 읽고 있는 중입니다. 잠시 기다려 주세요."), central),
+                       "pnWait");
     wait->hide();
     m_dtSYS = named(new QDateEdit(central), "dtSYS");
     m_dtSYS->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -526,15 +541,29 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                 m_cart->lbCartClick();
             else if (label->objectName() == u"lbBJ")
                 m_cart->lbBJClick();
+            else if (label->objectName() == u"lbBJNY")
+                lbBJNYClick();
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TfrmMain::lbBJNYClick()
+{
+    DialogCartPrompts prompts(this);
+    TSJJPForm form(m_session, m_cart->controller(), prompts, m_dtSYS->date(), this);
+    prompts.setParent(&form);
+    form.setGeometry(QRect(geometry().topLeft() + QPoint(10, 120), size()));
+    form.exec();
+}
+
 void TfrmMain::lbInfoClick()
 {
-    guarded([this] { TRegGRCForm::open(m_session, [this] { return FormatDateTimeText(); }, this); });
+    guarded([this] {
+        TRegGRCForm::open(
+            m_session, [this] { return FormatDateTimeText(); }, this);
+    });
 }
 
 QString TfrmMain::FormatDateTimeText() const

@@ -145,6 +145,8 @@ private:
     void restoreProductArea();
     void onChildDestroyed(QWidget *form);
     void lbInfoClick();
+    // "발주내역": the order voucher search, modal over the main window.
+    void lbBJNYClick();
     // Runs server work from a window event; a server error is shown, as the platform did.
     void guarded(const std::function<void()> &work);
 

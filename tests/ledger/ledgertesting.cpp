@@ -66,6 +66,12 @@ QStringList orderFixtureSql()
                QStringLiteral("C"), 1100, QStringLiteral("취소된 주문")),
         header(OtherShop, QStringLiteral("C0002"), QStringLiteral("2024-02-01"), QStringLiteral("10:00:00"),
                QStringLiteral("N"), 1100, QStringLiteral("다른 거래처")),
+        QStringLiteral("INSERT INTO SYS_CDMASTER (CDGRP, CDCD, CDNM, CDSEQ, USEGB) VALUES ('SC15', 'N', "
+                       "'접수', 1, 'Y');"),
+        QStringLiteral("INSERT INTO SYS_CDMASTER (CDGRP, CDCD, CDNM, CDSEQ, USEGB) VALUES ('SC15', 'B', "
+                       "'배송', 2, 'Y');"),
+        QStringLiteral("INSERT INTO SYS_CDMASTER (CDGRP, CDCD, CDNM, CDSEQ, USEGB) VALUES ('SC15', 'Y', "
+                       "'도착', 3, 'Y');"),
         QStringLiteral("INSERT INTO SAL_LASTPRICE (PDCODE, SEQNO, BARCODE, BUYERCD, SALEDG) "
                        "VALUES ('P0002', 1, '8801234500035', 'C0001', 4321);"),
         QStringLiteral("INSERT INTO SAL_EVENTPROD (PDCODE, SEQNO, STARTDT, ENDDT, INDANGA) "

@@ -14,6 +14,7 @@ namespace kestrel::test {
 //   2024-02-01 07:00  cancelled ('C'), never listed
 //   2024-02-01 10:00  shop C0002's order, never listed for C0001
 //   cart 1 of C0001 with 5 lines
+// Status names: 'N' 접수, 'B' 배송, 'Y' 도착.
 // Prices: shop C0001 buys at level 11 (receiving price); P0002 has a last sale price of 4,321 and
 // P0005 a running event price of 7,000 for that level.
 namespace orders {

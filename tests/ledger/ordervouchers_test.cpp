@@ -93,7 +93,9 @@ TEST_F(OrderVoucherTest, TwoDayPeriodListsByDayThenTimeWithoutCancelledOrOtherSh
     EXPECT_EQ(a.value(jprow::TAXGB), QStringLiteral("BD"));
     EXPECT_EQ(a.value(jprow::TAXGBNM), QStringLiteral("별도"));
     EXPECT_EQ(a.value(jprow::OKGB), QStringLiteral("N"));
+    EXPECT_EQ(a.value(jprow::OKGBNM), QStringLiteral("접수"));
     EXPECT_EQ(rows.at(2).value(jprow::OKGB), QStringLiteral("B"));
+    EXPECT_EQ(rows.at(2).value(jprow::OKGBNM), QStringLiteral("배송"));
 }
 
 TEST_F(OrderVoucherTest, SingleDaysAndEmptyDays)
