@@ -55,18 +55,9 @@ constexpr int smallScreenWidth = 1280;
 constexpr int clockIntervalMs = 1000;
 constexpr int housekeepingIntervalMs = 10000;
 
-QString exitQuestion()
-{
-    return QStringLiteral("프로그램을 종료하시겠습니까?");
-}
-QString exitCaption()
-{
-    return QStringLiteral("종료확인");
-}
-QString offlineText()
-{
-    return QStringLiteral("인터넷 연결 확인");
-}
+QString exitQuestion() { return QStringLiteral("프로그램을 종료하시겠습니까?"); }
+QString exitCaption() { return QStringLiteral("종료확인"); }
+QString offlineText() { return QStringLiteral("인터넷 연결 확인"); }
 
 // The top-bar links in their order; the windows of those without a handler yet come with later work.
 struct LinkSpec
@@ -75,9 +66,8 @@ struct LinkSpec
     const char16_t *caption;
 };
 constexpr LinkSpec linkSpecs[] = {
-    {"lbInfo", u"정보변경"}, {"lbCart", u"장바구니"},      {"lbBJ", u"발주하기"},
-    {"lbBJNY", u"발주내역"}, {"lbMCWJJ", u"건별구매내역"}, {"lbMCWJSS", u"상세구매내역"},
-    {"lbEnd", u"종료하기"},
+    {"lbInfo", u"정보변경"},   {"lbCart", u"장바구니"},     {"lbBJ", u"발주하기"},  {"lbBJNY", u"발주내역"},
+    {"lbMCWJJ", u"건별구매내역"}, {"lbMCWJSS", u"상세구매내역"}, {"lbEnd", u"종료하기"},
 };
 
 QWidget *whitePanel(const char *name, QWidget *parent)
@@ -91,7 +81,8 @@ QWidget *whitePanel(const char *name, QWidget *parent)
     return panel;
 }
 
-template <typename W> W *named(W *widget, const char *name)
+template<typename W>
+W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1StringView(name));
     return widget;
@@ -99,9 +90,7 @@ template <typename W> W *named(W *widget, const char *name)
 } // namespace
 
 TfrmMain::TfrmMain(BusinessClock::Clock clock, QWidget *parent)
-    : QMainWindow(parent)
-    , m_keeper(m_session)
-    , m_clock(std::move(clock))
+    : QMainWindow(parent), m_keeper(m_session), m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("TfrmMain"));
     setWindowTitle(QStringLiteral("Kestrel"));
@@ -262,8 +251,7 @@ void TfrmMain::buildHiddenControls()
     QWidget *central = centralWidget();
     for (const char *name : {"pnBJ", "pnJBR"})
         named(new QWidget(central), name)->hide();
-    auto *wait = named(new QLabel(QStringLiteral("자료를 읽고 있는 중입니다. 잠시 기다려 주세요."), central),
-                       "pnWait");
+    auto *wait = named(new QLabel(QStringLiteral("자료를 읽고 있는 중입니다. 잠시 기다려 주세요."), central), "pnWait");
     wait->hide();
     m_dtSYS = named(new QDateEdit(central), "dtSYS");
     m_dtSYS->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -560,10 +548,7 @@ void TfrmMain::lbBJNYClick()
 
 void TfrmMain::lbInfoClick()
 {
-    guarded([this] {
-        TRegGRCForm::open(
-            m_session, [this] { return FormatDateTimeText(); }, this);
-    });
+    guarded([this] { TRegGRCForm::open(m_session, [this] { return FormatDateTimeText(); }, this); });
 }
 
 QString TfrmMain::FormatDateTimeText() const
