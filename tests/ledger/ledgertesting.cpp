@@ -104,3 +104,119 @@ CartClock fixedCartClock(const QDate &date)
 }
 
 } // namespace kestrel::test
+
+namespace kestrel::test {
+
+namespace {
+struct Sale
+{
+    QString jpno;
+    QString jpgb;
+    QString gjgb;
+    QString buyer;
+    int sale;
+    int returned;
+    int cash;
+    int card;
+    int discount;
+    int rounding;
+    int gift;
+    int received;
+    int paidLater;
+    int lines;
+};
+
+QStringList saleSql(const Sale &s)
+{
+    const QString ilja = s.jpno.left(4) + u'-' + s.jpno.mid(4, 2) + u'-' + s.jpno.mid(6, 2);
+    QStringList sql = {
+        insert(QStringLiteral("SAL_SALEMASTER"),
+               QStringLiteral(
+                   "JPNO, MCGB, JPGB, GJGB, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, SALEAMT, BPAMT, TOTALAMT, "
+                   "GGGAMT, TAXAMT, IGCASH, IGCARD, DCAMT, CUTAMT, IGSPG, BENAMT, DMIGAMT, JPNY, CASHYSJBH, "
+                   "TAXBHGB"),
+               {q(s.jpno),
+                q(QStringLiteral("SM")),
+                q(s.jpgb),
+                q(s.gjgb),
+                q(QStringLiteral("PO")),
+                q(ilja),
+                q(QStringLiteral("11:00:00")),
+                q(s.buyer),
+                q(QStringLiteral("다라서점")),
+                QString::number(s.sale),
+                QString::number(s.returned),
+                QString::number(s.sale + s.returned),
+                QString::number((s.sale + s.returned) * 10 / 11),
+                QString::number((s.sale + s.returned) - (s.sale + s.returned) * 10 / 11),
+                QString::number(s.cash),
+                QString::number(s.card),
+                QString::number(s.discount),
+                QString::number(s.rounding),
+                QString::number(s.gift),
+                QString::number(s.received),
+                QString::number(s.paidLater),
+                q(s.jpgb == u"MJBP" ? QStringLiteral("반품") : QStringLiteral("판매")),
+                q(QStringLiteral("N")),
+                q(QStringLiteral("Y"))})};
+    const int amount = s.sale + s.returned;
+    for (int seq = 1; seq <= s.lines; ++seq) {
+        const int lineAmount = seq == 1 ? amount - (s.lines - 1) * 1000 : 1000;
+        sql.append(
+            insert(QStringLiteral("SAL_SALEDETAIL"),
+                   QStringLiteral("JPNO, JPSEQ, JPGB, BUYERCD, PDCODE, SEQNO, BARCODE, PRODNM, DANWE, QTY, "
+                                  "DANGA1, TOTALAMT, GYUKUK"),
+                   {q(s.jpno), QString::number(seq), q(s.jpgb), q(s.buyer),
+                    q(QStringLiteral("P000%1").arg(seq)), QStringLiteral("1"),
+                    q(QStringLiteral("880123450%1").arg(seq)), q(QStringLiteral("품목 %1").arg(seq)),
+                    q(QStringLiteral("개")), QStringLiteral("1"), QString::number(lineAmount),
+                    QString::number(lineAmount), q(QStringLiteral("규격%1").arg(seq))}));
+    }
+    return sql;
+}
+
+QString paymentSql(const QString &jpno, const QString &iogb, const QString &buyer, int cash, int bank,
+                   const QString &remark)
+{
+    const QString ilja = jpno.left(4) + u'-' + jpno.mid(4, 2) + u'-' + jpno.mid(6, 2);
+    return insert(
+        QStringLiteral("SAL_IGJG"),
+        QStringLiteral(
+            "JPNO, IOGB, ILJA, SIGAN, BUYERCD, BUYERNM, TOTALAMT, IGCASH, IGBANK, CASHYSJBH, BIGO01"),
+        {q(jpno), q(iogb), q(ilja), q(QStringLiteral("15:00:00")), q(buyer), q(QStringLiteral("다라서점")),
+         QString::number(cash + bank), QString::number(cash), QString::number(bank), q(QStringLiteral("N")),
+         remark.isNull() ? QStringLiteral("NULL") : q(remark)});
+}
+} // namespace
+
+QStringList ledgerFixtureSql()
+{
+    const QString c2 = QStringLiteral("C0002");
+    const QString ok = QStringLiteral("OK");
+    QStringList sql;
+    for (const Sale &sale : {
+             Sale{QStringLiteral("20240110-01000-00001"), QStringLiteral("MJMC"), ok, c2, 50000, 0, 10000, 0,
+                  0, 0, 0, 10000, 0, 2},
+             Sale{QStringLiteral("20240205-01000-00001"), QStringLiteral("MJMC"), ok, c2, 80000, 0, 0, 20000,
+                  1000, 500, 0, 20000, 0, 3},
+             Sale{QStringLiteral("20240215-01000-00001"), QStringLiteral("MJBP"), ok, c2, 0, -12000, 0, 0, 0,
+                  0, 0, 0, 0, 1},
+             Sale{QStringLiteral("20240220-01000-00001"), QStringLiteral("MJMC"), QStringLiteral("WAIT"), c2,
+                  99999, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+             Sale{QStringLiteral("20240301-01000-00001"), QStringLiteral("MJMC"), ok, c2, 40000, 0, 0, 0, 0,
+                  0, 2000, 0, 15000, 2},
+             Sale{QStringLiteral("20240306-01000-00001"), QStringLiteral("MJMC"), ok, QStringLiteral("C0001"),
+                  7000, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+         })
+        sql += saleSql(sale);
+    sql.append(paymentSql(QStringLiteral("20240210-02000-00001"), QStringLiteral("IG"), c2, 30000, 0,
+                          QStringLiteral("1월분")));
+    sql.append(
+        paymentSql(QStringLiteral("20240305-02000-00001"), QStringLiteral("IG"), c2, 0, 25000, QString()));
+    sql.append(
+        paymentSql(QStringLiteral("20240306-02000-00002"), QStringLiteral("OG"), c2, 5000, 0, QString()));
+    sql.append(QStringLiteral("COMMIT;"));
+    return sql;
+}
+
+} // namespace kestrel::test

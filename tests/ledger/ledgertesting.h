@@ -48,3 +48,18 @@ public:
 CartClock fixedCartClock(const QDate &date);
 
 } // namespace kestrel::test
+
+namespace kestrel::test {
+
+// Sales vouchers and payments of shop C0002 (login shop2/Abc, current receivable 150,000):
+//   2024-01-10  sale     50,000, cash 10,000 (2 lines)
+//   2024-02-05  sale     80,000, card 20,000, discount 1,000, rounding 500 (3 lines)
+//   2024-02-10  payment  cash 30,000, remark "1월분"
+//   2024-02-15  return   12,000 stored as -12,000 (1 line)
+//   2024-02-20  sale     99,999 still 'WAIT' (never listed nor counted)
+//   2024-03-01  sale     40,000, paid later 15,000 in cash (BENAMT 0), gift voucher 2,000 (2 lines)
+//   2024-03-05  payment  bank 25,000, no remark
+//   2024-03-06  a paid-out entry ('OG') and shop C0001's sale: never in C0002's ledger
+QStringList ledgerFixtureSql();
+
+} // namespace kestrel::test
