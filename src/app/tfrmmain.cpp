@@ -10,6 +10,8 @@
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
+#include "ledger/tmcwjjform.h"
+#include "ledger/tmcwjssform.h"
 #include "ledger/tsjjpform.h"
 #include "notice/noticecontrols.h"
 #include "platform/imemode.h"
@@ -192,7 +194,8 @@ void TfrmMain::buildLinks()
     for (QLabel *label : std::as_const(m_links))
         label->setEnabled(label->objectName() == u"lbInfo" || label->objectName() == u"lbEnd" ||
                           label->objectName() == u"lbCart" || label->objectName() == u"lbBJ" ||
-                          label->objectName() == u"lbBJNY");
+                          label->objectName() == u"lbBJNY" || label->objectName() == u"lbMCWJJ" ||
+                          label->objectName() == u"lbMCWJSS");
 }
 
 QLabel *TfrmMain::link(const QString &name) const
@@ -531,6 +534,10 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                 m_cart->lbBJClick();
             else if (label->objectName() == u"lbBJNY")
                 lbBJNYClick();
+            else if (label->objectName() == u"lbMCWJJ")
+                lbMCWJJClick();
+            else if (label->objectName() == u"lbMCWJSS")
+                openDetailLedger();
             return true;
         }
     }
@@ -544,6 +551,45 @@ void TfrmMain::lbBJNYClick()
     prompts.setParent(&form);
     form.setGeometry(QRect(geometry().topLeft() + QPoint(10, 120), size()));
     form.exec();
+}
+
+QWidget *TfrmMain::childWindow(const QString &caption) const
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() && sub->widget()->windowTitle() == caption) {
+            m_mdiArea->setActiveSubWindow(sub);
+            return sub->widget();
+        }
+    }
+    return nullptr;
+}
+
+void TfrmMain::placeLedger(QWidget *form)
+{
+    QMdiSubWindow *sub = openChildWindow(form);
+    sub->setGeometry(0, 0, m_pnTop->width() - 5, m_pnLeft->height() - 5);
+}
+
+void TfrmMain::lbMCWJJClick()
+{
+    prepareChildWindow();
+    if (childWindow(TMCWJJForm::caption()))
+        return;
+    auto *form = new TMCWJJForm(m_session, m_dtSYS->date());
+    form->setDetailOpener([this](const QString &code, const QString &name, const Period &period) {
+        openDetailLedger()->showFor(code, name, period);
+    });
+    placeLedger(form);
+}
+
+TMCWJSSForm *TfrmMain::openDetailLedger()
+{
+    prepareChildWindow();
+    if (auto *open = qobject_cast<TMCWJSSForm *>(childWindow(TMCWJSSForm::caption())))
+        return open;
+    auto *form = new TMCWJSSForm(m_session, m_dtSYS->date());
+    placeLedger(form);
+    return form;
 }
 
 void TfrmMain::lbInfoClick()
