@@ -112,6 +112,16 @@ void BandedGrid::setBands(const QList<GridBand> &bands)
     m_header->setBands(bands);
     if (!m_view->model())
         return;
+    // Columns stand in band order, whatever their place in the model.
+    int position = 0;
+    for (const GridBand &band : bands) {
+        for (const int column : band.columns) {
+            m_header->moveSection(m_header->visualIndex(column), position);
+            m_footer->horizontalHeader()->moveSection(m_footer->horizontalHeader()->visualIndex(column),
+                                                      position);
+            ++position;
+        }
+    }
     for (int column = 0; column < m_view->model()->columnCount(); ++column) {
         bool shown = false;
         for (const GridBand &band : bands)
