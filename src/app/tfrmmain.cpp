@@ -117,6 +117,8 @@ TfrmMain::~TfrmMain()
 {
     m_closing = true;
     qApp->removeEventFilter(this);
+    // Child windows still open die with the work area, after the panels they would bring back.
+    disconnect(m_windowBar, nullptr, this, nullptr);
 }
 
 void TfrmMain::buildTopPanel()
