@@ -7,10 +7,14 @@
 #include "app/windowbar.h"
 #include "catalogue/cataloguebrowser.h"
 #include "catalogue/categorymenu.h"
+#include "cart/cartdialogs.h"
 #include "cart/maincart.h"
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
+#include "ledger/tmcwjjform.h"
+#include "ledger/tmcwjssform.h"
+#include "ledger/tsjjpform.h"
 #include "notice/noticecontrols.h"
 #include "platform/imemode.h"
 #include "platform/lockkeys.h"
@@ -120,6 +124,8 @@ TfrmMain::~TfrmMain()
 {
     m_closing = true;
     qApp->removeEventFilter(this);
+    // Child windows still open die with the work area, after the panels they would bring back.
+    disconnect(m_windowBar, nullptr, this, nullptr);
 }
 
 void TfrmMain::buildTopPanel()
@@ -196,7 +202,9 @@ void TfrmMain::buildLinks()
     // Only the windows that exist open from here; the others come with their own work.
     for (QLabel *label : std::as_const(m_links))
         label->setEnabled(label->objectName() == u"lbInfo" || label->objectName() == u"lbEnd" ||
-                          label->objectName() == u"lbCart" || label->objectName() == u"lbBJ");
+                          label->objectName() == u"lbCart" || label->objectName() == u"lbBJ" ||
+                          label->objectName() == u"lbBJNY" || label->objectName() == u"lbMCWJJ" ||
+                          label->objectName() == u"lbMCWJSS");
 }
 
 QLabel *TfrmMain::link(const QString &name) const
@@ -559,10 +567,64 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                 m_cart->lbCartClick();
             else if (label->objectName() == u"lbBJ")
                 m_cart->lbBJClick();
+            else if (label->objectName() == u"lbBJNY")
+                lbBJNYClick();
+            else if (label->objectName() == u"lbMCWJJ")
+                lbMCWJJClick();
+            else if (label->objectName() == u"lbMCWJSS")
+                openDetailLedger();
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::lbBJNYClick()
+{
+    DialogCartPrompts prompts(this);
+    TSJJPForm form(m_session, m_cart->controller(), prompts, m_dtSYS->date(), this);
+    prompts.setParent(&form);
+    form.setGeometry(QRect(geometry().topLeft() + QPoint(10, 120), size()));
+    form.exec();
+}
+
+QWidget *TfrmMain::childWindow(const QString &caption) const
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() && sub->widget()->windowTitle() == caption) {
+            m_mdiArea->setActiveSubWindow(sub);
+            return sub->widget();
+        }
+    }
+    return nullptr;
+}
+
+void TfrmMain::placeLedger(QWidget *form)
+{
+    QMdiSubWindow *sub = openChildWindow(form);
+    sub->setGeometry(0, 0, m_pnTop->width() - 5, m_pnLeft->height() - 5);
+}
+
+void TfrmMain::lbMCWJJClick()
+{
+    prepareChildWindow();
+    if (childWindow(TMCWJJForm::caption()))
+        return;
+    auto *form = new TMCWJJForm(m_session, m_dtSYS->date());
+    form->setDetailOpener([this](const QString &code, const QString &name, const Period &period) {
+        openDetailLedger()->showFor(code, name, period);
+    });
+    placeLedger(form);
+}
+
+TMCWJSSForm *TfrmMain::openDetailLedger()
+{
+    prepareChildWindow();
+    if (auto *open = qobject_cast<TMCWJSSForm *>(childWindow(TMCWJSSForm::caption())))
+        return open;
+    auto *form = new TMCWJSSForm(m_session, m_dtSYS->date());
+    placeLedger(form);
+    return form;
 }
 
 void TfrmMain::lbInfoClick()

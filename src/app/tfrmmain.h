@@ -31,6 +31,7 @@ namespace kestrel {
 
 class CatalogueBrowser;
 class MainCart;
+class TMCWJSSForm;
 class MainStatusBar;
 class WindowBar;
 
@@ -150,6 +151,13 @@ private:
     void restoreProductArea();
     void onChildDestroyed(QWidget *form);
     void lbInfoClick();
+    // "발주내역": the order voucher search, modal over the main window.
+    void lbBJNYClick();
+    // "건별구매내역" and "상세구매내역": one ledger window of each caption in the work area.
+    void lbMCWJJClick();
+    TMCWJSSForm *openDetailLedger();
+    QWidget *childWindow(const QString &caption) const;
+    void placeLedger(QWidget *form);
     // Runs server work from a window event; a server error is shown, as the platform did.
     void guarded(const std::function<void()> &work);
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ledger/ledgermodel.h"
+#include "ledger/period.h"
+#include "widgets/bandedgrid.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kestrel {
+
+class ClientSession;
+class PeriodMenu;
+
+// What the two purchase ledgers share: the period with its presets, the search button, the banded
+// grid with its model, the waiting panel, the Excel export and the keys F1, F8 and Esc.
+class LedgerWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QDateEdit *deMarginFrom() const { return m_from; }
+    QDateEdit *deMarginTo() const { return m_to; }
+    Period period() const;
+    void setPeriod(const Period &period);
+    PeriodMenu *pmMargin() const { return m_menu; }
+    BandedGrid *grid() const { return m_grid; }
+    LedgerModel *model() const { return m_model; }
+    QPushButton *button(const QString &name) const;
+    QLineEdit *txtCode() const { return m_txtCode; }
+    QLineEdit *txtName() const { return m_txtName; }
+
+    virtual void search() = 0;
+    // The export: the proposed path goes to the chooser (a save dialog by default); the chosen file
+    // is written and handed to the opener (the desktop's program by default).
+    using FileChooser = std::function<QString(const QString &proposed)>;
+    using FileOpener = std::function<void(const QString &fileName)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
+    void exportToExcel();
+    // Closes the window, or its sub-window in the work area.
+    void closeWindow();
+
+protected:
+    LedgerWindow(ClientSession &session, const QString &caption, const QDate &workingDate, LedgerModel *model,
+                 QWidget *parent);
+    QPushButton *addButton(const char *name, const QString &caption, int key);
+    QHBoxLayout *toolbar() const { return m_toolbar; }
+    // Runs a read with the waiting panel shown and the search button disabled; server errors shown.
+    void reading(const std::function<void()> &work);
+    virtual QString exportBaseName() const = 0;
+    virtual QList<int> exportNumberColumns() const = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    ClientSession &m_session;
+
+private:
+    QDateEdit *m_from;
+    QDateEdit *m_to;
+    PeriodMenu *m_menu;
+    QHBoxLayout *m_toolbar;
+    BandedGrid *m_grid;
+    LedgerModel *m_model;
+    QLabel *m_pnWait;
+    QLineEdit *m_txtCode;
+    QLineEdit *m_txtName;
+    QList<QPushButton *> m_buttons;
+    QHash<int, QPushButton *> m_keys;
+    FileChooser m_chooseFile;
+    FileOpener m_openFile;
+};
+
+// "yymmdd_hhmmss" of the export file names.
+QString exportTimeStamp(const QDateTime &now);
+
+} // namespace kestrel

@@ -1,0 +1,232 @@
+#include "ledger/tmcwjjform.h"
+
+#include "ledger/voucherlistmodel.h"
+#include "print/tprintmsoptionform.h"
+#include "server/clientsession.h"
+#include "util/amounttext.h"
+#include "util/teadlgutils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+namespace kestrel {
+
+namespace {
+QSet<int> amountColumns()
+{
+    QSet<int> columns;
+    for (int column = mcrow::SALEAMT; column <= mcrow::Balance; ++column)
+        columns.insert(column);
+    return columns;
+}
+
+QString noStatementText()
+{
+    return QStringLiteral("\"외상수금전표\" 또는 전미수는 명세서를 발행할 수 없습니다.\r\n확인해주세요");
+}
+QString cannotIssueCaption()
+{
+    return QStringLiteral("발행불가");
+}
+QString nothingToIssue()
+{
+    return QStringLiteral("발행할 전표가 없습니다.\r\n확인해주세요");
+}
+} // namespace
+
+QList<GridBand> TMCWJJForm::bands()
+{
+    return {
+        {QStringLiteral("전표정보"), {mcrow::Selected, mcrow::JPNO, mcrow::JPNY}, true},
+        {QStringLiteral("판매"), {mcrow::SALEAMT, mcrow::BPAMT}, true},
+        {QStringLiteral("입금"), {mcrow::IGCASH, mcrow::IGCARD, mcrow::IGBANK, mcrow::IGEE}, true},
+        {QStringLiteral("판매할인액"), {mcrow::DCAMT, mcrow::CUTAMT}, true},
+        {QStringLiteral("판매기타입금"), {mcrow::IGSPG, mcrow::IGJRG, mcrow::IGCP1}, true},
+        {QStringLiteral("설정"), {mcrow::CashReceipt, mcrow::TaxInvoice}, true},
+        {QStringLiteral("미수금정보"), {mcrow::Balance}, true},
+        {QStringLiteral("매입"), {18, 19}, false},
+        {QStringLiteral("지급"), {20, 21, 22, 23}, false},
+        {QStringLiteral("매입할인액"), {24, 25}, false},
+    };
+}
+
+TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget *parent)
+    : LedgerWindow(session, caption(), workingDate,
+                   new LedgerModel(mcrow::Count, &mcrow::caption, amountColumns(), mcrow::Selected), parent)
+    , m_runStatement([](QDialog &dialog) { dialog.exec(); })
+{
+    setObjectName(QStringLiteral("TMCWJJForm"));
+    QPushButton *lines = addButton("btnJPNY", QStringLiteral("내역\n[F2]"), 0);
+    lines->setEnabled(false); // the voucher detail window is not built yet
+    connect(addButton("btnNY", QStringLiteral("상세\n[F7]"), Qt::Key_F7), &QPushButton::clicked, this,
+            &TMCWJJForm::btnNYClick);
+    connect(addButton("btnMajinExcel", QStringLiteral("엑셀\n[F8]"), Qt::Key_F8), &QPushButton::clicked, this,
+            &LedgerWindow::exportToExcel);
+    connect(addButton("btnMSS", QStringLiteral("명세서\n[F9]"), Qt::Key_F9), &QPushButton::clicked, this,
+            &TMCWJJForm::btnMSSClick);
+    // The quotation, bill and ledger print dialogs come with their own work.
+    for (const auto &[name, text] :
+         {std::pair{"btnGJS", u"견적서\n[F10]"}, std::pair{"btnBill", u"청구서\n[F11]"},
+          std::pair{"btnPrint", u"인쇄\n[F12]"}})
+        addButton(name, QString::fromUtf16(text), 0)->setEnabled(false);
+    toolbar()->addStretch();
+    connect(addButton("btnSelAll", QStringLiteral("전체선택"), 0), &QPushButton::clicked, this,
+            [this] { selectAll(true); });
+    connect(addButton("btnDeSel", QStringLiteral("전체해제"), 0), &QPushButton::clicked, this,
+            [this] { selectAll(false); });
+    auto *issueDate = new QDateEdit(workingDate, this);
+    issueDate->setObjectName(QStringLiteral("dtTaxBH"));
+    issueDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    toolbar()->addWidget(new QLabel(QStringLiteral("발행일자"), this));
+    toolbar()->addWidget(issueDate);
+    auto *orientation = new QComboBox(this);
+    orientation->setObjectName(QStringLiteral("cbPrtGB"));
+    orientation->addItems({QStringLiteral("세로(입금내역)"), QStringLiteral("가로(입금내역)"),
+                           QStringLiteral("세로"), QStringLiteral("가로")});
+    toolbar()->addWidget(orientation);
+    auto *preview = new QCheckBox(QStringLiteral("인쇄미리보기"), this);
+    preview->setObjectName(QStringLiteral("cbPreview"));
+    toolbar()->addWidget(preview);
+
+    grid()->setBands(bands());
+    grid()->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid()->setFooter([this](int column) -> QString {
+        if (column == mcrow::Balance)
+            return model()->rowCount() ? FormatAmountText(QString::number(m_ledger.finalBalance)) : QString();
+        if (column >= mcrow::SALEAMT && column <= mcrow::IGCP1)
+            return footerAmount(model()->sum(column));
+        return {};
+    });
+    connect(grid()->view(), &QTableView::doubleClicked, this, &TMCWJJForm::btnNYClick);
+    txtCode()->setText(session.state().BuyerCd);
+    txtName()->setText(session.state().BuyerNm);
+}
+
+void TMCWJJForm::search()
+{
+    const QString code = txtCode()->text().trimmed();
+    if (code.isEmpty())
+        return;
+    m_searched = period();
+    reading([&] {
+        model()->setRows({});
+        m_ledger = readVoucherLedger(m_session, code, m_searched);
+        grid()->setBands(bands());
+        model()->setRows(m_ledger.rows);
+    });
+    grid()->refresh();
+    if (model()->rowCount() > 0) {
+        const int last = model()->rowCount() - 1;
+        grid()->view()->setCurrentIndex(model()->index(last, mcrow::JPNO));
+        grid()->view()->selectRow(last);
+    }
+    applyWidths();
+}
+
+void TMCWJJForm::selectAll(bool on)
+{
+    grid()->view()->setUpdatesEnabled(false);
+    model()->tickAll(on);
+    grid()->view()->setUpdatesEnabled(true);
+}
+
+void TMCWJJForm::applyWidths()
+{
+    // Below the bands' own width the columns keep it; above, they share the room.
+    static const int bandWidths[] = {335, 152, 369, 128, 192, 66, 136};
+    int total = 0;
+    for (const int width : bandWidths)
+        total += width;
+    QHeaderView *header = grid()->view()->horizontalHeader();
+    if (grid()->view()->viewport()->width() >= total) {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+        return;
+    }
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const QList<GridBand> all = bands();
+    for (int band = 0; band < int(std::size(bandWidths)); ++band) {
+        const QList<int> &columns = all.at(band).columns;
+        for (const int column : columns)
+            grid()->view()->setColumnWidth(column, bandWidths[band] / int(columns.size()));
+    }
+}
+
+void TMCWJJForm::resizeEvent(QResizeEvent *event)
+{
+    LedgerWindow::resizeEvent(event);
+    applyWidths();
+}
+
+void TMCWJJForm::btnNYClick()
+{
+    if (model()->rowCount() == 0 || !m_openDetail)
+        return;
+    m_openDetail(txtCode()->text().trimmed(), txtName()->text().trimmed(), m_searched);
+}
+
+void TMCWJJForm::btnMSSClick()
+{
+    if (model()->rowCount() == 0)
+        return;
+    print::TPrintMSOptionForm form(m_session, QImage(), this);
+    form.lbJPNO()->clear();
+    QModelIndexList selected = grid()->view()->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end());
+    for (const QModelIndex &index : selected) {
+        const LedgerModel::Row &row = model()->rows().at(index.row());
+        const QString description = row.at(mcrow::JPNY).toString();
+        if (description == collectionDescription() || description == openingDescription())
+            TEADlgUtils::show(noStatementText(), cannotIssueCaption(), TEADlgUtils::Buttons::Ok,
+                              TEADlgUtils::Icon::Error, this);
+        else
+            form.lbJPNO()->addItem(row.at(mcrow::JPNO).toString().trimmed());
+    }
+    if (form.lbJPNO()->count() == 0) {
+        TEADlgUtils::show(nothingToIssue(), cannotIssueCaption(), TEADlgUtils::Buttons::Ok,
+                          TEADlgUtils::Icon::Error, this);
+        return;
+    }
+    const QString first = form.lbJPNO()->item(0)->text();
+    if (form.lbJPNO()->count() == 1) {
+        ClientDataSet &voucher = m_session.dsMain();
+        try {
+            m_session.RunSql(QStringLiteral("SELECT * FROM SAL_SALEMASTER WHERE JPNO = ") + SqlQuote(first),
+                             voucher);
+        } catch (const ServerError &error) {
+            TEADlgUtils::error(error.message(), this);
+            return;
+        }
+        if (voucher.isEmpty()) {
+            TEADlgUtils::show(QStringLiteral("해당전표가 존재하지 않습니다"), QStringLiteral("전표에러"),
+                              TEADlgUtils::Buttons::Ok, TEADlgUtils::Icon::Error, this);
+            return;
+        }
+        form.txtMsg1()->setText(voucher.text(u"GRMSSMSG1"));
+        form.txtMsg2()->setText(voucher.text(u"GRMSSMSG2"));
+    }
+    form.setDate(first.mid(0, 4).toInt(), first.mid(4, 2).toInt(), first.mid(6, 2).toInt());
+    m_runStatement(form);
+}
+
+QString TMCWJJForm::exportBaseName() const
+{
+    return QStringLiteral("거래처매출원장(전표)_(") + txtCode()->text().trimmed() + u')' +
+           txtName()->text().trimmed();
+}
+
+QList<int> TMCWJJForm::exportNumberColumns() const
+{
+    return QList<int>(amountColumns().cbegin(), amountColumns().cend());
+}
+
+} // namespace kestrel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ledger/ledgerwindow.h"
+#include "ledger/voucherledger.h"
+
+class QCheckBox;
+class QComboBox;
+
+namespace kestrel {
+
+// "구매원장(전표)": the shop's sales vouchers and payments of a period with the running receivable.
+// A child window of the main window's work area.
+class TMCWJJForm : public LedgerWindow
+{
+    Q_OBJECT
+
+public:
+    TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget *parent = nullptr);
+
+    static QString caption() { return QStringLiteral("구매원장(전표)"); }
+    void search() override;
+    void selectAll(bool on);
+    // F7: the opener shows the detail ledger for this customer and period.
+    using DetailOpener = std::function<void(const QString &code, const QString &name, const Period &period)>;
+    void setDetailOpener(DetailOpener opener) { m_openDetail = std::move(opener); }
+    void btnNYClick();
+    // F9: the transaction statement dialog with the selected vouchers; its modal run is replaceable.
+    using DialogRunner = std::function<void(QDialog &)>;
+    void setStatementRunner(DialogRunner runner) { m_runStatement = std::move(runner); }
+    void btnMSSClick();
+    const VoucherLedger &ledger() const { return m_ledger; }
+
+    static QList<GridBand> bands();
+
+protected:
+    QString exportBaseName() const override;
+    QList<int> exportNumberColumns() const override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyWidths();
+
+    VoucherLedger m_ledger;
+    Period m_searched;
+    DetailOpener m_openDetail;
+    DialogRunner m_runStatement;
+};
+
+} // namespace kestrel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ledger/detailledger.h"
+#include "ledger/ledgerwindow.h"
+
+namespace kestrel {
+
+// "구매원장(상세)": every line of the shop's sales vouchers of a period plus the payments, with the
+// receivable after each voucher. A child window of the main window's work area.
+class TMCWJSSForm : public LedgerWindow
+{
+    Q_OBJECT
+
+public:
+    TMCWJSSForm(ClientSession &session, const QDate &workingDate, QWidget *parent = nullptr);
+
+    static QString caption() { return QStringLiteral("구매원장(상세)"); }
+    void search() override;
+    // From the ledger by voucher: its customer and period, then the search.
+    void showFor(const QString &code, const QString &name, const Period &period);
+    const DetailLedger &ledger() const { return m_ledger; }
+    // The band and column switches of EnvironmentETC.ini, section MCSS; a missing key is written "Y".
+    void applyVisibilitySettings();
+
+    static QList<GridBand> bands();
+
+protected:
+    QString exportBaseName() const override;
+    QList<int> exportNumberColumns() const override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    DetailLedger m_ledger;
+};
+
+} // namespace kestrel

@@ -1,0 +1,153 @@
+#include "ledger/vouchercart.h"
+
+#include "cart/cartcontroller.h"
+#include "cart/cartmessages.h"
+#include "cart/cartpicture.h"
+#include "ledger/ledgermessages.h"
+#include "ledger/productlookup.h"
+#include "server/clientsession.h"
+#include "util/variants.h"
+
+namespace kestrel {
+
+namespace {
+Decimal purchaseRate(const Decimal &unitPrice, const Decimal &listPrice)
+{
+    if (listPrice.isZero())
+        return Decimal();
+    return Decimal::fromInteger(divideRounded(hundredths(unitPrice) * 100, hundredths(listPrice)));
+}
+
+// Today's price: the event price, else the shop's last sale price, else the price of its level.
+QString todaysPrice(const CatalogueRow &row)
+{
+    for (const int position : {CatalogueRow::EVENTDG, CatalogueRow::SALEDG, CatalogueRow::DG}) {
+        const QString price = row.text(position);
+        if (!decimalOf(price).isZero())
+            return price;
+    }
+    return QStringLiteral("0");
+}
+} // namespace
+
+VoucherCart::VoucherCart(ClientSession &session, CartController &cart, CartPrompts &prompts)
+    : m_session(session)
+    , m_cart(cart)
+    , m_prompts(prompts)
+{}
+
+bool VoucherCart::isModifiable(const QString &okgb)
+{
+    const QString status = okgb.trimmed();
+    return status != u"B" && status != u"Y";
+}
+
+bool VoucherCart::replaceCart(const QString &jpno)
+{
+    // The cart's loader replaces the grid only when the voucher has lines; the reset tells us so.
+    bool loaded = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&m_cart.grid(), &QAbstractItemModel::modelReset, [&loaded] { loaded = true; });
+    m_cart.LoadCartLines(jpno);
+    QObject::disconnect(watch);
+    return loaded;
+}
+
+bool VoucherCart::copyVoucher(const QString &jpno)
+{
+    if (!replaceCart(jpno.trimmed()))
+        return false;
+    m_cart.setModifyJpNo(QString());
+    m_cart.setModifyMode(false);
+    m_cart.commitChange();
+    return true;
+}
+
+VoucherCart::ModifyResult VoucherCart::modifyVoucher(const VoucherRow &row)
+{
+    if (!isModifiable(row.value(jprow::OKGB))) {
+        m_prompts.tell(ledgermsg::modifyRefused(), ledgermsg::modifyRefusedCaption(),
+                       CartPrompts::Icon::Information);
+        return ModifyResult::Refused;
+    }
+    const QString jpno = row.value(jprow::JPNO).trimmed();
+    if (m_session.state().BuyerCd.isEmpty() || !replaceCart(jpno))
+        return ModifyResult::NoLines;
+    m_cart.setModifyMode(true);
+    m_cart.setModifyJpNo(jpno);
+    m_cart.commitChange();
+    return ModifyResult::Loaded;
+}
+
+int VoucherCart::findCartLine(const QString &pdcode, qint64 seqno)
+{
+    const CartModel &grid = m_cart.grid();
+    for (int line = grid.lineCount() - 1; line >= 0; --line) {
+        if (grid.text(line, cartpos::PdCode) == pdcode &&
+            integerOf(grid.value(line, cartpos::SeqNo)) == seqno)
+            return line;
+    }
+    return -1;
+}
+
+VoucherCart::PutResult VoucherCart::putIntoCart(const CartModel::Line &panelLine, const QDate &today)
+{
+    const QString pdcode = variantText(panelLine.value(cartpos::PdCode)).trimmed();
+    const QString seqnoText = variantText(panelLine.value(cartpos::SeqNo)).trimmed();
+    const std::optional<CatalogueRow> product = lookUpProduct(m_session, pdcode, seqnoText, today);
+    if (!product)
+        return PutResult::NotInCatalogue;
+    CartModel &grid = m_cart.grid();
+    int line = findCartLine(pdcode, integerOf(seqnoText));
+    const bool raised = line >= 0;
+    if (raised) {
+        const qint64 held = integerOf(grid.value(line, cartpos::Qty));
+        if (!m_prompts.ask(cartmsg::duplicate(variantText(panelLine.value(cartpos::ProdNm)), held),
+                           cartmsg::duplicateCaption(), CartPrompts::Icon::Question))
+            return PutResult::Declined;
+        grid.setValue(line, cartpos::Qty, held + 1);
+    } else {
+        // The picture file is the one the cart window shows for the line.
+        const QString picture =
+            product->picture.isEmpty()
+                ? QString()
+                : writeCartPicture(cartPictureName(pdcode, seqnoText, product->text(CatalogueRow::IMGFN)),
+                                   product->picture, PictureWrite::Replace);
+        line = grid.appendLine();
+        grid.setValue(line, cartpos::PictureFile, picture);
+        grid.setValue(line, cartpos::Qty, qint64(1));
+    }
+    setLineFromPanel(grid, line, panelLine, *product);
+    emit m_cart.lineFocused(line);
+    m_cart.commitChange();
+    return raised ? PutResult::Raised : PutResult::Added;
+}
+
+void VoucherCart::setLineFromPanel(CartModel &grid, int line, const CartModel::Line &panelLine,
+                                   const CatalogueRow &product)
+{
+    auto set = [&](int position, const QVariant &value) { grid.setValue(line, position, value); };
+    auto fromPanel = [&](int first, int last) {
+        for (int position = first; position <= last; ++position)
+            set(position, panelLine.value(position));
+    };
+    const qint64 quantity = integerOf(grid.value(line, cartpos::Qty));
+    set(cartpos::No, QString::number(line + 1));
+    set(cartpos::Barcode, product.text(CatalogueRow::BARCODE));
+    fromPanel(cartpos::ProdNm, cartpos::Danwe);
+    set(cartpos::ItemDiscount, 0);
+    set(cartpos::ListPrice, product.text(CatalogueRow::SBJAMT));
+    fromPanel(cartpos::PublisherCd, cartpos::Points);
+    fromPanel(cartpos::Spec, cartpos::CurrentStock);
+    set(cartpos::Stock, integerOf(grid.value(line, cartpos::CurrentStock)) + quantity);
+    set(cartpos::UnitPrice, todaysPrice(product));
+    fromPanel(cartpos::MinUnitQty, cartpos::BundleQty);
+    fromPanel(cartpos::DbCol, cartpos::SeqNo);
+    set(cartpos::PriceBeforeDiscount, panelLine.value(cartpos::PriceBeforeDiscount));
+    const Decimal unitPrice = decimalOf(grid.value(line, cartpos::UnitPrice));
+    set(cartpos::Amount, QVariant::fromValue(fromHundredths(quantity * hundredths(unitPrice))));
+    set(cartpos::PurchaseRate,
+        QVariant::fromValue(purchaseRate(unitPrice, decimalOf(grid.value(line, cartpos::ListPrice)))));
+}
+
+} // namespace kestrel

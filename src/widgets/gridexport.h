@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QAbstractItemModel;
+
+namespace kestrel {
+
+// A band of a banded grid: a caption over a run of model columns, in shown order.
+struct GridBand
+{
+    QString caption;
+    QList<int> columns;
+    bool visible = true;
+};
+
+// How a shown column goes into a spreadsheet: amounts as numbers in a number format.
+struct GridExportColumn
+{
+    int column;
+    bool number = false;
+};
+
+// Writes what a banded grid shows (visible bands, their columns, every row) as an .xlsx workbook:
+// the band captions merged over their columns, the column captions, the rows with amounts as
+// numbers in "#,##0" and widths from the longest text (a Hangul syllable counts two). Returns false
+// with the library's message when the file cannot be written.
+bool exportGridToXlsx(const QAbstractItemModel &model, const QList<GridBand> &bands,
+                      const QList<int> &numberColumns, const QString &fileName, QString *error = nullptr);
+
+// One plain file-name component from text that may hold anything (customer names): separators,
+// characters Windows forbids, control characters and leading dots become "_", device names get a
+// "_" in front, and the result is never empty.
+QString safeFileNameComponent(const QString &text);
+
+// The width of a text in spreadsheet characters: wide (Hangul, CJK) characters count two.
+int spreadsheetTextWidth(const QString &text);
+
+} // namespace kestrel

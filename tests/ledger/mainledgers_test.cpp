@@ -1,0 +1,84 @@
+// The main window's ledger links on a real login: one window per caption, and F7 reusing the one
+// detail ledger.
+#include "ledgertesting.h"
+
+#include "app/clienttesting.h"
+#include "app/logindriver.h"
+#include "app/tfrmmain.h"
+#include "app/windowbar.h"
+#include "ledger/tmcwjjform.h"
+#include "ledger/tmcwjssform.h"
+#include "support/testgateway.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrel {
+namespace {
+
+template <class Form> QList<Form *> windows(TfrmMain &main)
+{
+    QList<Form *> found;
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList()) {
+        if (auto *form = qobject_cast<Form *>(sub->widget()))
+            found.append(form);
+    }
+    return found;
+}
+
+TEST(MainLedgerLinksTest, LinksAndF7KeepOneWindowPerCaption)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(
+        gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, test::ledgerFixtureSql()}))
+        << gateway.errorString().toStdString();
+    test::ProgramFolderFixture folder(gateway.port());
+    test::ModalWatcher watcher;
+    TfrmMain main;
+    test::LoginDriver driver(watcher, {{QStringLiteral("shop2"), QStringLiteral("Abc")}});
+    ASSERT_TRUE(main.FormCreate());
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    for (const char *name : {"lbBJNY", "lbMCWJJ", "lbMCWJSS"})
+        EXPECT_TRUE(main.link(QLatin1String(name))->isEnabled()) << name;
+    QTest::mouseClick(main.link(QStringLiteral("lbMCWJJ")), Qt::LeftButton);
+    QTest::mouseClick(main.link(QStringLiteral("lbMCWJJ")), Qt::LeftButton);
+    ASSERT_EQ(windows<TMCWJJForm>(main).size(), 1);
+    EXPECT_EQ(main.windowBar()->buttonCount(), 1);
+    EXPECT_FALSE(main.pnLeft()->isVisibleTo(&main));
+
+    TMCWJJForm *ledger = windows<TMCWJJForm>(main).first();
+    EXPECT_EQ(ledger->txtCode()->text(), QStringLiteral("C0002"));
+    ledger->setPeriod({QDate(2024, 2, 1), QDate(2024, 2, 29)});
+    QTest::keyClick(ledger->grid()->view(), Qt::Key_F1);
+    ASSERT_EQ(ledger->model()->rowCount(), 4);
+    QTest::keyClick(ledger->grid()->view(), Qt::Key_F7);
+    ASSERT_EQ(windows<TMCWJSSForm>(main).size(), 1);
+    TMCWJSSForm *detail = windows<TMCWJSSForm>(main).first();
+    EXPECT_EQ(detail->period(), (Period{QDate(2024, 2, 1), QDate(2024, 2, 29)}));
+    EXPECT_EQ(detail->model()->rowCount(), 6) << "opening, three lines, the payment, the return";
+
+    ledger->setPeriod({QDate(2024, 3, 1), QDate(2024, 3, 31)});
+    QTest::keyClick(ledger->grid()->view(), Qt::Key_F1);
+    QTest::keyClick(ledger->grid()->view(), Qt::Key_F7);
+    ASSERT_EQ(windows<TMCWJSSForm>(main).size(), 1) << "F7 twice reuses the detail window";
+    EXPECT_EQ(windows<TMCWJSSForm>(main).first(), detail);
+    EXPECT_EQ(detail->period(), (Period{QDate(2024, 3, 1), QDate(2024, 3, 31)}));
+    EXPECT_EQ(detail->model()->rowCount(), 4) << "opening, two lines, the payment";
+    QTest::mouseClick(main.link(QStringLiteral("lbMCWJSS")), Qt::LeftButton);
+    EXPECT_EQ(windows<TMCWJSSForm>(main).size(), 1);
+    EXPECT_EQ(main.windowBar()->buttonCount(), 2);
+
+    QTest::keyClick(detail->grid()->view(), Qt::Key_Escape);
+    EXPECT_TRUE(test::waitFor([&] { return main.windowBar()->buttonCount() == 1; }, 10000));
+    EXPECT_TRUE(windows<TMCWJSSForm>(main).isEmpty());
+}
+
+} // namespace
+} // namespace kestrel
