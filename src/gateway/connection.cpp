@@ -2,6 +2,7 @@
 
 #include "gateway/gatewayconfig.h"
 #include "gateway/loginthrottle.h"
+#include "gateway/logtext.h"
 #include "gateway/session.h"
 #include "protocol/messages.h"
 
@@ -25,13 +26,19 @@ Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const St
     , m_config(config)
     , m_throttle(throttle)
     , m_id(id)
-    , m_reader(config.maxFrameBytes)
+    , m_reader(config.maxFrameBeforeLogin)
     , m_thread(new QThread(this))
     , m_session(new Session(config, policy, spare, logins, id))
     , m_peer(socket->peerAddress().toString())
 {
     m_socket->setParent(this);
+    m_reader.setLimits(config.maxFrameBeforeLogin, false);
     m_lastActivity.start();
+    // A client that never logs in holds a connection for nothing.
+    QTimer::singleShot(qint64(config.loginTimeoutSeconds) * 1000, this, [this] {
+        if (!m_loggedIn && !m_loginPending)
+            closeNow(QStringLiteral("no login within %1 s").arg(m_config.loginTimeoutSeconds));
+    });
     m_session->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_session, &QObject::deleteLater);
     connect(m_session, &Session::answerReady, this, &Connection::send);
@@ -102,7 +109,7 @@ void Connection::handle(const QCborMap &message)
     } else if (type == msg::login) {
         handleLogin(message);
     } else if (type != msg::exec && type != msg::blob && type != msg::release) {
-        protocolError(QStringLiteral("unknown message type '%1'").arg(type));
+        protocolError(QStringLiteral("unknown message type '%1'").arg(loggable(type, 40)));
     } else if (!m_loggedIn) {
         send(QCborMap{{key::type, type},
                       {key::id, requestId},
@@ -158,9 +165,10 @@ void Connection::onLoginDecided(const QString &loginId, bool ok)
 {
     m_loginPending = false;
     m_loggedIn = ok;
-    if (ok)
+    if (ok) {
+        m_reader.setLimits(m_config.maxFrameBytes, true);
         m_throttle.recordSuccess(loginId);
-    else
+    } else
         m_throttle.recordFailure(loginId, m_peer);
 }
 
@@ -170,6 +178,18 @@ void Connection::send(const QCborMap &message)
         return;
     m_lastActivity.restart();
     m_socket->write(encodeFrame(message));
+    // Answers a client does not read would pile up here without end.
+    const qsizetype limit = m_loggedIn ? qMax(m_config.maxUnsentBytes, m_config.maxFrameBytes + 65536)
+                                       : m_config.maxUnsentBeforeLogin;
+    if (m_socket->bytesToWrite() > limit)
+        closeNow(QStringLiteral("%1 answer bytes left unread").arg(m_socket->bytesToWrite()));
+}
+
+void Connection::closeNow(const QString &why)
+{
+    qCWarning(lcConnection).noquote() << "session" << m_id << "closing:" << why;
+    m_socket->abort();
+    close();
 }
 
 void Connection::protocolError(const QString &reason)

@@ -47,6 +47,7 @@ private:
     void send(const QCborMap &message);
     void protocolError(const QString &reason);
     void onLoginDecided(const QString &loginId, bool ok);
+    void closeNow(const QString &why);
 
     QTcpSocket *m_socket; // owned (child)
     const GatewayConfig &m_config;

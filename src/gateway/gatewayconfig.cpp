@@ -43,6 +43,14 @@ constexpr Option options[] = {
     {"idle-timeout", "Seconds of silence before a session is closed (default 1800)."},
     {"login-backoff", "Milliseconds a login waits after one failure; doubles per failure (default 250)."},
     {"lock-timeout", "Seconds a writing request waits for a row another session holds (default 5)."},
+    {"max-connections", "Connections held at once, TLS handshakes included (default 1000)."},
+    {"max-connections-per-address", "Connections held at once from one client address (default 32)."},
+    {"handshake-timeout", "Seconds a client has to finish the TLS handshake (default 10)."},
+    {"login-timeout", "Seconds a client has to log in after connecting (default 30)."},
+    {"max-frame-before-login", "Largest frame in bytes before a login, never compressed (default 4096)."},
+    {"max-unsent-before-login",
+     "Unread answer bytes before a login, then the connection closes (default 65536)."},
+    {"max-unsent", "Unread answer bytes after a login, then the connection closes (default 160 MiB)."},
 };
 
 bool parseListen(const QString &text, GatewayConfig *config, QString *error)
@@ -110,6 +118,13 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"idle-timeout", 1, 1, [&](qint64 v) { config->idleTimeoutSeconds = int(v); }},
         {"login-backoff", 1, 1, [&](qint64 v) { config->loginBackoffMs = v; }},
         {"lock-timeout", 1, 1, [&](qint64 v) { config->lockTimeoutSeconds = int(v); }},
+        {"max-connections", 1, 1, [&](qint64 v) { config->maxConnections = int(v); }},
+        {"max-connections-per-address", 1, 1, [&](qint64 v) { config->maxConnectionsPerAddress = int(v); }},
+        {"handshake-timeout", 1, 1, [&](qint64 v) { config->handshakeTimeoutSeconds = int(v); }},
+        {"login-timeout", 1, 1, [&](qint64 v) { config->loginTimeoutSeconds = int(v); }},
+        {"max-frame-before-login", 64, 1, [&](qint64 v) { config->maxFrameBeforeLogin = v; }},
+        {"max-unsent-before-login", 1024, 1, [&](qint64 v) { config->maxUnsentBeforeLogin = v; }},
+        {"max-unsent", 1024, 1, [&](qint64 v) { config->maxUnsentBytes = v; }},
     };
     for (const Numeric &numeric : numerics) {
         const QString text = valueOf(parser, file, numeric.name);

@@ -38,6 +38,15 @@ struct GatewayConfig
     int idleTimeoutSeconds = 1800;
     qint64 loginBackoffMs = 250; // wait after one failed login; doubles per further failure
     int lockTimeoutSeconds = 5;  // a writing request waits this long for a row another one holds
+    // Hostile clients: connections held, time to finish the TLS handshake and to log in, and what a
+    // client may send or leave unread before and after its login.
+    int maxConnections = 1000;
+    int maxConnectionsPerAddress = 32;
+    int handshakeTimeoutSeconds = 10;
+    int loginTimeoutSeconds = 30;
+    qsizetype maxFrameBeforeLogin = 4096;
+    qsizetype maxUnsentBeforeLogin = 64 * 1024;
+    qsizetype maxUnsentBytes = 160 * 1024 * 1024; // at least one largest frame more than is unsent
 
     bool usesTls() const { return !certificateFile.isEmpty(); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }

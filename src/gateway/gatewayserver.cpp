@@ -10,6 +10,9 @@
 #include <QSslKey>
 #include <QSslSocket>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace kestrel::gateway {
 
 Q_LOGGING_CATEGORY(lcServer, "kestrel.gateway.server")
@@ -50,6 +53,39 @@ GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
     , m_throttle(config.loginBackoffMs)
 {
     connect(&m_watchdog, &QTimer::timeout, this, &GatewayServer::watch);
+    connect(this, &QTcpServer::acceptError, this, &GatewayServer::onAcceptError);
+}
+
+void GatewayServer::onAcceptError(QAbstractSocket::SocketError error)
+{
+    // Out of file descriptors or memory: Qt stops accepting. Refuse meanwhile, try again shortly.
+    qCWarning(lcServer) << "cannot accept a connection:" << error << errorString() << "- held:" << m_held;
+    QTimer::singleShot(1000, this, [this] { resumeAccepting(); });
+}
+
+bool GatewayServer::admit(QTcpSocket *socket)
+{
+    const QString address = socket->peerAddress().toString();
+    int &fromAddress = m_heldByAddress[address];
+    if (m_held >= m_config.maxConnections || fromAddress >= m_config.maxConnectionsPerAddress) {
+        qCWarning(lcServer).noquote() << "refusing a connection from" << address << "- held:" << m_held
+                                      << "in total," << fromAddress << "from this address";
+        if (fromAddress == 0)
+            m_heldByAddress.remove(address);
+        socket->abort();
+        socket->deleteLater();
+        return false;
+    }
+    ++m_held;
+    ++fromAddress;
+    // A child of the socket goes with it; the socket's own connections are dropped on adoption.
+    auto *tally = new QObject(socket);
+    connect(tally, &QObject::destroyed, this, [this, address] {
+        --m_held;
+        if (--m_heldByAddress[address] <= 0)
+            m_heldByAddress.remove(address);
+    });
+    return true;
 }
 
 GatewayServer::~GatewayServer()
@@ -62,8 +98,29 @@ GatewayServer::~GatewayServer()
     m_logins.reset();
 }
 
+namespace {
+// Takes the process's whole allowance of file descriptors and says when the connection cap may
+// not fit in it (each session holds a socket, a thread's wake-up descriptor and the database's).
+void raiseFileLimit(int maxConnections)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const rlim_t needed = rlim_t(maxConnections) * 4 + 64;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed)
+        qCWarning(lcServer) << "the file limit" << limit.rlim_cur << "may not hold" << maxConnections
+                            << "connections; lower --max-connections or raise the limit";
+}
+} // namespace
+
 bool GatewayServer::start(QString *error)
 {
+    raiseFileLimit(m_config.maxConnections);
     if (m_config.usesTls() && !loadTls(m_config, &m_tls, error))
         return false;
     if (!listen(m_config.listenAddress, m_config.listenPort)) {
@@ -78,21 +135,33 @@ bool GatewayServer::start(QString *error)
 
 void GatewayServer::incomingConnection(qintptr descriptor)
 {
-    if (!m_config.usesTls()) {
-        auto *socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(descriptor);
-        adopt(socket);
-        return;
-    }
-    auto *socket = new QSslSocket(this);
-    socket->setSslConfiguration(m_tls);
+    QTcpSocket *socket = m_config.usesTls() ? new QSslSocket(this) : new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
+        qCWarning(lcServer) << "cannot take a connection:" << socket->errorString();
+        ::close(int(descriptor));
         delete socket;
         return;
     }
-    connect(socket, &QSslSocket::encrypted, this, [this, socket] { adopt(socket); });
-    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-    socket->startServerEncryption();
+    if (!admit(socket))
+        return;
+    if (!m_config.usesTls()) {
+        adopt(socket);
+        return;
+    }
+    auto *tls = static_cast<QSslSocket *>(socket);
+    tls->setSslConfiguration(m_tls);
+    connect(tls, &QSslSocket::encrypted, this, [this, tls] { adopt(tls); });
+    connect(tls, &QSslSocket::disconnected, tls, &QObject::deleteLater);
+    // A client that never finishes its handshake would hold the connection for ever.
+    QTimer::singleShot(qint64(m_config.handshakeTimeoutSeconds) * 1000, tls, [tls] {
+        if (tls->isEncrypted())
+            return;
+        qCWarning(lcServer).noquote()
+            << "no TLS handshake from" << tls->peerAddress().toString() << "in time";
+        tls->abort();
+        tls->deleteLater();
+    });
+    tls->startServerEncryption();
 }
 
 void GatewayServer::adopt(QTcpSocket *socket)

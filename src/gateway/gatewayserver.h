@@ -4,6 +4,7 @@
 #include "gateway/loginthrottle.h"
 #include "gateway/policy.h"
 
+#include <QHash>
 #include <QList>
 #include <QSslConfiguration>
 #include <QTcpServer>
@@ -36,6 +37,9 @@ protected:
 private:
     void adopt(QTcpSocket *socket);
     void watch();
+    // Counts the socket against the caps until it is destroyed; false (socket dropped) when full.
+    bool admit(QTcpSocket *socket);
+    void onAcceptError(QAbstractSocket::SocketError error);
 
     const GatewayConfig m_config;
     const StatementPolicy m_policy;
@@ -44,6 +48,8 @@ private:
     std::unique_ptr<SpareAttachment> m_spare;
     std::unique_ptr<LoginDirectory> m_logins;
     QList<Connection *> m_connections;
+    int m_held = 0; // sockets held, TLS handshakes included
+    QHash<QString, int> m_heldByAddress;
     QTimer m_watchdog;
     int m_nextId = 1;
     int m_ticks = 0;

@@ -204,7 +204,10 @@ StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement, bo
     }
     qsizetype tableAt = -1;
     if (!leadingKind(tokens, &verdict.kind, &tableAt)) {
-        const QString first = tokens.isEmpty() ? QString() : tokens.first().text;
+        // Only a keyword is named back: the first token could be a literal holding anything.
+        const QString first = tokens.isEmpty() || tokens.first().kind != SqlToken::Kind::Word
+                                  ? QString()
+                                  : tokens.first().text.left(40);
         verdict.reason =
             QStringLiteral("only SELECT, INSERT, UPDATE, DELETE and UPDATE OR INSERT are allowed, not %1")
                 .arg(first.isEmpty() ? QStringLiteral("this statement") : first);

@@ -2,6 +2,7 @@
 
 #include "gateway/boundquery.h"
 #include "gateway/logindirectory.h"
+#include "gateway/logtext.h"
 #include "gateway/rowencoder.h"
 #include "gateway/spareattachment.h"
 #include "gateway/sqltext.h"
@@ -247,7 +248,7 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql)
     for (qsizetype i = 0; i < statements.size(); ++i) {
         verdicts.append(m_policy.checkText(statements.at(i), m_role == role::customer));
         if (!verdicts.last().allowed) {
-            logRequest(QStringLiteral("refused: ") + verdicts.last().reason, 0, 0, false);
+            logRequest(QStringLiteral("refused: ") + loggable(verdicts.last().reason), 0, 0, false);
             emit answerReady(execFailure(
                 requestId, int(i),
                 QStringLiteral("statement %1 refused: %2").arg(i + 1).arg(verdicts.last().reason)));
@@ -268,7 +269,7 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
         });
     QStringList summary;
     for (const StatementPolicy::Verdict &verdict : verdicts)
-        summary.append(StatementPolicy::kindName(verdict.kind) + u' ' + verdict.table);
+        summary.append(StatementPolicy::kindName(verdict.kind) + u' ' + loggable(verdict.table, 63));
     const QString what = summary.join(QStringLiteral(", "));
     int current = 0;
     try {
@@ -473,11 +474,12 @@ QString Session::describeFailure(const fb::Error &error) const
 
 void Session::logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const
 {
-    // Kinds and tables only: never literals, which may hold passwords or customer data.
+    // Kinds and tables only: never literals, which may hold passwords or customer data. Table
+    // names come from the client and may hold anything: one escaped, bounded line.
     qCInfo(lcSession).noquote() << QStringLiteral("session %1 %2: %3 rows=%4 %5ms %6")
                                        .arg(m_id)
                                        .arg(m_role == role::customer ? m_buyerCode : m_role)
-                                       .arg(what)
+                                       .arg(loggable(what, 2000))
                                        .arg(rows)
                                        .arg(elapsedMs)
                                        .arg(ok ? QStringLiteral("ok") : QStringLiteral("failed"));

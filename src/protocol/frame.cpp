@@ -58,6 +58,8 @@ FrameReader::Status FrameReader::next(QCborMap *message)
         return fail(QStringLiteral("bad frame length %1 (maximum %2)").arg(length).arg(m_maxFrame));
     if ((flags & ~flagCompressed) != 0)
         return fail(QStringLiteral("unknown frame flags %1").arg(flags));
+    if ((flags & flagCompressed) && !m_compressedAllowed)
+        return fail(QStringLiteral("compressed frames are not accepted yet"));
     if (m_buffer.size() < frameHeaderSize + qsizetype(length))
         return Status::NeedMore;
     const QByteArray payload = m_buffer.mid(frameHeaderSize, length);

@@ -26,6 +26,13 @@ public:
         : m_maxFrame(maxFrame)
     {}
 
+    // The largest frame accepted from now on, and whether compressed frames are (a peer that has
+    // not logged in gets small, plain frames only: decoding costs nothing before it is known).
+    void setLimits(qsizetype maxFrame, bool compressedAllowed)
+    {
+        m_maxFrame = maxFrame;
+        m_compressedAllowed = compressedAllowed;
+    }
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
     Status next(QCborMap *message);
     QString errorString() const { return m_error; }
@@ -37,6 +44,7 @@ private:
 
     QByteArray m_buffer;
     qsizetype m_maxFrame;
+    bool m_compressedAllowed = true;
     QString m_error;
 };
 

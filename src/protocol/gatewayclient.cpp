@@ -101,6 +101,8 @@ bool GatewayClient::connectTo(const QString &host, quint16 port, const TlsOption
     m_error.clear();
     if (!tls.enabled) {
         m_socket = std::make_unique<QTcpSocket>();
+        if (!m_localAddress.isNull())
+            m_socket->bind(m_localAddress);
         m_socket->connectToHost(host, port);
         if (!m_socket->waitForConnected(timeoutMs)) {
             m_error = m_socket->errorString();

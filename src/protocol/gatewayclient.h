@@ -3,6 +3,7 @@
 #include "protocol/values.h"
 
 #include <QCborMap>
+#include <QHostAddress>
 #include <QList>
 #include <QSslConfiguration>
 #include <QString>
@@ -87,6 +88,8 @@ public:
     std::optional<QCborMap> readMessage(int timeoutMs);
 
     void setTimeout(int ms) { m_timeoutMs = ms; }
+    // The local address plain connections leave from (tests stand for another client machine).
+    void setLocalAddress(const QHostAddress &address) { m_localAddress = address; }
     qint64 bytesSent() const { return m_bytesSent; }
     qint64 bytesReceived() const { return m_bytesReceived; }
 
@@ -96,6 +99,7 @@ private:
     QString m_error;
     qint64 m_nextId = 1;
     int m_timeoutMs = 120000;
+    QHostAddress m_localAddress;
     qint64 m_bytesSent = 0;
     qint64 m_bytesReceived = 0;
 };

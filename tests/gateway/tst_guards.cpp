@@ -568,8 +568,10 @@ TEST_F(Guards, AShopReadsOnlyItsOwnRowsAndNoSecretWhateverTheStatement)
     auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
     ASSERT_TRUE(office);
     const ExecResult uncoded = office->exec(
-        QStringLiteral("INSERT INTO SAL_GJINFO (JPNO, BUYERCD) VALUES ('20240320-01000-00001', 'C0001')") + crlf +
-        QStringLiteral("INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, QTY) VALUES ('20240320-01000-00001', 1, 4)") + crlf +
+        QStringLiteral("INSERT INTO SAL_GJINFO (JPNO, BUYERCD) VALUES ('20240320-01000-00001', 'C0001')") +
+        crlf +
+        QStringLiteral("INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, QTY) VALUES ('20240320-01000-00001', 1, 4)") +
+        crlf +
         QStringLiteral("INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, QTY) VALUES ('20240311-01000-00001', 2, 4)"));
     ASSERT_TRUE(uncoded.ok) << uncoded.error.toStdString();
     const QStringList secrets{QStringLiteral("pass1"),     QStringLiteral("Abc"),
@@ -593,6 +595,13 @@ TEST_F(Guards, AShopReadsOnlyItsOwnRowsAndNoSecretWhateverTheStatement)
         }
         EXPECT_EQ(firsts.join(u'|'), expected);
     }
+
+    // Results name the tables the client asked for, not the views that answered.
+    const ExecResult named = shop->exec(QStringLiteral("SELECT a.JPNO, b.BUYERNM FROM SAL_SJINFO a "
+                                                       "JOIN BAS_MCBuyer b ON b.BUYERCD = a.BUYERCD"));
+    ASSERT_TRUE(named.ok) << named.error.toStdString();
+    EXPECT_EQ(named.statements.first().columns.at(0).relation, QStringLiteral("SAL_SJINFO"));
+    EXPECT_EQ(named.statements.first().columns.at(1).relation, QStringLiteral("BAS_MCBUYER"));
 
     // The office sees every shop's rows.
     EXPECT_EQ(valueOf(*office, QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO")), QStringLiteral("3"));
