@@ -77,15 +77,7 @@ CatalogueBrowser::~CatalogueBrowser() = default;
 
 CatalogueFlags CatalogueBrowser::flags() const
 {
-    const LoginState &state = m_session.state();
-    CatalogueFlags flags;
-    flags.MultiProdPic = state.MultiProdPic;
-    flags.MicdiBarcode = state.MicdiBarcode;
-    flags.SpecSearch = state.SpecSearch;
-    flags.Pumbun15 = state.Pumbun15;
-    flags.StockGroup = state.StockGroup;
-    flags.today = m_today().toString(QStringLiteral("yyyy-MM-dd"));
-    return flags;
+    return catalogueFlags(m_session.state(), m_today());
 }
 
 void CatalogueBrowser::BuildCategoryMenu(const QList<MajorCategory> &categories)

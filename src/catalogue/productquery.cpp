@@ -1,6 +1,7 @@
 #include "catalogue/productquery.h"
 
 #include "server/clientdataset.h"
+#include "server/loginstate.h"
 #include "server/sqlgateway.h"
 #include "util/text.h"
 
@@ -279,6 +280,18 @@ QueryOutcome guardedQuery(ClientDataSet &dataset, const std::function<QueryOutco
     }
 }
 } // namespace
+
+CatalogueFlags catalogueFlags(const LoginState &state, const QDate &today)
+{
+    CatalogueFlags flags;
+    flags.MultiProdPic = state.MultiProdPic;
+    flags.MicdiBarcode = state.MicdiBarcode;
+    flags.SpecSearch = state.SpecSearch;
+    flags.Pumbun15 = state.Pumbun15;
+    flags.StockGroup = state.StockGroup;
+    flags.today = today.toString(QStringLiteral("yyyy-MM-dd"));
+    return flags;
+}
 
 QueryOutcome OpenProductQuery(const SqlRunner &run, const QString &BuyerCd, const QString &PriceLevelText,
                               ClientDataSet &Dataset, const QString &SeqNoText, const QString &SearchText,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 namespace kestrel {
 
 class ClientDataSet;
+struct LoginState;
 
 // The settings the catalogue statement depends on besides the customer.
 struct CatalogueFlags
@@ -23,6 +25,9 @@ struct CatalogueFlags
 
 // What the category menu and the search words decide: the selected middle category, the words of
 // the search word list and the words the last search ran with.
+// The flags of the logged-in session, with the day whose prices and events count.
+CatalogueFlags catalogueFlags(const LoginState &state, const QDate &today);
+
 struct CatalogueSearchState
 {
     bool CategoryMode = false;
