@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6opengl6-dev
   firebird3.0-server-core firebird3.0-utils firebird-dev
   libxlsxwriter-dev zlib1g-dev libzint-dev libgif-dev libpoppler-qt6-dev libzstd-dev
-  libgtest-dev libgmock-dev python3-openpyxl
+  libgtest-dev libgmock-dev
   fonts-nanum xvfb xauth poppler-utils openssl
   python3-openpyxl libzbar-dev
 )

@@ -287,7 +287,7 @@ TEST_F(StatementTest, AmountInWordsReadsBackFromThePdfAsPrinted)
     EXPECT_EQ(test::pdfFind(pdf, 0, QStringLiteral("一金")), 1);
 }
 
-TEST_F(StatementTest, WorkbookOfEachLayoutHoldsEveryPrintedTextAndAmountsAsNumbers)
+TEST_F(OtherShopStatementTest, WorkbookOfEachLayoutHoldsEveryPrintedTextAndAmountsAsNumbers)
 {
     struct Case
     {
