@@ -27,14 +27,8 @@ QString detailLedgerSql(const QString &buyerCd, const Period &period)
     const QString m = SqlQuote(buyerCd);
     const QString f = SqlQuote(voucherLowerBound(period.from));
     const QString t = SqlQuote(voucherUpperBound(period.to));
-    // The opening balance counts returns by their magnitude, as the voucher ledger does, so both
-    // ledgers start from the same receivable.
-    const QString opening =
-        QStringLiteral(
-            "COALESCE((SELECT COALESCE(c.CURRMISU, 0) - COALESCE(mv.SALEAMT - mv.BPAMT - mv.IGAMT, 0) "
-            "FROM BAS_MCBUYER c LEFT JOIN (") +
-        movementsSinceSql(buyerCd, voucherLowerBound(period.from)) +
-        QStringLiteral(") mv ON (mv.BUYERCD = c.BUYERCD) WHERE c.BUYERCD = ") + m + QStringLiteral("), 0)");
+    // The same opening balance as the voucher ledger, so both ledgers start from the same receivable.
+    const QString opening = openingBalanceSql(buyerCd, period.from);
     auto firstLine = [](const QString &column) -> QString {
         return QStringLiteral("CASE WHEN j1.JPSEQ = 1 THEN ") + column + QStringLiteral(" ELSE 0 END");
     };

@@ -51,17 +51,22 @@ QString movementsSinceSql(const QString &buyerCd, const QString &lowerBound)
            QStringLiteral(" AND IOGB = 'IG') x GROUP BY x.BUYERCD");
 }
 
+QString openingBalanceSql(const QString &buyerCd, const QDate &from)
+{
+    return QStringLiteral(
+               "COALESCE((SELECT COALESCE(c.CURRMISU, 0) - COALESCE(mv.SALEAMT - mv.BPAMT - mv.IGAMT, 0) "
+               "FROM BAS_MCBUYER c LEFT JOIN (") +
+           movementsSinceSql(buyerCd, voucherLowerBound(from)) +
+           QStringLiteral(") mv ON (mv.BUYERCD = c.BUYERCD) WHERE c.BUYERCD = ") + SqlQuote(buyerCd) +
+           QStringLiteral("), 0)");
+}
+
 QString voucherLedgerSql(const QString &buyerCd, const Period &period)
 {
     const QString m = SqlQuote(buyerCd);
     const QString f = SqlQuote(voucherLowerBound(period.from));
     const QString t = SqlQuote(voucherUpperBound(period.to));
-    const QString opening =
-        QStringLiteral(
-            "COALESCE((SELECT COALESCE(c.CURRMISU, 0) - COALESCE(mv.SALEAMT - mv.BPAMT - mv.IGAMT, 0) "
-            "FROM BAS_MCBUYER c LEFT JOIN (") +
-        movementsSinceSql(buyerCd, voucherLowerBound(period.from)) +
-        QStringLiteral(") mv ON (mv.BUYERCD = c.BUYERCD) WHERE c.BUYERCD = ") + m + QStringLiteral("), 0)");
+    const QString opening = openingBalanceSql(buyerCd, period.from);
     return QStringLiteral(
                "SELECT a.GB, a.JPNO, a.JPGB, a.JPNY, a.ILJA, a.BUYERCD, a.BUYERNM, a.DEPTNM, a.SALEAMT, "
                "a.BPAMT, "

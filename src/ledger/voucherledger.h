@@ -66,5 +66,8 @@ VoucherLedger readVoucherLedger(ClientSession &session, const QString &buyerCd, 
 // The movements of a shop from the period start on, as the opening balance subtracts them; shared by
 // both ledgers so they agree.
 QString movementsSinceSql(const QString &buyerCd, const QString &lowerBound);
+// The receivable before the period: today's balance less every movement since its first day
+// (returns counted by their magnitude).
+QString openingBalanceSql(const QString &buyerCd, const QDate &from);
 
 } // namespace kestrel
