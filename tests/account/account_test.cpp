@@ -48,25 +48,7 @@ protected:
     }
     // Rows read by a maintenance session, which sees what shops see blanked; one text per row,
     // values joined by "|", NULL as "<null>".
-    QStringList rows(const QString &sql)
-    {
-        QStringList texts;
-        const std::unique_ptr<protocol::GatewayClient> client =
-            m_gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
-        if (!client)
-            return texts;
-        const protocol::ExecResult result = client->exec(sql);
-        EXPECT_TRUE(result.ok) << result.error.toStdString();
-        if (!result.ok || result.statements.isEmpty())
-            return texts;
-        for (const QList<QVariant> &row : result.statements.last().rows) {
-            QStringList values;
-            for (const QVariant &value : row)
-                values.append(value.isValid() ? variantText(value) : QStringLiteral("<null>"));
-            texts.append(values.join(u'|'));
-        }
-        return texts;
-    }
+    QStringList rows(const QString &sql) { return test::maintenanceRows(m_gateway, sql); }
     void openRecord(TRegGRCForm &window, ClientSession &session)
     {
         session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE BUYERCD = ") +

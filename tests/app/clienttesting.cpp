@@ -3,11 +3,15 @@
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
+#include "support/testgateway.h"
+#include "util/variants.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace kestrel::test {
 
@@ -86,6 +90,26 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
         QTest::qWait(20);
     }
     return true;
+}
+
+QStringList maintenanceRows(TestGateway &gateway, const QString &sql)
+{
+    QStringList texts;
+    const std::unique_ptr<protocol::GatewayClient> client =
+        gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    if (!client)
+        return texts;
+    const protocol::ExecResult result = client->exec(sql);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    if (!result.ok || result.statements.isEmpty())
+        return texts;
+    for (const QList<QVariant> &row : result.statements.last().rows) {
+        QStringList values;
+        for (const QVariant &value : row)
+            values.append(value.isValid() ? variantText(value) : QStringLiteral("<null>"));
+        texts.append(values.join(u'|'));
+    }
+    return texts;
 }
 
 } // namespace kestrel::test

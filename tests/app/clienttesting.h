@@ -11,6 +11,8 @@
 
 namespace kestrel::test {
 
+class TestGateway;
+
 // Answers the modal windows a test provokes: message boxes are recorded and answered (OK, or the
 // next queued answer for questions); any other modal dialog goes to the dialog handler once.
 class ModalWatcher
@@ -65,5 +67,8 @@ inline QString shown(const QString &text)
 
 // Waits with the event loop running until the condition holds or the time is up.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs);
+
+// Rows as a maintenance session reads them: one text per row, values joined by "|", NULL as "<null>".
+QStringList maintenanceRows(TestGateway &gateway, const QString &sql);
 
 } // namespace kestrel::test

@@ -64,26 +64,6 @@ CatalogueRow productRow(ClientSession &session, const QString &pdcode, int seqno
     return row;
 }
 
-QStringList maintenanceRows(TestGateway &gateway, const QString &sql)
-{
-    QStringList texts;
-    const std::unique_ptr<protocol::GatewayClient> client =
-        gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
-    if (!client)
-        return texts;
-    const protocol::ExecResult result = client->exec(sql);
-    EXPECT_TRUE(result.ok) << result.error.toStdString();
-    if (!result.ok || result.statements.isEmpty())
-        return texts;
-    for (const QList<QVariant> &row : result.statements.last().rows) {
-        QStringList values;
-        for (const QVariant &value : row)
-            values.append(value.isValid() ? variantText(value) : QStringLiteral("<null>"));
-        texts.append(values.join(u'|'));
-    }
-    return texts;
-}
-
 bool maintenanceExec(TestGateway &gateway, const QString &sql)
 {
     const std::unique_ptr<protocol::GatewayClient> client =

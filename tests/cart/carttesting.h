@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/clienttesting.h"
 #include "catalogue/cataloguerow.h"
 #include "server/clientsession.h"
 #include "support/testgateway.h"
@@ -19,8 +20,6 @@ QByteArray samplePicture(const QString &text);
 // picture made by samplePicture.
 CatalogueRow productRow(ClientSession &session, const QString &pdcode, int seqno);
 
-// Rows as a maintenance session reads them: one text per row, values joined by "|", NULL as "<null>".
-QStringList maintenanceRows(TestGateway &gateway, const QString &sql);
 // Runs statements as the supplier's back office would.
 bool maintenanceExec(TestGateway &gateway, const QString &sql);
 
