@@ -652,6 +652,7 @@ void TfrmMain::loginAgainAfterRefusal()
     m_loggedIn = false;
     TEADlgUtils::show(loginmsg::reloginRefused(), loginmsg::disconnectedCaption(), TEADlgUtils::Buttons::Ok,
                       TEADlgUtils::Icon::Error, this);
+    const QString previousShop = m_session.state().BuyerCd;
     const std::optional<LoginMemory> memory = runLogin(m_secondInstance);
     if (!memory) {
         // Cancelled, or the third refusal: the program ends as after a cancelled first login.
@@ -663,7 +664,21 @@ void TfrmMain::loginAgainAfterRefusal()
     m_loggedIn = true;
     m_keeper.setLoggedIn(true);
     showLoginPanels();
-    rememberLogin(m_session.state(), memory->loginId, memory->password, memory->saveId, memory->savePw);
+    if (m_session.state().BuyerCd == previousShop)
+        rememberLogin(m_session.state(), memory->loginId, memory->password, memory->saveId, memory->savePw);
+    else
+        startOverForAnotherShop(*memory);
+}
+
+void TfrmMain::startOverForAnotherShop(const LoginMemory &memory)
+{
+    // Nothing of the previous shop may stay on screen: its windows, cart lines and prices. Its
+    // carts are safe on the server.
+    m_mdiArea->closeAllSubWindows();
+    restoreProductArea();
+    afterLogin(memory);
+    m_cart->loadFirstCart();
+    m_catalogue->ShowEventProducts();
 }
 
 QMdiSubWindow *TfrmMain::openChildWindow(QWidget *form)

@@ -147,6 +147,7 @@ private:
     void updateLockKeys();
     void showDisconnectNotice();
     void loginAgainAfterRefusal();
+    void startOverForAnotherShop(const LoginMemory &memory);
     void prepareChildWindow();
     void restoreProductArea();
     void onChildDestroyed(QWidget *form);

@@ -3,12 +3,15 @@
 #include "app/clienttesting.h"
 #include "app/logindriver.h"
 #include "app/tfrmmain.h"
+#include "cart/maincart.h"
 #include "config/settings.h"
 #include "server/loginmessages.h"
 #include "support/testgateway.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -109,6 +112,54 @@ TEST(ConnectionKeeping, ARefusedLoginAfterAReconnectIsToldOnceAndStopsTheRetries
                    session.dsTemp());
     EXPECT_EQ(session.dsTemp().text(u"BUYERNM"), u"가나문구");
     EXPECT_EQ(session.state().LoginPw, u"changed");
+}
+
+TEST(ConnectionKeeping, AnotherShopLoggingInAfterARefusalSeesNothingOfThePreviousShop)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{}, {QStringLiteral(
+        "INSERT INTO SAL_SJINFO (JPNO, SJGB, BUYERCD) VALUES ('00000000-C0001-01', 'CART', 'C0001');\n"
+        "INSERT INTO SAL_SJDETAIL (JPNO, JPSEQ, SJGB, BUYERCD, PDCODE, SEQNO, PRODNM, QTY, DANGA1) "
+        "VALUES ('00000000-C0001-01', 1, 'CART', 'C0001', 'P0002', 1, '무지개 색연필', 3, 4800);\n"
+        "COMMIT;\n")}}))
+        << gateway.errorString().toStdString();
+    test::ProgramFolderFixture folder(gateway.port());
+    ModalWatcher watcher;
+    TfrmMain main;
+    LoginDriver driver(watcher, {{QStringLiteral("shop1"), QStringLiteral("pass1")}});
+    ASSERT_TRUE(main.FormCreate());
+    main.cart()->loadFirstCart();
+    ASSERT_EQ(main.cart()->controller().grid().lineCount(), 1);
+    main.openChildWindow(new QWidget);
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
+
+    gateway.stop();
+    ASSERT_TRUE(test::waitFor([&] { return watcher.boxes().size() == 1; }, 5000));
+    QString output;
+    ASSERT_TRUE(test::TestGateway::runIsql(
+        gateway.databasePath(), gateway.lockDir(),
+        QStringLiteral("UPDATE BAS_MCBUYER SET MALLPW = 'changed' WHERE BUYERCD = 'C0001';\nCOMMIT;\n"),
+        &output))
+        << output.toStdString();
+    watcher.setDialogHandler([&](QWidget *dialog) {
+        if (auto *login = qobject_cast<TLogForm *>(dialog)) {
+            login->txtSWNO()->setText(QStringLiteral("shop2"));
+            login->txtPASS()->setText(QStringLiteral("Abc"));
+            login->cbID()->setChecked(true);
+            QTest::mouseClick(login->btnSelect(), Qt::LeftButton);
+        }
+    });
+    ASSERT_TRUE(gateway.restart()) << gateway.errorString().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return main.isLoggedIn() && main.session().connection().isLoggedIn(); },
+                              ConnectionKeeper::reconnectDelayMs + 20000))
+        << watcher.texts().join(u'|').toStdString();
+
+    EXPECT_EQ(main.session().state().BuyerCd, u"C0002");
+    EXPECT_EQ(main.session().state().PriceLevel, 21);
+    // Shop 2 has no cart on the server, and shop 1's open window is gone.
+    EXPECT_TRUE(test::waitFor([&] { return main.cart()->controller().grid().lineCount() == 0; }, 5000));
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(ReadIni(ini::EnvironmentIni, ini::section::SYSTEMLogin, ini::key::USERID), u"shop2");
 }
 
 TEST(ConnectionKeeping, ASinglePortNeverOffersTheAlternativePort)
