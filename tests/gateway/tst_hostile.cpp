@@ -434,3 +434,40 @@ TEST(Hostile, MemoryReturnsAfterALargeResultAndUnreadResultsCostLittle)
     EXPECT_TRUE(settled);
     EXPECT_LT(shopMs, 3000);
 }
+
+TEST(Hostile, AWritingRequestsResultFollowsTheLimitsOfReads)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-answer-rows"), QStringLiteral("10")},
+                               {test::TestGateway::randomPicturesSql(20, 4096)}}))
+        << gateway.errorString().toStdString();
+    auto shop = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(shop);
+    const QString write =
+        QStringLiteral("Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD) Values ('%1', 'C0001') Matching (JPNO)\r\n");
+    const qint64 before = shop->bytesReceived();
+    const ExecResult five = shop->exec(
+        write.arg(QStringLiteral("W1")) +
+        QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC WHERE PDCODE < 'P0005' ORDER BY PDCODE"));
+    ASSERT_TRUE(five.ok) << five.error.toStdString();
+    EXPECT_LT(shop->bytesReceived() - before, 4096);
+    ASSERT_EQ(five.statements.last().rows.size(), 5);
+    const BlobValue picture = five.statements.last().rows.at(4).at(1).value<BlobValue>();
+    EXPECT_EQ(picture.size, 4096);
+    ASSERT_GE(picture.handle, 0);
+    const QList<BlobItem> bytes = shop->fetchBlobs({picture.handle});
+    ASSERT_TRUE(bytes.first().ok) << bytes.first().error.toStdString();
+    EXPECT_EQ(bytes.first().bytes.size(), 4096);
+
+    // All 20 pictures do not fit one answer: the request fails and its write is undone.
+    const ExecResult twenty =
+        shop->exec(write.arg(QStringLiteral("W2")) + QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC"));
+    EXPECT_FALSE(twenty.ok);
+    EXPECT_TRUE(twenty.error.startsWith(QStringLiteral("the result is too large for one answer")))
+        << twenty.error.toStdString();
+    const ExecResult written =
+        shop->exec(QStringLiteral("SELECT JPNO FROM SAL_SJINFO WHERE JPNO IN ('W1', 'W2') ORDER BY JPNO"));
+    ASSERT_TRUE(written.ok);
+    ASSERT_EQ(written.statements.last().rows.size(), 1);
+    EXPECT_EQ(written.statements.last().rows.first().first().toString(), QStringLiteral("W1"));
+}
