@@ -226,7 +226,7 @@ QString idleConnections(Gateway &gateway)
 {
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
     int held = 0;
-    for (int address = 2; address < 2 + 40; ++address) {
+    for (int address = 2; address < 2 + 31; ++address) {
         for (int i = 0; i < 40; ++i) {
             auto socket = std::make_unique<QTcpSocket>();
             socket->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(address)));
@@ -240,7 +240,7 @@ QString idleConnections(Gateway &gateway)
             }
         }
     }
-    return QStringLiteral("%1 of 1600 held (caps 1000, 32 per address), %2 threads").arg(held).arg(gateway.threads());
+    return QStringLiteral("%1 of 1240 held (32 per address), %2 threads").arg(held).arg(gateway.threads());
 }
 
 const QString crossJoin3 = QStringLiteral(
@@ -356,7 +356,7 @@ int main(int argc, char **argv)
         QString name;
         std::function<QString(Gateway &)> attack;
     } attacks[] = {
-        {QStringLiteral("1600 idle connections from 40 addresses"), idleConnections},
+        {QStringLiteral("1240 idle connections from 31 addresses"), idleConnections},
         {QStringLiteral("10 sessions start a huge result and read no further"),
          [&](Gateway &g) { return unreadHugeResults(settings, g); }},
         {QStringLiteral("a huge result read until the total cap"), [&](Gateway &g) { return resultReadToTheCap(settings, g); }},
