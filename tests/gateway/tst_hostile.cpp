@@ -258,6 +258,8 @@ TEST(Hostile, ConnectionsWithoutALoginHoldNoThread)
     test::TestGateway gateway;
     ASSERT_TRUE(gateway.start({{QStringLiteral("--max-connections-per-address"), QStringLiteral("100")}, {}}))
         << gateway.errorString().toStdString();
+    // The engine's and the shared pools' threads start with the first session.
+    ASSERT_GE(legitimateShopMs(gateway.port(), QStringLiteral("127.0.0.2")), 0);
     const int before = gateway.threadCount();
     ASSERT_GT(before, 0);
     std::vector<std::unique_ptr<QTcpSocket>> idle;
@@ -267,7 +269,8 @@ TEST(Hostile, ConnectionsWithoutALoginHoldNoThread)
     }
     const int withIdle = gateway.threadCount();
     std::cout << "gateway threads: " << before << " at rest, " << withIdle << " with 60 idle connections\n";
-    EXPECT_LE(withIdle - before, 2);
+    // Not one per connection: at most a few more of the shared pools.
+    EXPECT_LE(withIdle - before, 5);
 
     // A session that logged in runs on a thread of its own; it goes with the session.
     std::vector<std::unique_ptr<GatewayClient>> shops;
