@@ -10,13 +10,55 @@
 #include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
+
+#include <malloc.h>
 
 namespace kestrel::gateway {
 
 using namespace protocol;
 
 Q_LOGGING_CATEGORY(lcConnection, "kestrel.gateway.connection")
+
+namespace {
+// Login checks of all connections share these few threads: a client that has not logged in costs
+// no thread of its own.
+constexpr int loginCheckThreads = 4;
+// An answer this large leaves freed memory behind worth giving back to the system.
+constexpr qsizetype largeAnswerBytes = 1024 * 1024;
+
+QThreadPool &loginChecks()
+{
+    static QThreadPool *pool = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(loginCheckThreads);
+        return created;
+    }();
+    return *pool;
+}
+
+// Hands memory freed after a large result back to the system (glibc keeps it otherwise), once at a
+// time and off the network thread.
+void trimFreedMemory()
+{
+    static std::atomic<bool> queued{false};
+    if (queued.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        queued = false;
+        malloc_trim(0);
+    });
+}
+} // namespace
+
+void Connection::waitForLoginChecks()
+{
+    loginChecks().waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
                        LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, int id,
@@ -27,8 +69,7 @@ Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const St
     , m_throttle(throttle)
     , m_id(id)
     , m_reader(config.maxFrameBeforeLogin)
-    , m_thread(new QThread(this))
-    , m_session(new Session(config, policy, spare, logins, id))
+    , m_session(std::make_shared<Session>(config, policy, spare, logins, id))
     , m_peer(socket->peerAddress().toString())
 {
     m_socket->setParent(this);
@@ -39,17 +80,22 @@ Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const St
         if (!m_loggedIn && !m_loginPending)
             closeNow(QStringLiteral("no login within %1 s").arg(m_config.loginTimeoutSeconds));
     });
-    m_session->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_session, &QObject::deleteLater);
-    connect(m_session, &Session::answerReady, this, &Connection::send);
-    connect(m_session, &Session::loginDecided, this,
+    Session *session = m_session.get();
+    connect(session, &Session::answerReady, this, &Connection::send, Qt::QueuedConnection);
+    connect(session, &Session::protocolError, this, &Connection::protocolError, Qt::QueuedConnection);
+    connect(session, &Session::loginDecided, this,
             [this](const QString &loginId, bool ok) { onLoginDecided(loginId, ok); });
     // A login that could not be checked may be tried again on this connection; it is no refusal
     // and does not slow the next one down.
-    connect(m_session, &Session::loginFailed, this, [this] { m_loginPending = false; });
+    connect(session, &Session::loginFailed, this, [this] { m_loginPending = false; });
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &Connection::close);
-    m_thread->start();
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_largeAnswerSent && m_socket->bytesToWrite() == 0) {
+            m_largeAnswerSent = false;
+            trimFreedMemory();
+        }
+    });
     qCInfo(lcConnection).noquote() << "session" << m_id << "connected from" << m_peer;
 }
 
@@ -57,9 +103,36 @@ Connection::~Connection()
 {
     m_session->markClosing();
     m_session->cancelRunning();
-    // The session detaches in its destructor, on its own thread, when the thread finishes.
-    m_thread->quit();
-    m_thread->wait();
+    retireSession();
+}
+
+void Connection::retireSession()
+{
+    // The session finishes what it is doing (its statement is cancelled) and detaches on a thread
+    // other than this one; nobody waits for it but the gateway's shutdown.
+    if (!m_thread) {
+        loginChecks().start([session = std::move(m_session)]() mutable { session.reset(); });
+        return;
+    }
+    QThread *thread = m_thread;
+    thread->setParent(parent());
+    connect(
+        thread, &QThread::finished, thread,
+        [session = std::move(m_session)]() mutable {
+            session.reset();
+            malloc_trim(0);
+        },
+        Qt::DirectConnection);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->quit();
+}
+
+void Connection::startSessionThread()
+{
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("session %1").arg(m_id));
+    m_session->moveToThread(m_thread);
+    m_thread->start();
 }
 
 void Connection::close()
@@ -79,6 +152,22 @@ void Connection::onReadyRead()
     m_lastActivity.restart();
     m_reader.append(m_socket->readAll());
     for (;;) {
+        if (m_loggedIn) {
+            // Framing only: the session's thread decodes.
+            RawFrame frame;
+            switch (m_reader.nextFrame(&frame)) {
+            case FrameReader::Status::NeedMore:
+                return;
+            case FrameReader::Status::Error:
+                protocolError(m_reader.errorString());
+                return;
+            case FrameReader::Status::Message:
+                QMetaObject::invokeMethod(
+                    m_session.get(), [session = m_session.get(), frame] { session->handleFrame(frame); },
+                    Qt::QueuedConnection);
+                continue;
+            }
+        }
         QCborMap message;
         switch (m_reader.next(&message)) {
         case FrameReader::Status::NeedMore:
@@ -99,41 +188,17 @@ void Connection::handle(const QCborMap &message)
 {
     const QString type = message.value(key::type).toString();
     const qint64 requestId = message.value(key::id).toInteger();
-    if (type == msg::ping) {
-        send(QCborMap{{key::type, msg::pong}, {key::id, requestId}});
-    } else if (type == msg::hello) {
-        send(QCborMap{{key::type, msg::hello},
-                      {key::id, requestId},
-                      {key::server, QStringLiteral("kestrel-gateway")},
-                      {key::version, protocolVersion}});
+    if (const std::optional<QCborMap> answer = sessionlessAnswer(type, requestId)) {
+        send(*answer);
     } else if (type == msg::login) {
         handleLogin(message);
-    } else if (type != msg::exec && type != msg::blob && type != msg::release) {
+    } else if (type != msg::exec && type != msg::blob && type != msg::release && type != msg::fetch) {
         protocolError(QStringLiteral("unknown message type '%1'").arg(loggable(type, 40)));
-    } else if (!m_loggedIn) {
+    } else {
         send(QCborMap{{key::type, type},
                       {key::id, requestId},
                       {key::ok, false},
                       {key::message, QStringLiteral("not logged in")}});
-    } else if (type == msg::exec) {
-        const QString sql = message.value(key::sql).toString();
-        const int dataset = int(message.value(key::dataset).toInteger());
-        QMetaObject::invokeMethod(
-            m_session,
-            [session = m_session, requestId, dataset, sql] { session->exec(requestId, dataset, sql); },
-            Qt::QueuedConnection);
-    } else if (type == msg::blob) {
-        QList<qint64> handles;
-        const QCborArray list = message.value(key::handles).toArray();
-        for (const QCborValue &handle : list)
-            handles.append(handle.toInteger());
-        QMetaObject::invokeMethod(
-            m_session, [session = m_session, requestId, handles] { session->fetchBlobs(requestId, handles); },
-            Qt::QueuedConnection);
-    } else {
-        const int dataset = int(message.value(key::dataset).toInteger());
-        QMetaObject::invokeMethod(
-            m_session, [session = m_session, dataset] { session->release(dataset); }, Qt::QueuedConnection);
     }
 }
 
@@ -144,7 +209,7 @@ void Connection::handleLogin(const QCborMap &message)
         send(QCborMap{{key::type, msg::login},
                       {key::id, requestId},
                       {key::ok, false},
-                      {key::message, QStringLiteral("this session has already logged in")}});
+                      {key::message, alreadyLoggedInMessage()}});
         return;
     }
     const QString loginId = message.value(key::loginId).toString();
@@ -152,12 +217,9 @@ void Connection::handleLogin(const QCborMap &message)
     m_loginPending = true;
     const qint64 delay = m_throttle.delayFor(loginId, m_peer);
     QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, requestId, loginId, password] {
-        QMetaObject::invokeMethod(
-            m_session,
-            [session = m_session, requestId, loginId, password] {
-                session->login(requestId, loginId, password);
-            },
-            Qt::QueuedConnection);
+        loginChecks().start([session = m_session, requestId, loginId, password] {
+            session->login(requestId, loginId, password);
+        });
     });
 }
 
@@ -166,7 +228,8 @@ void Connection::onLoginDecided(const QString &loginId, bool ok)
     m_loginPending = false;
     m_loggedIn = ok;
     if (ok) {
-        m_reader.setLimits(m_config.maxFrameBytes, true);
+        m_reader.setLimits(m_config.maxRequestFrameBytes, true);
+        startSessionThread();
         m_throttle.recordSuccess(loginId);
     } else
         m_throttle.recordFailure(loginId, m_peer);
@@ -177,7 +240,10 @@ void Connection::send(const QCborMap &message)
     if (m_closing)
         return;
     m_lastActivity.restart();
-    m_socket->write(encodeFrame(message));
+    const QByteArray frame = encodeFrame(message);
+    m_socket->write(frame);
+    if (frame.size() >= largeAnswerBytes)
+        m_largeAnswerSent = true;
     // Answers a client does not read would pile up here without end.
     const qsizetype limit = m_loggedIn ? qMax(m_config.maxUnsentBytes, m_config.maxFrameBytes + 65536)
                                        : m_config.maxUnsentBeforeLogin;

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class QTcpSocket;
 class QThread;
 
@@ -20,8 +22,10 @@ struct GatewayConfig;
 class StatementPolicy;
 
 // One client connection on the network thread: reads frames, enforces the session state
-// (nothing but hello, login and ping before a login), and hands database work to the session's
-// own thread.
+// (nothing but hello, login and ping before a login), and hands database work to the session.
+// Before a login the session has no thread: the login check runs on a small shared pool. After it
+// the session gets a thread of its own, which decodes the client's frames and runs its requests;
+// the network thread never waits for it.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -34,8 +38,12 @@ public:
 
     int id() const { return m_id; }
     qint64 idleMs() const { return m_lastActivity.elapsed(); }
-    Session *session() const { return m_session; }
+    Session *session() const { return m_session.get(); }
+    bool isLoggedIn() const { return m_loggedIn; }
     void close();
+
+    // Waits for login checks still running (the gateway's shutdown, before the engine stops).
+    static void waitForLoginChecks();
 
 signals:
     void closed(kestrel::gateway::Connection *connection);
@@ -48,19 +56,22 @@ private:
     void protocolError(const QString &reason);
     void onLoginDecided(const QString &loginId, bool ok);
     void closeNow(const QString &why);
+    void startSessionThread();
+    void retireSession();
 
     QTcpSocket *m_socket; // owned (child)
     const GatewayConfig &m_config;
     LoginThrottle &m_throttle;
     const int m_id;
     protocol::FrameReader m_reader;
-    QThread *m_thread;
-    Session *m_session; // lives on m_thread; deleted there
+    std::shared_ptr<Session> m_session; // a login check in flight holds it too
+    QThread *m_thread = nullptr;        // from the login on; outlives this connection until it ends
     QString m_peer;
     QElapsedTimer m_lastActivity;
     bool m_loggedIn = false;
     bool m_loginPending = false;
     bool m_closing = false;
+    bool m_largeAnswerSent = false;
 };
 
 } // namespace kestrel::gateway

@@ -145,6 +145,11 @@ void Transaction::commit()
     m_transaction = nullptr;
 }
 
+void Transaction::commitRetaining()
+{
+    call([&](ThrowStatusWrapper *status) { m_transaction->commitRetaining(status); });
+}
+
 void Transaction::rollback()
 {
     closeQuietly(m_transaction, [](ITransaction *t, ThrowStatusWrapper *s) { t->rollback(s); });

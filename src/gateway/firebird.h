@@ -90,6 +90,8 @@ public:
 
     Firebird::ITransaction *get() const { return m_transaction; }
     void commit();
+    // Commits the work but keeps the transaction's context, so BLOBs of its results stay readable.
+    void commitRetaining();
     void rollback();
 
 private:

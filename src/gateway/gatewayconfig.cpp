@@ -34,7 +34,7 @@ constexpr Option options[] = {
     {"write-tables", "Comma-separated tables clients may write."},
     {"secret-columns", "Comma-separated columns shops see as NULL (default MALLPW,SBJPW)."},
     {"statement-timeout", "Seconds before a running statement is cancelled (default 60)."},
-    {"max-frame", "Largest frame in bytes (default 64 MiB)."},
+    {"max-frame", "Largest answer frame in bytes; a blob answer stays below it (default 64 MiB)."},
     {"max-statements", "Statements per request (default 2000)."},
     {"max-results", "Open results per session (default 32)."},
     {"max-blob-handles", "BLOB handles per session (default 500000)."},
@@ -51,6 +51,14 @@ constexpr Option options[] = {
     {"max-unsent-before-login",
      "Unread answer bytes before a login, then the connection closes (default 65536)."},
     {"max-unsent", "Unread answer bytes after a login, then the connection closes (default 160 MiB)."},
+    {"max-request-frame", "Largest frame a client sends after its login, in bytes (default 8 MiB)."},
+    {"max-sql", "Characters of SQL text in one request (default 1048576)."},
+    {"max-blob-request", "BLOB handles named in one blob request (default 10000)."},
+    {"max-answer-rows", "Rows of a result in one answer; the client fetches the rest (default 10000)."},
+    {"max-answer-bytes",
+     "Bytes of row data in one answer, about; the client fetches the rest (default 8 MiB)."},
+    {"max-result-rows", "Rows of one result in all; a larger result is refused (default 1000000)."},
+    {"max-result-bytes", "Bytes of row data of one result in all, about (default 512 MiB)."},
 };
 
 bool parseListen(const QString &text, GatewayConfig *config, QString *error)
@@ -125,6 +133,13 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"max-frame-before-login", 64, 1, [&](qint64 v) { config->maxFrameBeforeLogin = v; }},
         {"max-unsent-before-login", 1024, 1, [&](qint64 v) { config->maxUnsentBeforeLogin = v; }},
         {"max-unsent", 1024, 1, [&](qint64 v) { config->maxUnsentBytes = v; }},
+        {"max-request-frame", 1024, 1, [&](qint64 v) { config->maxRequestFrameBytes = v; }},
+        {"max-sql", 1, 1, [&](qint64 v) { config->maxSqlChars = v; }},
+        {"max-blob-request", 1, 1, [&](qint64 v) { config->maxHandlesPerBlobRequest = v; }},
+        {"max-answer-rows", 1, 1, [&](qint64 v) { config->maxAnswerRows = v; }},
+        {"max-answer-bytes", 1024, 1, [&](qint64 v) { config->maxAnswerBytes = v; }},
+        {"max-result-rows", 1, 1, [&](qint64 v) { config->maxResultRows = v; }},
+        {"max-result-bytes", 1024, 1, [&](qint64 v) { config->maxResultBytes = v; }},
     };
     for (const Numeric &numeric : numerics) {
         const QString text = valueOf(parser, file, numeric.name);

@@ -47,6 +47,15 @@ struct GatewayConfig
     qsizetype maxFrameBeforeLogin = 4096;
     qsizetype maxUnsentBeforeLogin = 64 * 1024;
     qsizetype maxUnsentBytes = 160 * 1024 * 1024; // at least one largest frame more than is unsent
+    // After a login: what one request may hold, and how much of a result one answer carries (the
+    // client fetches the rest) and a whole result may come to.
+    qsizetype maxRequestFrameBytes = 8 * 1024 * 1024;
+    qsizetype maxSqlChars = 1024 * 1024;
+    qsizetype maxHandlesPerBlobRequest = 10000;
+    qint64 maxAnswerRows = 10000;
+    qint64 maxAnswerBytes = 8 * 1024 * 1024;
+    qint64 maxResultRows = 1000000;
+    qint64 maxResultBytes = 512 * 1024 * 1024;
 
     bool usesTls() const { return !certificateFile.isEmpty(); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QThread>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -94,6 +95,11 @@ GatewayServer::~GatewayServer()
     const QList<Connection *> connections = m_connections;
     m_connections.clear();
     qDeleteAll(connections);
+    // Sessions end on their own threads (kept as children once their connection is gone); the
+    // database engine must see them all detach before it stops.
+    for (QThread *thread : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
+        thread->wait();
+    Connection::waitForLoginChecks();
     m_spare.reset();
     m_logins.reset();
 }
@@ -190,7 +196,7 @@ void GatewayServer::watch()
             connection->close();
             continue;
         }
-        if (sweep)
+        if (sweep && connection->isLoggedIn())
             QMetaObject::invokeMethod(session, &Session::dropExpiredResults, Qt::QueuedConnection);
     }
 }

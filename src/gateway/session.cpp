@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <cstring>
 
@@ -34,6 +35,56 @@ struct Session::Prepared
     StatementPolicy::Verdict verdict;
 };
 
+// One statement's rows as they are read and encoded; a SELECT keeps it open between answers.
+struct Session::Cursor
+{
+    Cursor(std::unique_ptr<fb::Statement> prepared, RowEncoder::BlobCell blobCell)
+        : statement(std::move(prepared))
+        , output(statement->outputMetadata())
+        , encoder(output.get(), std::move(blobCell))
+        , buffer(qsizetype(encoder.bufferSize()), 0)
+    {}
+
+    unsigned char *row() { return reinterpret_cast<unsigned char *>(buffer.data()); }
+    QCborArray encode() const
+    {
+        QCborArray cells = encoder.encodeRow(reinterpret_cast<const unsigned char *>(buffer.constData()));
+        for (const qsizetype i : secret)
+            cells[i] = QCborValue(QCborValue::Null);
+        return cells;
+    }
+
+    std::unique_ptr<fb::Statement> statement;
+    fb::Metadata output;
+    RowEncoder encoder;
+    QByteArray buffer;
+    QList<qsizetype> secret;
+    std::unique_ptr<fb::ResultSet> rows;
+    bool pending = false; // the buffer holds a row fetched but not sent yet
+    qint64 rowsSent = 0;
+    qint64 bytesSent = 0;
+};
+
+Session::OpenResult::OpenResult() = default;
+Session::OpenResult::~OpenResult() = default;
+
+std::optional<QCborMap> sessionlessAnswer(const QString &type, qint64 requestId)
+{
+    if (type == msg::ping)
+        return QCborMap{{key::type, msg::pong}, {key::id, requestId}};
+    if (type == msg::hello)
+        return QCborMap{{key::type, msg::hello},
+                        {key::id, requestId},
+                        {key::server, QStringLiteral("kestrel-gateway")},
+                        {key::version, protocolVersion}};
+    return std::nullopt;
+}
+
+QString alreadyLoggedInMessage()
+{
+    return QStringLiteral("this session has already logged in");
+}
+
 namespace {
 qint64 nowMs()
 {
@@ -55,6 +106,21 @@ public:
 private:
     std::atomic<qint64> &m_since;
 };
+
+// What a row weighs against the answer's allowance: about its size in the gateway's memory.
+qint64 rowBytes(const QCborArray &row)
+{
+    qint64 bytes = 0;
+    for (const QCborValue &cell : row) {
+        if (cell.isByteArray())
+            bytes += cell.toByteArray().size();
+        else if (cell.isString())
+            bytes += cell.toString().size() * 2;
+        else
+            bytes += 8;
+    }
+    return bytes;
+}
 
 QCborMap execFailure(qint64 requestId, int statement, const QString &message)
 {
@@ -228,11 +294,67 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
     emit answerReady(answer);
 }
 
+void Session::handleFrame(const RawFrame &frame)
+{
+    if (m_closing)
+        return;
+    QCborMap message;
+    QString error;
+    if (!decodeFrame(frame, m_config.maxRequestFrameBytes, &message, &error)) {
+        emit protocolError(error);
+        return;
+    }
+    dispatch(message);
+}
+
+void Session::dispatch(const QCborMap &message)
+{
+    const QString type = message.value(key::type).toString();
+    const qint64 requestId = message.value(key::id).toInteger();
+    const int dataset = int(message.value(key::dataset).toInteger());
+    if (const std::optional<QCborMap> answer = sessionlessAnswer(type, requestId)) {
+        emit answerReady(*answer);
+    } else if (type == msg::login) {
+        emit answerReady(QCborMap{{key::type, msg::login},
+                                  {key::id, requestId},
+                                  {key::ok, false},
+                                  {key::message, alreadyLoggedInMessage()}});
+    } else if (type == msg::exec) {
+        exec(requestId, dataset, message.value(key::sql).toString());
+    } else if (type == msg::fetch) {
+        fetch(requestId, dataset);
+    } else if (type == msg::release) {
+        release(dataset);
+    } else if (type == msg::blob) {
+        const QCborArray list = message.value(key::handles).toArray();
+        if (list.size() > m_config.maxHandlesPerBlobRequest) {
+            emit answerReady(QCborMap{{key::type, msg::blob},
+                                      {key::id, requestId},
+                                      {key::items, QCborArray()},
+                                      {key::message, QStringLiteral("a blob request may name at most %1 handles")
+                                                         .arg(m_config.maxHandlesPerBlobRequest)}});
+            return;
+        }
+        QList<qint64> handles;
+        handles.reserve(list.size());
+        for (const QCborValue &handle : list)
+            handles.append(handle.toInteger());
+        fetchBlobs(requestId, handles);
+    } else {
+        emit protocolError(QStringLiteral("unknown message type '%1'").arg(loggable(type, 40)));
+    }
+}
+
 void Session::exec(qint64 requestId, int dataset, const QString &sql)
 {
     if (m_closing)
         return;
     release(dataset);
+    if (sql.size() > m_config.maxSqlChars) {
+        emit answerReady(execFailure(
+            requestId, 0, QStringLiteral("the request is longer than %1 characters").arg(m_config.maxSqlChars)));
+        return;
+    }
     const QStringList statements = splitStatements(sql);
     if (statements.isEmpty()) {
         emit answerReady(execFailure(requestId, 0, QStringLiteral("the request holds no statement")));
@@ -272,15 +394,21 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
         summary.append(StatementPolicy::kindName(verdict.kind) + u' ' + loggable(verdict.table, 63));
     const QString what = summary.join(QStringLiteral(", "));
     int current = 0;
+    // Whatever fails, the request's transaction and its half-read result go.
+    bool keep = false;
+    const auto dropUnlessKept = qScopeGuard([&] {
+        if (!keep)
+            release(dataset);
+    });
     try {
         BusyScope busy(m_busySince, m_cancelled);
         if (!m_attachment)
             return execFailure(requestId, 0, QStringLiteral("log in first"));
-        OpenResult kept;
-        kept.firstHandle = m_nextHandle;
-        kept.transaction = std::make_unique<fb::Transaction>(
-            *m_attachment, readOnly ? fb::Transaction::Kind::ReadSnapshot : fb::Transaction::Kind::ReadWrite,
-            m_config.lockTimeoutSeconds);
+        OpenResult &kept = newResult(
+            dataset, std::make_unique<fb::Transaction>(
+                         *m_attachment,
+                         readOnly ? fb::Transaction::Kind::ReadSnapshot : fb::Transaction::Kind::ReadWrite,
+                         m_config.lockTimeoutSeconds));
         std::vector<Prepared> prepared;
         for (; current < statements.size(); ++current) {
             Prepared p{std::make_unique<fb::Statement>(*m_attachment, *kept.transaction,
@@ -297,21 +425,24 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
         }
         QCborArray results;
         qint64 rows = 0;
+        AnswerBudget budget{m_config.maxAnswerRows, m_config.maxAnswerBytes};
         for (current = 0; current < int(prepared.size()); ++current) {
-            QCborMap result =
-                runStatement(prepared[size_t(current)], *kept.transaction, readOnly ? &kept : nullptr);
+            // Only a reading request's last result is read on in later answers: earlier ones and
+            // those of writes must fit this one.
+            const bool mayContinue = readOnly && current + 1 == int(prepared.size());
+            QCborMap result = runStatement(prepared[size_t(current)], kept, budget, mayContinue);
             rows += result[key::affected].toInteger();
             results.append(result);
         }
         prepared.clear();
-        if (readOnly && !kept.blobs.empty()) {
-            m_nextHandle += qint64(kept.blobs.size());
-            m_openHandles += qint64(kept.blobs.size());
-            kept.expiry = QDeadlineTimer(qint64(m_config.resultMaxAgeSeconds) * 1000);
-            m_results.insert_or_assign(dataset, std::move(kept));
-        } else {
-            kept.transaction->commit();
+        if (!readOnly) {
+            // A write's own result keeps its BLOB handles readable like a read's.
+            if (kept.blobs.isEmpty())
+                kept.transaction->commit();
+            else
+                kept.transaction->commitRetaining();
         }
+        keep = !kept.blobs.isEmpty() || kept.cursor;
         logRequest(what, rows, timer.elapsed(), true);
         return QCborMap{
             {key::type, msg::exec}, {key::id, requestId}, {key::ok, true}, {key::results, results}};
@@ -321,81 +452,178 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
     }
 }
 
-QCborMap Session::runStatement(Prepared &prepared, fb::Transaction &transaction, OpenResult *keep)
+Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transaction> transaction)
 {
-    fb::Statement &statement = *prepared.statement;
-    const fb::Metadata output = statement.outputMetadata();
-    const unsigned columnCount = fb::call([&](ThrowStatusWrapper *s) { return output.get()->getCount(s); });
-    QCborMap result;
-    const RowEncoder encoder(output.get(), [&](const ISC_QUAD &id, bool isText) {
-        return blobCell(transaction, keep, id, isText);
-    });
-    QByteArray buffer(qsizetype(encoder.bufferSize()), 0);
-    auto *row = reinterpret_cast<unsigned char *>(buffer.data());
-    const QList<qsizetype> secret = secretColumnsOf(encoder.columns());
-    const auto encode = [&] {
-        QCborArray cells = encoder.encodeRow(row);
-        for (const qsizetype i : secret)
-            cells[i] = QCborValue(QCborValue::Null);
-        return cells;
-    };
-    QCborArray rows;
-    if (prepared.verdict.kind == StatementPolicy::Kind::Select) {
-        fb::ResultSet cursor(statement, transaction, nullptr, nullptr, output.get());
-        while (cursor.fetchNext(row))
-            rows.append(encode());
-        result[key::affected] = rows.size();
-    } else {
-        fb::call([&](ThrowStatusWrapper *s) {
-            statement.get()->execute(s, transaction.get(), nullptr, nullptr,
-                                     columnCount ? output.get() : nullptr, columnCount ? row : nullptr);
-            result[key::affected] = qint64(statement.get()->getAffectedRecords(s));
+    release(dataset);
+    while (!m_results.empty() && int(m_results.size()) >= m_config.maxOpenResults) {
+        const auto oldest = std::min_element(m_results.begin(), m_results.end(), [](const auto &a, const auto &b) {
+            return a.second->order < b.second->order;
         });
-        if (columnCount)
-            rows.append(encode());
+        release(oldest->first);
     }
-    if (columnCount) {
-        QCborArray columns;
-        for (const Column &column : columnsForClient(encoder.columns()))
-            columns.append(column.toCbor());
-        result[key::columns] = columns;
-        result[key::rows] = rows;
-    }
-    return result;
+    auto result = std::make_unique<OpenResult>();
+    result->transaction = std::move(transaction);
+    result->order = m_nextOrder++;
+    result->expiry = QDeadlineTimer(qint64(m_config.resultMaxAgeSeconds) * 1000);
+    OpenResult &added = *result;
+    m_results[dataset] = std::move(result);
+    return added;
 }
 
-QCborValue Session::blobCell(fb::Transaction &transaction, OpenResult *keep, const ISC_QUAD &id, bool isText)
+QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue)
 {
-    if (isText)
-        return QString::fromUtf8(fb::readBlob(*m_attachment, transaction, id));
-    // Results of a writing request cannot keep their transaction open: their BLOBs travel inline.
-    if (!keep)
-        return fb::readBlob(*m_attachment, transaction, id);
+    const bool select = prepared.verdict.kind == StatementPolicy::Kind::Select;
+    auto cursor = std::make_unique<Cursor>(std::move(prepared.statement), [this, &result](const ISC_QUAD &id, bool isText) {
+        return blobCell(result, id, isText);
+    });
+    cursor->secret = secretColumnsOf(cursor->encoder.columns());
+    const bool hasColumns = !cursor->encoder.columns().isEmpty();
+    QCborMap answer;
+    if (hasColumns) {
+        QCborArray columns;
+        for (const Column &column : columnsForClient(cursor->encoder.columns()))
+            columns.append(column.toCbor());
+        answer[key::columns] = columns;
+    }
+    QCborArray rows;
+    if (select) {
+        cursor->rows = std::make_unique<fb::ResultSet>(*cursor->statement, *result.transaction, nullptr, nullptr,
+                                                       cursor->output.get());
+        result.cursor = std::move(cursor);
+        const bool more = readChunk(result, budget, &rows);
+        if (more && !mayContinue)
+            throw fb::Error(QStringLiteral("the result is too large for one answer (at most %1 rows and %2 bytes): "
+                                           "only the last query of a request that only reads is fetched in parts")
+                                .arg(m_config.maxAnswerRows)
+                                .arg(m_config.maxAnswerBytes));
+        if (more)
+            answer[key::more] = true;
+        else
+            result.cursor.reset();
+        answer[key::affected] = rows.size();
+    } else {
+        fb::Statement &statement = *cursor->statement;
+        fb::call([&](ThrowStatusWrapper *s) {
+            statement.get()->execute(s, result.transaction->get(), nullptr, nullptr,
+                                     hasColumns ? cursor->output.get() : nullptr, hasColumns ? cursor->row() : nullptr);
+            answer[key::affected] = qint64(statement.get()->getAffectedRecords(s));
+        });
+        if (hasColumns) {
+            const QCborArray row = cursor->encode();
+            budget.rows -= 1;
+            budget.bytes -= rowBytes(row);
+            rows.append(row);
+        }
+    }
+    if (hasColumns)
+        answer[key::rows] = rows;
+    return answer;
+}
+
+bool Session::readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *rows)
+{
+    Cursor &cursor = *result.cursor;
+    for (;;) {
+        // One row is read ahead, so that a result that ends exactly at the budget is not "more".
+        if (!cursor.pending)
+            cursor.pending = cursor.rows->fetchNext(cursor.row());
+        if (!cursor.pending)
+            return false;
+        if (budget.rows <= 0 || budget.bytes <= 0)
+            return true;
+        QCborArray row = cursor.encode();
+        cursor.pending = false;
+        const qint64 bytes = rowBytes(row);
+        cursor.rowsSent += 1;
+        cursor.bytesSent += bytes;
+        if (cursor.rowsSent > m_config.maxResultRows || cursor.bytesSent > m_config.maxResultBytes)
+            throw fb::Error(tooLargeMessage());
+        budget.rows -= 1;
+        budget.bytes -= bytes;
+        rows->append(std::move(row));
+    }
+}
+
+QString Session::tooLargeMessage() const
+{
+    return QStringLiteral("the result is too large: more than %1 rows or %2 bytes; narrow the query")
+        .arg(m_config.maxResultRows)
+        .arg(m_config.maxResultBytes);
+}
+
+void Session::fetch(qint64 requestId, int dataset)
+{
+    if (m_closing)
+        return;
+    QCborMap answer{{key::type, msg::fetch}, {key::id, requestId}, {key::ok, false}};
+    const auto it = m_results.find(dataset);
+    if (it == m_results.end() || !it->second->cursor || it->second->expiry.hasExpired()) {
+        answer[key::message] = QStringLiteral("the result is closed or expired; run the query again");
+        emit answerReady(answer);
+        return;
+    }
+    OpenResult &result = *it->second;
+    QElapsedTimer timer;
+    timer.start();
+    QCborArray rows;
+    bool more = false;
+    try {
+        BusyScope busy(m_busySince, m_cancelled);
+        AnswerBudget budget{m_config.maxAnswerRows, m_config.maxAnswerBytes};
+        more = readChunk(result, budget, &rows);
+    } catch (const fb::Error &error) {
+        release(dataset);
+        logRequest(QStringLiteral("FETCH"), 0, timer.elapsed(), false);
+        answer[key::message] = describeFailure(error);
+        emit answerReady(answer);
+        return;
+    }
+    if (more) {
+        result.expiry = QDeadlineTimer(qint64(m_config.resultMaxAgeSeconds) * 1000);
+        answer[key::more] = true;
+    } else {
+        result.cursor.reset();
+        if (result.blobs.isEmpty())
+            release(dataset);
+    }
+    logRequest(QStringLiteral("FETCH"), rows.size(), timer.elapsed(), true);
+    answer[key::ok] = true;
+    answer[key::rows] = rows;
+    emit answerReady(answer);
+}
+
+QCborValue Session::blobCell(OpenResult &result, const ISC_QUAD &id, bool isText)
+{
+    fb::Transaction &transaction = *result.transaction;
     const qint64 size = fb::blobSize(*m_attachment, transaction, id);
+    if (isText) {
+        // A memo travels inline; one larger than an answer may hold is refused before it is read.
+        if (size > m_config.maxAnswerBytes)
+            throw fb::Error(QStringLiteral("the result is too large: a text of %1 bytes; narrow the query").arg(size));
+        return QString::fromUtf8(fb::readBlob(*m_attachment, transaction, id));
+    }
     if (size <= m_config.inlineBlobMax)
         return fb::readBlob(*m_attachment, transaction, id);
-    makeRoomForHandles(qint64(keep->blobs.size()) + 1);
-    const qint64 handle = keep->firstHandle + qint64(keep->blobs.size());
-    keep->blobs.push_back(id);
+    makeRoomForHandle(result);
+    const qint64 handle = m_nextHandle++;
+    result.blobs.insert(handle, id);
+    ++m_openHandles;
     return encodeBlobHandle(handle, size);
 }
 
-void Session::makeRoomForHandles(qint64 wanted)
+void Session::makeRoomForHandle(const OpenResult &current)
 {
-    // Oldest results give way first; a single result larger than the limit is an error.
-    while (m_openHandles + wanted > m_config.maxBlobHandles ||
-           int(m_results.size()) >= m_config.maxOpenResults) {
-        if (m_results.empty()) {
-            if (m_openHandles + wanted > m_config.maxBlobHandles)
-                throw fb::Error(QStringLiteral("the result holds more than %1 BLOB values; narrow the query")
-                                    .arg(m_config.maxBlobHandles));
-            return;
-        }
-        auto oldest = m_results.begin();
+    // Other results give way, oldest first; a single result larger than the limit is an error.
+    while (m_openHandles >= m_config.maxBlobHandles) {
+        auto oldest = m_results.end();
         for (auto it = m_results.begin(); it != m_results.end(); ++it) {
-            if (it->second.firstHandle < oldest->second.firstHandle)
+            if (it->second.get() != &current &&
+                (oldest == m_results.end() || it->second->order < oldest->second->order))
                 oldest = it;
         }
+        if (oldest == m_results.end())
+            throw fb::Error(QStringLiteral("the result holds more than %1 BLOB values; narrow the query")
+                                .arg(m_config.maxBlobHandles));
         release(oldest->first);
     }
 }
@@ -405,7 +633,7 @@ void Session::release(int dataset)
     const auto it = m_results.find(dataset);
     if (it == m_results.end())
         return;
-    m_openHandles -= qint64(it->second.blobs.size());
+    m_openHandles -= qint64(it->second->blobs.size());
     m_results.erase(it);
 }
 
@@ -413,7 +641,7 @@ void Session::dropExpiredResults()
 {
     QList<int> expired;
     for (const auto &[dataset, result] : m_results) {
-        if (result.expiry.hasExpired())
+        if (result->expiry.hasExpired())
             expired.append(dataset);
     }
     for (const int dataset : expired)
@@ -423,13 +651,13 @@ void Session::dropExpiredResults()
 QByteArray Session::readHandle(qint64 handle, QString *error)
 {
     for (auto &[dataset, result] : m_results) {
-        const qint64 index = handle - result.firstHandle;
-        if (index < 0 || index >= qint64(result.blobs.size()))
+        const auto blob = result->blobs.constFind(handle);
+        if (blob == result->blobs.cend())
             continue;
-        if (result.expiry.hasExpired())
+        if (result->expiry.hasExpired())
             break;
         try {
-            return fb::readBlob(*m_attachment, *result.transaction, result.blobs[size_t(index)]);
+            return fb::readBlob(*m_attachment, *result->transaction, blob.value());
         } catch (const fb::Error &failure) {
             *error = QStringLiteral("the BLOB can no longer be read: %1").arg(describeFailure(failure));
             return {};

@@ -3,6 +3,7 @@
 #include "gateway/firebird.h"
 #include "gateway/gatewayconfig.h"
 #include "gateway/policy.h"
+#include "protocol/frame.h"
 #include "protocol/values.h"
 
 #include <QCborArray>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -22,7 +24,12 @@ namespace kestrel::gateway {
 // The database side of one client session. Lives on its own thread, owns the session's one
 // attachment and runs the session's requests in order; answers go back through answerReady.
 class LoginDirectory;
+class RowEncoder;
 class SpareAttachment;
+
+// Answers that need no session: ping and hello. Empty for any other message type.
+std::optional<QCborMap> sessionlessAnswer(const QString &type, qint64 requestId);
+QString alreadyLoggedInMessage();
 
 class Session : public QObject
 {
@@ -41,8 +48,12 @@ public:
     void markClosing() { m_closing = true; }
 
 public slots:
+    // Runs on any thread (a login check comes before the session has a thread of its own).
     void login(qint64 requestId, const QString &loginId, const QString &password);
+    // After the login: a frame as it came; decoding it costs this session's thread, nobody else's.
+    void handleFrame(const protocol::RawFrame &frame);
     void exec(qint64 requestId, int dataset, const QString &sql);
+    void fetch(qint64 requestId, int dataset);
     void fetchBlobs(qint64 requestId, const QList<qint64> &handles);
     void release(int dataset);
     void dropExpiredResults();
@@ -53,16 +64,30 @@ signals:
     void loginDecided(const QString &loginId, bool ok, const QString &role, const QString &buyerCode);
     // The login could not be checked (the database did not answer); neither a success nor a refusal.
     void loginFailed();
+    // A frame after the login was no valid message: the connection closes.
+    void protocolError(const QString &reason);
 
 private:
+    struct Prepared;
+    struct Cursor;
+    // A result the client still reads: its BLOBs by handle and the rows not sent yet, both read in
+    // the transaction of its request (kept open for them).
     struct OpenResult
     {
+        OpenResult();
+        ~OpenResult();
         std::unique_ptr<fb::Transaction> transaction;
-        std::vector<ISC_QUAD> blobs;
-        qint64 firstHandle = 0;
+        QHash<qint64, ISC_QUAD> blobs;
+        std::unique_ptr<Cursor> cursor;
+        qint64 order = 0; // older results give way first
         QDeadlineTimer expiry;
     };
-    struct Prepared;
+    // What is left of one answer's allowance for rows.
+    struct AnswerBudget
+    {
+        qint64 rows;
+        qint64 bytes;
+    };
 
     // Replaces the session's attachment (and drops the results kept on the old one).
     void attach(std::unique_ptr<fb::Attachment> attachment);
@@ -75,10 +100,15 @@ private:
     QList<qsizetype> secretColumnsOf(const QList<protocol::Column> &columns) const;
     QCborMap runRequest(qint64 requestId, int dataset, const QStringList &statements,
                         const QList<StatementPolicy::Verdict> &verdicts);
-    QCborMap runStatement(Prepared &prepared, fb::Transaction &transaction, OpenResult *keep);
-    QCborValue blobCell(fb::Transaction &transaction, OpenResult *keep, const ISC_QUAD &id, bool isText);
+    void dispatch(const QCborMap &message);
+    OpenResult &newResult(int dataset, std::unique_ptr<fb::Transaction> transaction);
+    QCborMap runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue);
+    // Moves rows of the cursor into `rows` until the budget or the cursor ends; true when rows remain.
+    bool readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *rows);
+    QCborValue blobCell(OpenResult &result, const ISC_QUAD &id, bool isText);
     QByteArray readHandle(qint64 handle, QString *error);
-    void makeRoomForHandles(qint64 wanted);
+    void makeRoomForHandle(const OpenResult &current);
+    QString tooLargeMessage() const;
     QString describeFailure(const fb::Error &error) const;
     void logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const;
 
@@ -97,8 +127,9 @@ private:
     // Shop sessions: each table a shop sees through a view, and back (upper-case names).
     QHash<QString, QString> m_viewOfTable;
     QHash<QString, QString> m_tableOfView;
-    std::map<int, OpenResult> m_results; // by dataset
+    std::map<int, std::unique_ptr<OpenResult>> m_results; // by dataset
     qint64 m_nextHandle = 1;
+    qint64 m_nextOrder = 1;
     qint64 m_openHandles = 0;
 };
 

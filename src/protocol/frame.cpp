@@ -46,7 +46,7 @@ FrameReader::Status FrameReader::fail(const QString &error)
     return Status::Error;
 }
 
-FrameReader::Status FrameReader::next(QCborMap *message)
+FrameReader::Status FrameReader::nextFrame(RawFrame *frame)
 {
     if (!m_error.isEmpty())
         return Status::Error;
@@ -62,35 +62,46 @@ FrameReader::Status FrameReader::next(QCborMap *message)
         return fail(QStringLiteral("compressed frames are not accepted yet"));
     if (m_buffer.size() < frameHeaderSize + qsizetype(length))
         return Status::NeedMore;
-    const QByteArray payload = m_buffer.mid(frameHeaderSize, length);
+    frame->flags = flags;
+    frame->payload = m_buffer.mid(frameHeaderSize, length);
     m_buffer.remove(0, frameHeaderSize + qsizetype(length));
-    if (!decodePayload(flags, payload, message))
-        return Status::Error;
     return Status::Message;
 }
 
-bool FrameReader::decodePayload(quint8 flags, const QByteArray &payload, QCborMap *message)
+FrameReader::Status FrameReader::next(QCborMap *message)
 {
-    QByteArray raw = payload;
-    if (flags & flagCompressed) {
+    RawFrame frame;
+    const Status status = nextFrame(&frame);
+    if (status != Status::Message)
+        return status;
+    QString error;
+    if (!decodeFrame(frame, m_maxFrame, message, &error))
+        return fail(error);
+    return Status::Message;
+}
+
+bool decodeFrame(const RawFrame &frame, qsizetype maxSize, QCborMap *message, QString *error)
+{
+    QByteArray raw = frame.payload;
+    if (frame.flags & flagCompressed) {
+        const QByteArray &payload = frame.payload;
         const unsigned long long size = ZSTD_getFrameContentSize(payload.constData(), size_t(payload.size()));
-        if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN ||
-            size > quint64(m_maxFrame)) {
-            fail(QStringLiteral("bad compressed frame"));
+        if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > quint64(maxSize)) {
+            *error = QStringLiteral("bad compressed frame");
             return false;
         }
         raw.resize(qsizetype(size));
         const size_t got =
             ZSTD_decompress(raw.data(), size_t(size), payload.constData(), size_t(payload.size()));
         if (ZSTD_isError(got) || got != size) {
-            fail(QStringLiteral("bad compressed frame"));
+            *error = QStringLiteral("bad compressed frame");
             return false;
         }
     }
-    QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(raw, &error);
-    if (error.error != QCborError::NoError || !value.isMap() || error.offset != raw.size()) {
-        fail(QStringLiteral("undecodable message: %1").arg(error.errorString()));
+    QCborParserError parseError;
+    const QCborValue value = QCborValue::fromCbor(raw, &parseError);
+    if (parseError.error != QCborError::NoError || !value.isMap() || parseError.offset != raw.size()) {
+        *error = QStringLiteral("undecodable message: %1").arg(parseError.errorString());
         return false;
     }
     *message = value.toMap();

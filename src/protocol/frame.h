@@ -15,6 +15,17 @@ constexpr qsizetype defaultMaxFrame = 64 * 1024 * 1024;
 
 QByteArray encodeFrame(const QCborMap &message);
 
+// One frame as it came, not yet decoded: whoever decodes it pays for it (see decodeFrame).
+struct RawFrame
+{
+    quint8 flags = 0;
+    QByteArray payload;
+};
+
+// The message of a raw frame; a compressed payload may not grow beyond maxSize. False with *error
+// when the payload is no valid message.
+bool decodeFrame(const RawFrame &frame, qsizetype maxSize, QCborMap *message, QString *error);
+
 // Collects bytes from a stream and hands out whole messages. After an error the stream is
 // unusable: the peer must close the connection.
 class FrameReader
@@ -35,12 +46,13 @@ public:
     }
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
     Status next(QCborMap *message);
+    // Like next(), but hands out the frame undecoded (Status::Message when one is whole).
+    Status nextFrame(RawFrame *frame);
     QString errorString() const { return m_error; }
     qsizetype buffered() const { return m_buffer.size(); }
 
 private:
     Status fail(const QString &error);
-    bool decodePayload(quint8 flags, const QByteArray &payload, QCborMap *message);
 
     QByteArray m_buffer;
     qsizetype m_maxFrame;

@@ -20,6 +20,19 @@ int StatementResult::columnIndex(QStringView name) const
 }
 
 namespace {
+void appendRows(const QCborArray &rows, StatementResult *result)
+{
+    result->rows.reserve(result->rows.size() + rows.size());
+    for (const QCborValue &rowValue : rows) {
+        const QCborArray cells = rowValue.toArray();
+        QList<QVariant> row;
+        row.reserve(cells.size());
+        for (qsizetype i = 0; i < cells.size() && i < result->columns.size(); ++i)
+            row.append(decodeCell(cells.at(i), result->columns.at(i).type));
+        result->rows.append(std::move(row));
+    }
+}
+
 StatementResult statementFromCbor(const QCborMap &map)
 {
     StatementResult result;
@@ -28,16 +41,7 @@ StatementResult statementFromCbor(const QCborMap &map)
     result.hasRows = map.contains(key::columns);
     for (const QCborValue &column : columns)
         result.columns.append(Column::fromCbor(column.toMap()));
-    const QCborArray rows = map[key::rows].toArray();
-    result.rows.reserve(rows.size());
-    for (const QCborValue &rowValue : rows) {
-        const QCborArray cells = rowValue.toArray();
-        QList<QVariant> row;
-        row.reserve(cells.size());
-        for (qsizetype i = 0; i < cells.size() && i < result.columns.size(); ++i)
-            row.append(decodeCell(cells.at(i), result.columns.at(i).type));
-        result.rows.append(std::move(row));
-    }
+    appendRows(map[key::rows].toArray(), &result);
     return result;
 }
 
@@ -85,6 +89,31 @@ ExecResult execResultFromCbor(const QCborMap &answer)
     const QCborArray statements = answer[key::results].toArray();
     for (const QCborValue &statement : statements)
         result.statements.append(statementFromCbor(statement.toMap()));
+    return result;
+}
+
+std::optional<ExecResult> execWholeResult(const RequestFunction &request, const QString &sql, int dataset)
+{
+    const std::optional<QCborMap> answer =
+        request(QCborMap{{key::type, msg::exec}, {key::dataset, dataset}, {key::sql, sql}});
+    if (!answer)
+        return std::nullopt;
+    ExecResult result = execResultFromCbor(*answer);
+    const QCborArray results = answer->value(key::results).toArray();
+    bool more = result.ok && !results.isEmpty() && results.last().toMap().value(key::more).toBool();
+    while (more) {
+        const std::optional<QCborMap> part = request(QCborMap{{key::type, msg::fetch}, {key::dataset, dataset}});
+        if (!part)
+            return std::nullopt;
+        if (!part->value(key::ok).toBool()) {
+            ExecResult failed;
+            failed.error = part->value(key::message).toString();
+            failed.failedStatement = int(result.statements.size()) - 1;
+            return failed;
+        }
+        appendRows(part->value(key::rows).toArray(), &result.statements.last());
+        more = part->value(key::more).toBool();
+    }
     return result;
 }
 
@@ -219,14 +248,14 @@ LoginResult GatewayClient::login(const QString &loginId, const QString &password
 
 ExecResult GatewayClient::exec(const QString &sql, int dataset)
 {
-    QCborMap message{{key::type, msg::exec}, {key::dataset, dataset}, {key::sql, sql}};
-    const std::optional<QCborMap> answer = request(message);
-    if (!answer) {
+    const std::optional<ExecResult> result =
+        execWholeResult([this](const QCborMap &message) { return request(message); }, sql, dataset);
+    if (!result) {
         ExecResult failed;
         failed.error = m_error;
         return failed;
     }
-    return execResultFromCbor(*answer);
+    return *result;
 }
 
 QList<BlobItem> GatewayClient::fetchBlobs(const QList<qint64> &handles)
@@ -243,7 +272,8 @@ QList<BlobItem> GatewayClient::fetchBlobs(const QList<qint64> &handles)
         const QCborValue value = got.at(i);
         item.ok = value.isByteArray();
         item.bytes = value.toByteArray();
-        item.error = item.ok ? QString() : (answer ? value.toMap()[key::message].toString() : m_error);
+        const QString refusal = answer ? answer->value(key::message).toString() : m_error;
+        item.error = item.ok ? QString() : value.isMap() ? value.toMap()[key::message].toString() : refusal;
         items.append(item);
     }
     return items;

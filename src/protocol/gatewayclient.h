@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -108,5 +109,11 @@ private:
 QCborMap loginMessage(const QString &loginId, const QString &password);
 LoginResult loginResultFromCbor(const std::optional<QCborMap> &answer, const QString &failure);
 ExecResult execResultFromCbor(const QCborMap &answer);
+
+// One request-answer round trip; nullopt when no answer came (the caller knows why).
+using RequestFunction = std::function<std::optional<QCborMap>(const QCborMap &message)>;
+// Runs one exec and, when the gateway hands its last result out in parts, fetches the rest.
+// Nullopt when a round trip failed.
+std::optional<ExecResult> execWholeResult(const RequestFunction &request, const QString &sql, int dataset);
 
 } // namespace kestrel::protocol

@@ -9,6 +9,8 @@
 //   hello {app, user}                   ->   hello {server, version}
 //   login {login, password}             ->   login {ok, role, buyercd, refused, message}
 //   exec  {id, ds, sql}                 ->   exec  {id, ok, results | error, statement}
+//                                             (the last result may say more: fetch the rest)
+//   fetch {id, ds}                      ->   fetch {id, ok, rows, more | message}
 //   blob  {id, handles}                 ->   blob  {id, items}
 //   release {ds}                             (no answer)
 //   ping  {id}                          ->   pong  {id}
@@ -23,6 +25,7 @@ constexpr QLatin1StringView login("login");
 constexpr QLatin1StringView exec("exec");
 constexpr QLatin1StringView blob("blob");
 constexpr QLatin1StringView release("release");
+constexpr QLatin1StringView fetch("fetch");
 constexpr QLatin1StringView ping("ping");
 constexpr QLatin1StringView pong("pong");
 constexpr QLatin1StringView error("error");
@@ -50,6 +53,8 @@ constexpr QLatin1StringView statement("statement");
 constexpr QLatin1StringView affected("affected");
 constexpr QLatin1StringView columns("columns");
 constexpr QLatin1StringView rows("rows");
+// true when a result has rows the answer did not hold; the client fetches them with fetch
+constexpr QLatin1StringView more("more");
 constexpr QLatin1StringView handles("handles");
 constexpr QLatin1StringView items("items");
 // column description

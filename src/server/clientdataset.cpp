@@ -162,7 +162,8 @@ void ClientDataSet::prefetchBlobs(QStringView name, int firstRow, int count)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QCborValue item = items.at(i);
         if (!item.isByteArray())
-            throw ServerError(item.toMap().value(key::message).toString());
+            throw ServerError(item.isMap() ? item.toMap().value(key::message).toString()
+                                           : answer->value(key::message).toString());
         BlobValue blob = blobAt(rows.at(i), column);
         blob.bytes = item.toByteArray();
         m_rows[rows.at(i)][column] = QVariant::fromValue(blob);

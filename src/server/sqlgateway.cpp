@@ -12,14 +12,13 @@ namespace {
 // Runs one request on the gateway; the statements' results or a ServerError with its message.
 QList<StatementResult> execute(ServerConnection &connection, const QString &sqlText, int dataset)
 {
-    const std::optional<QCborMap> answer =
-        connection.request(QCborMap{{key::type, msg::exec}, {key::dataset, dataset}, {key::sql, sqlText}});
-    if (!answer)
+    const std::optional<ExecResult> result = execWholeResult(
+        [&connection](const QCborMap &message) { return connection.request(message); }, sqlText, dataset);
+    if (!result)
         throw ServerError(connection.errorString());
-    const ExecResult result = execResultFromCbor(*answer);
-    if (!result.ok)
-        throw ServerError(result.error);
-    return result.statements;
+    if (!result->ok)
+        throw ServerError(result->error);
+    return result->statements;
 }
 
 // A dataset that ran a statement ends closed and without SQL, whatever happened.

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -222,4 +223,254 @@ TEST(Hostile, WhatAClientNamesReachesTheLogAsOneBoundedLine)
         EXPECT_FALSE(line.startsWith(QStringLiteral("session 1 maintenance"))) << line.toStdString();
     EXPECT_TRUE(gateway.log().contains(QStringLiteral("\\u000asession 1 maintenance")))
         << gateway.log().toStdString();
+}
+
+namespace {
+// Waits until `condition` holds or `timeoutMs` passed; the condition's last value.
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A logged-in session on a raw connection that sends an exec and never reads its answer.
+std::unique_ptr<GatewayClient> execWithoutReading(quint16 port, const QString &sql)
+{
+    auto client = std::make_unique<GatewayClient>();
+    EXPECT_TRUE(client->connectTo(QStringLiteral("127.0.0.1"), port));
+    EXPECT_TRUE(client->login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok);
+    EXPECT_TRUE(client->sendRaw(encodeFrame(
+        QCborMap{{key::type, msg::exec}, {key::id, 99}, {key::dataset, 1}, {key::sql, sql}})));
+    return client;
+}
+
+const QString fourWayCrossJoin =
+    QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
+} // namespace
+
+TEST(Hostile, ConnectionsWithoutALoginHoldNoThread)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-connections-per-address"), QStringLiteral("100")}, {}}))
+        << gateway.errorString().toStdString();
+    // The engine's and the shared pools' threads start with the first session.
+    ASSERT_GE(legitimateShopMs(gateway.port(), QStringLiteral("127.0.0.2")), 0);
+    const int before = gateway.threadCount();
+    ASSERT_GT(before, 0);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 60; ++i) {
+        idle.push_back(rawConnection(gateway.port()));
+        ASSERT_TRUE(helloAnswer(*idle.back())) << i;
+    }
+    const int withIdle = gateway.threadCount();
+    std::cout << "gateway threads: " << before << " at rest, " << withIdle << " with 60 idle connections\n";
+    // Not one per connection: at most a few more of the shared pools.
+    EXPECT_LE(withIdle - before, 5);
+
+    // A session that logged in runs on a thread of its own; it goes with the session.
+    std::vector<std::unique_ptr<GatewayClient>> shops;
+    for (int i = 0; i < 3; ++i) {
+        shops.push_back(gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1")));
+        ASSERT_TRUE(shops.back());
+        ASSERT_TRUE(shops.back()->exec(QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT")).ok);
+    }
+    EXPECT_GE(gateway.threadCount(), withIdle + 3);
+    shops.clear();
+    EXPECT_TRUE(waitFor([&] { return gateway.threadCount() <= withIdle + 4; }))
+        << gateway.threadCount() << " threads after the sessions ended";
+}
+
+TEST(Hostile, ALargeResultComesInPartsAndAnOverlargeOneIsRefused)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-answer-rows"), QStringLiteral("7"),
+                                QStringLiteral("--max-result-rows"), QStringLiteral("100")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    auto shop = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(shop);
+    // 5 products: 25 pairs, in 4 answers of at most 7 rows.
+    const ExecResult pairs = shop->exec(
+        QStringLiteral("SELECT A.PDCODE, B.PDCODE FROM BAS_PRODUCT A, BAS_PRODUCT B ORDER BY 1, 2"), 3);
+    ASSERT_TRUE(pairs.ok) << pairs.error.toStdString();
+    const QList<QList<QVariant>> &rows = pairs.statements.last().rows;
+    ASSERT_EQ(rows.size(), 25);
+    const struct
+    {
+        int row;
+        const char *first;
+        const char *second;
+    } expected[] = {{0, "P0001", "P0001"}, {6, "P0002", "P0002"}, {7, "P0002", "P0003"},
+                    {20, "P0005", "P0001"}, {24, "P0005", "P0005"}};
+    for (const auto &e : expected) {
+        EXPECT_EQ(rows.at(e.row).at(0).toString(), QLatin1String(e.first)) << e.row;
+        EXPECT_EQ(rows.at(e.row).at(1).toString(), QLatin1String(e.second)) << e.row;
+    }
+    EXPECT_EQ(gateway.log().count(QStringLiteral(": FETCH rows=")), 3) << gateway.log().toStdString();
+
+    // 125 triples pass the cap of 100 rows.
+    const ExecResult triples =
+        shop->exec(QStringLiteral("SELECT A.PDCODE FROM BAS_PRODUCT A, BAS_PRODUCT B, BAS_PRODUCT C"), 3);
+    EXPECT_FALSE(triples.ok);
+    EXPECT_TRUE(triples.error.startsWith(QStringLiteral("the result is too large: more than 100 rows")))
+        << triples.error.toStdString();
+    // Only a request's last query is read on later: an earlier one must fit one answer.
+    const ExecResult twoQueries = shop->exec(QStringLiteral("SELECT A.PDCODE FROM BAS_PRODUCT A, BAS_PRODUCT B\r\n"
+                                                            "SELECT COUNT(*) FROM BAS_PRODUCT"));
+    EXPECT_FALSE(twoQueries.ok);
+    EXPECT_EQ(twoQueries.failedStatement, 0);
+    EXPECT_TRUE(twoQueries.error.startsWith(QStringLiteral("the result is too large for one answer")))
+        << twoQueries.error.toStdString();
+    // A fetch of a result that is done is refused, and the session goes on.
+    const std::optional<QCborMap> late = shop->request(QCborMap{{key::type, msg::fetch}, {key::dataset, 3}});
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->value(key::ok).toBool());
+    const ExecResult count = shop->exec(QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT"));
+    ASSERT_TRUE(count.ok);
+    EXPECT_EQ(count.statements.last().rows.first().first().toLongLong(), 5);
+}
+
+TEST(Hostile, RequestsAfterALoginAreBounded)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-sql"), QStringLiteral("1000"),
+                                QStringLiteral("--max-blob-request"), QStringLiteral("50"),
+                                QStringLiteral("--max-request-frame"), QStringLiteral("65536")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    auto shop = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(shop);
+    const QString query = QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT");
+    EXPECT_TRUE(shop->exec(query + QStringLiteral(" /*%1*/").arg(QString(1000 - query.size() - 5, u'x'))).ok);
+    const ExecResult longer = shop->exec(query + QStringLiteral(" /*%1*/").arg(QString(1000, u'x')));
+    EXPECT_FALSE(longer.ok);
+    EXPECT_EQ(longer.error, QStringLiteral("the request is longer than 1000 characters"));
+
+    QList<qint64> handles;
+    for (qint64 handle = 1; handle <= 51; ++handle)
+        handles.append(handle);
+    const QList<BlobItem> items = shop->fetchBlobs(handles);
+    ASSERT_EQ(items.size(), 51);
+    EXPECT_EQ(items.first().error, QStringLiteral("a blob request may name at most 50 handles"));
+    EXPECT_EQ(shop->fetchBlobs(handles.mid(0, 50)).first().error,
+              QStringLiteral("BLOB handle 1 is unknown or expired; run the query again"));
+
+    // A frame past the limit closes only its own connection.
+    const QString big = query + QStringLiteral(" /*%1*/").arg(QString(70000, u'x'));
+    const QByteArray payload = QCborMap{{key::type, msg::exec}, {key::id, 5}, {key::sql, big}}.toCborValue().toCbor();
+    QByteArray frame(frameHeaderSize, '\0');
+    qToBigEndian<quint32>(quint32(payload.size()), frame.data());
+    ASSERT_TRUE(shop->sendRaw(frame + payload));
+    const std::optional<QCborMap> answer = shop->readMessage(5000);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->value(key::message).toString().contains(QStringLiteral("bad frame length")));
+    const qint64 ms = legitimateShopMs(gateway.port(), QStringLiteral("127.0.0.2"));
+    std::cout << "legitimate shop after bounded requests: " << ms << " ms\n";
+}
+
+TEST(Hostile, ClosingDuringALongRequestFreezesNobody)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    const qint64 ticksBefore = gateway.cpuTicks();
+    auto busy = execWithoutReading(gateway.port(), fourWayCrossJoin);
+    // The statement runs once the gateway spends half a second of CPU time on it.
+    ASSERT_TRUE(waitFor([&] { return gateway.cpuTicks() - ticksBefore >= 50; }, 20000));
+    busy->disconnect();
+
+    QElapsedTimer timer;
+    timer.start();
+    auto unauthenticated = rawConnection(gateway.port(), QStringLiteral("127.0.0.3"));
+    ASSERT_TRUE(helloAnswer(*unauthenticated));
+    const qint64 helloMs = timer.elapsed();
+    const qint64 shopMs = legitimateShopMs(gateway.port(), QStringLiteral("127.0.0.2"));
+    std::cout << "after closing a connection during a long request: hello " << helloMs << " ms, shop " << shopMs
+              << " ms\n";
+    EXPECT_LT(helloMs, 2000);
+    EXPECT_LT(shopMs, 3000);
+    // The cancelled statement ends on the session's own thread.
+    EXPECT_TRUE(waitFor([&] { return gateway.log().contains(QStringLiteral("RDB$FIELDS rows=0")); }, 20000))
+        << gateway.log().toStdString();
+}
+
+TEST(Hostile, MemoryReturnsAfterALargeResultAndUnreadResultsCostLittle)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    ASSERT_GE(legitimateShopMs(gateway.port(), QStringLiteral("127.0.0.2")), 0);
+    const qint64 startKiB = gateway.residentKiB();
+
+    // Sessions that start huge results and never read on: each holds one answer's worth.
+    const QString crossJoin = QStringLiteral(
+        "SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME, C.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C");
+    std::vector<std::unique_ptr<GatewayClient>> unread;
+    for (int i = 0; i < 3; ++i) {
+        unread.push_back(execWithoutReading(gateway.port(), crossJoin));
+        ASSERT_TRUE(unread.back()->readMessage(30000).has_value());
+    }
+    const qint64 unreadKiB = gateway.residentKiB();
+    const qint64 shopMs = legitimateShopMs(gateway.port(), QStringLiteral("127.0.0.2"));
+
+    // A client reading a large result to its end.
+    GatewayClient reader;
+    ASSERT_TRUE(reader.connectTo(QStringLiteral("127.0.0.1"), gateway.port()));
+    ASSERT_TRUE(reader.login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok);
+    const ExecResult large =
+        reader.exec(QStringLiteral("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B"));
+    ASSERT_TRUE(large.ok) << large.error.toStdString();
+    const qint64 largeRows = large.statements.last().rows.size();
+    const qint64 afterLargeKiB = gateway.residentKiB();
+    reader.disconnect();
+    unread.clear();
+    const bool settled = waitFor([&] { return gateway.residentKiB() < startKiB + 40 * 1024; }, 15000);
+    std::cout << "gateway resident KiB: " << startKiB << " at start, " << unreadKiB
+              << " with 3 unread huge results, " << afterLargeKiB << " after a result of " << largeRows
+              << " rows, " << gateway.residentKiB() << " after; shop beside the unread results " << shopMs
+              << " ms\n";
+    EXPECT_LT(unreadKiB - startKiB, 200 * 1024);
+    EXPECT_GT(largeRows, 10000);
+    EXPECT_TRUE(settled);
+    EXPECT_LT(shopMs, 3000);
+}
+
+TEST(Hostile, AWritingRequestsResultFollowsTheLimitsOfReads)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-answer-rows"), QStringLiteral("10")},
+                               {test::TestGateway::randomPicturesSql(20, 4096)}}))
+        << gateway.errorString().toStdString();
+    auto shop = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(shop);
+    const QString write =
+        QStringLiteral("Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD) Values ('%1', 'C0001') Matching (JPNO)\r\n");
+    const qint64 before = shop->bytesReceived();
+    const ExecResult five = shop->exec(
+        write.arg(QStringLiteral("W1")) +
+        QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC WHERE PDCODE < 'P0005' ORDER BY PDCODE"));
+    ASSERT_TRUE(five.ok) << five.error.toStdString();
+    EXPECT_LT(shop->bytesReceived() - before, 4096);
+    ASSERT_EQ(five.statements.last().rows.size(), 5);
+    const BlobValue picture = five.statements.last().rows.at(4).at(1).value<BlobValue>();
+    EXPECT_EQ(picture.size, 4096);
+    ASSERT_GE(picture.handle, 0);
+    const QList<BlobItem> bytes = shop->fetchBlobs({picture.handle});
+    ASSERT_TRUE(bytes.first().ok) << bytes.first().error.toStdString();
+    EXPECT_EQ(bytes.first().bytes.size(), 4096);
+
+    // All 20 pictures do not fit one answer: the request fails and its write is undone.
+    const ExecResult twenty =
+        shop->exec(write.arg(QStringLiteral("W2")) + QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC"));
+    EXPECT_FALSE(twenty.ok);
+    EXPECT_TRUE(twenty.error.startsWith(QStringLiteral("the result is too large for one answer")))
+        << twenty.error.toStdString();
+    const ExecResult written =
+        shop->exec(QStringLiteral("SELECT JPNO FROM SAL_SJINFO WHERE JPNO IN ('W1', 'W2') ORDER BY JPNO"));
+    ASSERT_TRUE(written.ok);
+    ASSERT_EQ(written.statements.last().rows.size(), 1);
+    EXPECT_EQ(written.statements.last().rows.first().first().toString(), QStringLiteral("W1"));
 }

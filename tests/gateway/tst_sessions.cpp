@@ -24,7 +24,7 @@ QByteArray header(quint32 length, quint8 flags)
 TEST(Sessions, MalformedFramesCloseOnlyTheirOwnConnection)
 {
     test::TestGateway gateway;
-    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-frame"), QStringLiteral("65536")}, {}}))
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-request-frame"), QStringLiteral("65536")}, {}}))
         << gateway.errorString().toStdString();
     auto bystander = gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc"));
     ASSERT_TRUE(bystander);

@@ -188,3 +188,28 @@ TEST_F(RunSql, ALostConnectionRaisesAtOnce)
     EXPECT_GE(gone.count(), 1);
     EXPECT_THROW(sql.RunSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), dsMain), ServerError);
 }
+
+TEST_F(RunSql, AResultTheGatewayHandsOutInPartsArrivesWhole)
+{
+    start({{QStringLiteral("--max-answer-rows"), QStringLiteral("7"), QStringLiteral("--max-result-rows"),
+            QStringLiteral("150")},
+           {test::TestGateway::randomPicturesSql(120, 2048)}});
+    sql.RunSql(QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC ORDER BY PDCODE"), dsMain);
+    ASSERT_EQ(dsMain.recordCount(), 120);
+    dsMain.moveTo(119);
+    EXPECT_EQ(dsMain.text(u"PDCODE"), QStringLiteral("P0119"));
+    // Handles of the last part read like those of the first.
+    dsMain.prefetchBlobs(u"IMGNY", 100, 20);
+    EXPECT_EQ(dsMain.blobBytes(u"IMGNY").size(), 2048);
+    dsMain.moveTo(0);
+    EXPECT_EQ(dsMain.text(u"PDCODE"), QStringLiteral("P0000"));
+    EXPECT_EQ(dsMain.blobBytes(u"IMGNY").size(), 2048);
+
+    try {
+        sql.RunSql(QStringLiteral("SELECT A.PDCODE FROM BAS_PRODPIC A, BAS_PRODPIC B"), dsMain);
+        FAIL() << "14400 rows must pass the cap of 150";
+    } catch (const ServerError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("the result is too large: more than 150 rows")))
+            << error.message().toStdString();
+    }
+}

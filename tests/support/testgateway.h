@@ -40,6 +40,12 @@ public:
     // Everything the gateway logged so far.
     QString log();
 
+    // The running gateway process as the system sees it (Linux /proc): threads, resident memory
+    // and CPU time used (user and system, in clock ticks); -1 when it cannot be read.
+    int threadCount() const;
+    qint64 residentKiB() const;
+    qint64 cpuTicks() const;
+
     // A connected client after hello and login; null (with a test failure) when either fails.
     std::unique_ptr<protocol::GatewayClient> connect(const QString &login, const QString &password);
 

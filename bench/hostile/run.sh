@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs hostile clients against kestrel-gateway on loopback, one bounded attack at a time, and puts
+# the figures into bench/RESULTS.md (section "Hostile clients"). Usage: bench/hostile/run.sh [DATABASE.fdb]
+# Without an argument it uses the small demo database (bench/work/demo-small.fdb, built when missing).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+work="$root/bench/work"
+mkdir -p "$work"
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target kestrel-gateway bench_hostile kestrel-demo-db
+
+database=${1:-$work/demo-small.fdb}
+if [ ! -f "$database" ]; then
+    bash db/build-demo-db.sh "$database" --small
+fi
+ulimit -n "$(ulimit -Hn)"
+build/bench/hostile/bench_hostile --gateway-bin build/src/gateway/kestrel-gateway --database "$database" \
+    --login shop1 --password pass1 --out "$work/hostile.md"
+
+section="$work/hostile-section.md"
+{
+    echo "## Hostile clients"
+    echo
+    echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/hostile/run.sh\` on $(nproc) cores, the small demo"
+    echo "database, a fresh gateway with default options for each attack. A legitimate shop logs in and runs"
+    echo "one query over and over from its own address while the attack runs; its slowest round is shown."
+    echo "RSS after: the lowest resident size within 5 s of the attack's end."
+    echo
+    cat "$work/hostile.md"
+} >"$section"
+# Replaces the section (up to the next heading of its level) or appends it.
+awk -v file="$section" '
+    /^## Hostile clients$/ { while ((getline line < file) > 0) print line; skip = 1; next }
+    skip && /^## / { skip = 0 }
+    !skip { print }
+' bench/RESULTS.md >"$work/RESULTS.md"
+if ! grep -q '^## Hostile clients$' bench/RESULTS.md; then
+    { echo; cat "$section"; } >>"$work/RESULTS.md"
+fi
+mv "$work/RESULTS.md" bench/RESULTS.md
+echo "Wrote bench/RESULTS.md"
