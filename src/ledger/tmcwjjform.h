@@ -2,6 +2,7 @@
 
 #include "ledger/ledgerwindow.h"
 #include "ledger/voucherledger.h"
+#include "print/printoptionform.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +29,10 @@ public:
     using DialogRunner = std::function<void(QDialog &)>;
     void setStatementRunner(DialogRunner runner) { m_runStatement = std::move(runner); }
     void btnMSSClick();
+    // F12: the ledger print of the rows shown, previewed or printed on the ledger printer; tests put
+    // a printer of their own in place.
+    void setPrinterPort(print::PrinterPort port) { m_printer = std::move(port); }
+    void btnPrintClick();
     const VoucherLedger &ledger() const { return m_ledger; }
 
     static QList<GridBand> bands();
@@ -44,6 +49,7 @@ private:
     Period m_searched;
     DetailOpener m_openDetail;
     DialogRunner m_runStatement;
+    print::PrinterPort m_printer;
 };
 
 } // namespace kestrel

@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "config/settingskeys.h"
 #include "ledger/voucherlistmodel.h"
+#include "print/ledgerprintoutput.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
 
@@ -50,16 +51,18 @@ QList<GridBand> TMCWJSSForm::bands()
 TMCWJSSForm::TMCWJSSForm(ClientSession &session, const QDate &workingDate, QWidget *parent)
     : LedgerWindow(session, caption(), workingDate,
                    new LedgerModel(ssrow::Count, &ssrow::caption, amountColumns(), -1), parent)
+    , m_printer(print::PrinterPort::system())
 {
     setObjectName(QStringLiteral("TMCWJSSForm"));
     connect(addButton("btnExcel", QStringLiteral("엑셀\n[F8]"), Qt::Key_F8), &QPushButton::clicked, this,
             &LedgerWindow::exportToExcel);
-    addButton("btnPrint", QStringLiteral("인쇄\n[F9]"), 0)->setEnabled(false); // the ledger print comes later
+    connect(addButton("btnPrint", QStringLiteral("인쇄\n[F9]"), Qt::Key_F9), &QPushButton::clicked, this,
+            &TMCWJSSForm::btnPrintClick);
     toolbar()->addStretch();
     toolbar()->addWidget(new QLabel(QStringLiteral("용지방향"), this));
     auto *orientation = new QComboBox(this);
     orientation->setObjectName(QStringLiteral("cbPrtGB"));
-    orientation->addItems({QStringLiteral("세로"), QStringLiteral("가로")});
+    orientation->addItems(print::detailLedgerOrientations());
     toolbar()->addWidget(orientation);
     auto *preview = new QCheckBox(QStringLiteral("인쇄미리보기"), this);
     preview->setObjectName(QStringLiteral("cbPreview"));
@@ -145,6 +148,19 @@ void TMCWJSSForm::showFor(const QString &code, const QString &name, const Period
     txtName()->setText(name);
     setPeriod(period);
     search();
+}
+
+void TMCWJSSForm::btnPrintClick()
+{
+    const Period shown = period();
+    print::LedgerPrintRequest request;
+    request.layout = print::detailLedgerLayout(findChild<QComboBox *>(QStringLiteral("cbPrtGB"))->currentIndex());
+    request.rows = model()->rows();
+    request.finalBalance = m_ledger.finalBalance;
+    request.head = {txtCode()->text().trimmed(), txtName()->text().trimmed(), shown.from, shown.to,
+                    m_session.state().SujNm, QDateTime::currentDateTime()};
+    request.preview = findChild<QCheckBox *>(QStringLiteral("cbPreview"))->isChecked();
+    print::printLedger(request, m_printer, this);
 }
 
 QString TMCWJSSForm::exportBaseName() const
