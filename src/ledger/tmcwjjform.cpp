@@ -1,7 +1,7 @@
 #include "ledger/tmcwjjform.h"
 
 #include "ledger/voucherlistmodel.h"
-#include "print/ledgerprintoutput.h"
+#include "print/ledgerprint.h"
 #include "print/tprintmsoptionform.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
@@ -65,7 +65,6 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
     : LedgerWindow(session, caption(), workingDate,
                    new LedgerModel(mcrow::Count, &mcrow::caption, amountColumns(), mcrow::Selected), parent)
     , m_runStatement([](QDialog &dialog) { dialog.exec(); })
-    , m_printer(print::PrinterPort::system())
 {
     setObjectName(QStringLiteral("TMCWJJForm"));
     QPushButton *lines = addButton("btnJPNY", QStringLiteral("내역\n[F2]"), 0);
@@ -222,15 +221,7 @@ void TMCWJJForm::btnMSSClick()
 
 void TMCWJJForm::btnPrintClick()
 {
-    const Period shown = period();
-    print::LedgerPrintRequest request;
-    request.layout = print::voucherLedgerLayout(findChild<QComboBox *>(QStringLiteral("cbPrtGB"))->currentIndex());
-    request.rows = model()->rows();
-    request.finalBalance = m_ledger.finalBalance;
-    request.head = {txtCode()->text().trimmed(), txtName()->text().trimmed(), shown.from, shown.to,
-                    m_session.state().SujNm, QDateTime::currentDateTime()};
-    request.preview = findChild<QCheckBox *>(QStringLiteral("cbPreview"))->isChecked();
-    print::printLedger(request, m_printer, this);
+    printLedger(print::voucherLedgerLayout(printOrientation()), m_ledger.finalBalance);
 }
 
 QString TMCWJJForm::exportBaseName() const

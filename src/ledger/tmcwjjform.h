@@ -2,7 +2,6 @@
 
 #include "ledger/ledgerwindow.h"
 #include "ledger/voucherledger.h"
-#include "print/printoptionform.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,9 +28,7 @@ public:
     using DialogRunner = std::function<void(QDialog &)>;
     void setStatementRunner(DialogRunner runner) { m_runStatement = std::move(runner); }
     void btnMSSClick();
-    // F12: the ledger print of the rows shown, previewed or printed on the ledger printer; tests put
-    // a printer of their own in place.
-    void setPrinterPort(print::PrinterPort port) { m_printer = std::move(port); }
+    // F12: the ledger print of the rows shown.
     void btnPrintClick();
     const VoucherLedger &ledger() const { return m_ledger; }
 
@@ -49,7 +46,6 @@ private:
     Period m_searched;
     DetailOpener m_openDetail;
     DialogRunner m_runStatement;
-    print::PrinterPort m_printer;
 };
 
 } // namespace kestrel

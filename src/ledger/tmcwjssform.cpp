@@ -3,7 +3,7 @@
 #include "config/settings.h"
 #include "config/settingskeys.h"
 #include "ledger/voucherlistmodel.h"
-#include "print/ledgerprintoutput.h"
+#include "print/ledgerprint.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
 
@@ -51,7 +51,6 @@ QList<GridBand> TMCWJSSForm::bands()
 TMCWJSSForm::TMCWJSSForm(ClientSession &session, const QDate &workingDate, QWidget *parent)
     : LedgerWindow(session, caption(), workingDate,
                    new LedgerModel(ssrow::Count, &ssrow::caption, amountColumns(), -1), parent)
-    , m_printer(print::PrinterPort::system())
 {
     setObjectName(QStringLiteral("TMCWJSSForm"));
     connect(addButton("btnExcel", QStringLiteral("엑셀\n[F8]"), Qt::Key_F8), &QPushButton::clicked, this,
@@ -152,15 +151,7 @@ void TMCWJSSForm::showFor(const QString &code, const QString &name, const Period
 
 void TMCWJSSForm::btnPrintClick()
 {
-    const Period shown = period();
-    print::LedgerPrintRequest request;
-    request.layout = print::detailLedgerLayout(findChild<QComboBox *>(QStringLiteral("cbPrtGB"))->currentIndex());
-    request.rows = model()->rows();
-    request.finalBalance = m_ledger.finalBalance;
-    request.head = {txtCode()->text().trimmed(), txtName()->text().trimmed(), shown.from, shown.to,
-                    m_session.state().SujNm, QDateTime::currentDateTime()};
-    request.preview = findChild<QCheckBox *>(QStringLiteral("cbPreview"))->isChecked();
-    print::printLedger(request, m_printer, this);
+    printLedger(print::detailLedgerLayout(printOrientation()), m_ledger.finalBalance);
 }
 
 QString TMCWJSSForm::exportBaseName() const

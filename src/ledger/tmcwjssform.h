@@ -2,7 +2,6 @@
 
 #include "ledger/detailledger.h"
 #include "ledger/ledgerwindow.h"
-#include "print/printoptionform.h"
 
 namespace kestrel {
 
@@ -19,9 +18,7 @@ public:
     void search() override;
     // From the ledger by voucher: its customer and period, then the search.
     void showFor(const QString &code, const QString &name, const Period &period);
-    // F9: the ledger print of the rows shown, previewed or printed on the ledger printer; tests put
-    // a printer of their own in place.
-    void setPrinterPort(print::PrinterPort port) { m_printer = std::move(port); }
+    // F9: the ledger print of the rows shown.
     void btnPrintClick();
     const DetailLedger &ledger() const { return m_ledger; }
     // The band and column switches of EnvironmentETC.ini, section MCSS; a missing key is written "Y".
@@ -36,7 +33,6 @@ protected:
 
 private:
     DetailLedger m_ledger;
-    print::PrinterPort m_printer;
 };
 
 } // namespace kestrel

@@ -207,16 +207,19 @@ QHash<QString, qint64> totalsOf(LedgerPrintLayout layout, const QList<LedgerGrid
             {QStringLiteral("MSG"), balance}};
 }
 
-void buildHeader(Band *band, LedgerPrintLayout layout, const QList<Column> &columns, const LedgerPrintHead &head)
+void buildHeader(Band *band, LedgerPrintLayout layout, const QList<Column> &columns,
+                 const LedgerPrintHead &head)
 {
     const MemoPen pen(band, Font);
     const bool landscape = isLandscape(layout);
     const bool detail = isDetailLayout(layout);
-    pen.text(landscape ? 120 : 70, 14, 70, 8, detail ? QStringLiteral("구매 상세 내역") : QStringLiteral("구매 원장(전표)"),
+    pen.text(landscape ? 120 : 70, 14, 70, 8,
+             detail ? QStringLiteral("구매 상세 내역") : QStringLiteral("구매 원장(전표)"),
              {.size = 16, .bold = true, .align = HAlign::Center, .frame = B, .wrap = false});
     const qreal left = landscape ? 16 : 10;
     const Style bold11{.size = 11, .bold = true, .wrap = false};
-    pen.text(left, 24, 100, 6, QStringLiteral("거래처 : (") + head.customerCode + u')' + head.customerName, bold11);
+    pen.text(left, 24, 100, 6, QStringLiteral("거래처 : (") + head.customerCode + u')' + head.customerName,
+             bold11);
     const QString dateFormat = QStringLiteral("yyyy-MM-dd");
     pen.text(left, 31, 100, 6,
              QStringLiteral("기  간 : ") + head.from.toString(dateFormat) + QStringLiteral(" ~ ") +
@@ -237,8 +240,9 @@ void buildRow(Band *band, TableDataSet *table, const QList<Column> &columns)
     const MemoPen pen(band, Font);
     for (const Column &c : columns) {
         const bool last = &c == &columns.last();
-        FieldMemo *cell = pen.field(c.left, 0, c.width, RowHeight, table, c.field, FieldKind::Text,
-                                    {.size = c.size, .align = c.align, .frame = last ? All : L | T | B, .wrap = false});
+        FieldMemo *cell =
+            pen.field(c.left, 0, c.width, RowHeight, table, c.field, FieldKind::Text,
+                      {.size = c.size, .align = c.align, .frame = last ? All : L | T | B, .wrap = false});
         if (&c == &columns.first())
             cell->setEventHandler(ObjectEvent::BeforePrint, RowPaging::RowNumberEvent);
         if (last)
@@ -259,13 +263,23 @@ void buildTotals(Band *band, LedgerPrintLayout layout, const QList<Column> &colu
                                    columns.cbegin();
     const Column &lastLabel = columns.at(labelColumns - 1);
     const qreal labelLeft = columns.first().left;
-    pen.text(labelLeft, 0, lastLabel.left + lastLabel.width - labelLeft, RowHeight, QStringLiteral("합    계"),
-             {.size = size, .bold = true, .align = HAlign::Center, .frame = L | T | B, .wrap = false, .fill = Grey});
+    pen.text(labelLeft, 0, lastLabel.left + lastLabel.width - labelLeft, RowHeight,
+             QStringLiteral("합    계"),
+             {.size = size,
+              .bold = true,
+              .align = HAlign::Center,
+              .frame = L | T | B,
+              .wrap = false,
+              .fill = Grey});
     for (qsizetype i = labelColumns; i < columns.size(); ++i) {
         const Column &c = columns.at(i);
         const bool fullFrame = i == columns.size() - 1 || c.field == QLatin1String("MSG");
-        const Style style{.size = size, .bold = true, .align = HAlign::Right, .frame = fullFrame ? All : L | T | B,
-                          .wrap = false, .fill = Grey};
+        const Style style{.size = size,
+                          .bold = true,
+                          .align = HAlign::Right,
+                          .frame = fullFrame ? All : L | T | B,
+                          .wrap = false,
+                          .fill = Grey};
         if (totals.contains(c.field))
             pen.number(c.left, 0, c.width, RowHeight, totals.value(c.field), QStringLiteral("#,##0"), style);
         else
@@ -336,8 +350,8 @@ bool isDetailLayout(LedgerPrintLayout layout)
 
 bool isLandscape(LedgerPrintLayout layout)
 {
-    return layout == LedgerPrintLayout::VoucherLandscapePayments || layout == LedgerPrintLayout::VoucherLandscape ||
-           layout == LedgerPrintLayout::DetailLandscape;
+    return layout == LedgerPrintLayout::VoucherLandscapePayments ||
+           layout == LedgerPrintLayout::VoucherLandscape || layout == LedgerPrintLayout::DetailLandscape;
 }
 
 int ledgerPageMaxRow(LedgerPrintLayout layout)
@@ -356,9 +370,10 @@ std::unique_ptr<TableDataSet> voucherLedgerPrintTable(const QList<LedgerGridRow>
 {
     auto table = std::make_unique<TableDataSet>(
         QStringLiteral("frxDBDataSet1"),
-        QStringList{QStringLiteral("JPNO"), QStringLiteral("JPNY"), QStringLiteral("SALE"), QStringLiteral("BP"),
-                    QStringLiteral("CASH"), QStringLiteral("CASHYSJ"), QStringLiteral("CARD"), QStringLiteral("DC"),
-                    QStringLiteral("IG"), QStringLiteral("MSG"), QStringLiteral("TAX")});
+        QStringList{QStringLiteral("JPNO"), QStringLiteral("JPNY"), QStringLiteral("SALE"),
+                    QStringLiteral("BP"), QStringLiteral("CASH"), QStringLiteral("CASHYSJ"),
+                    QStringLiteral("CARD"), QStringLiteral("DC"), QStringLiteral("IG"), QStringLiteral("MSG"),
+                    QStringLiteral("TAX")});
     for (const LedgerGridRow &row : rows) {
         const auto amount = [&row](std::initializer_list<int> positions) {
             return amountText(sumOf(row, positions));
@@ -377,10 +392,10 @@ std::unique_ptr<TableDataSet> detailLedgerPrintTable(const QList<LedgerGridRow> 
 {
     auto table = std::make_unique<TableDataSet>(
         QStringLiteral("frxDBDataSet1"),
-        QStringList{QStringLiteral("ILJA"), QStringLiteral("JPNO"), QStringLiteral("PRODNM"), QStringLiteral("DANWE"),
-                    QStringLiteral("QTY"), QStringLiteral("DANGA"), QStringLiteral("PRICE"), QStringLiteral("GB"),
-                    QStringLiteral("MC"), QStringLiteral("IG"), QStringLiteral("DC"), QStringLiteral("BP"),
-                    QStringLiteral("MSG")});
+        QStringList{QStringLiteral("ILJA"), QStringLiteral("JPNO"), QStringLiteral("PRODNM"),
+                    QStringLiteral("DANWE"), QStringLiteral("QTY"), QStringLiteral("DANGA"),
+                    QStringLiteral("PRICE"), QStringLiteral("GB"), QStringLiteral("MC"), QStringLiteral("IG"),
+                    QStringLiteral("DC"), QStringLiteral("BP"), QStringLiteral("MSG")});
     QString previousDate;
     QString previousVoucher;
     bool first = true;
@@ -396,8 +411,9 @@ std::unique_ptr<TableDataSet> detailLedgerPrintTable(const QList<LedgerGridRow> 
         table->appendRow({!first && date == previousDate ? QString() : date,
                           !first && voucher == previousVoucher ? QString() : voucher, product,
                           row.value(ssrow::DANWE).toString(), amount({ssrow::QTY}), amount({ssrow::DANGA1}),
-                          amount({ssrow::DTOTALAMT}), QString(), amount({ssrow::SALEAMT}), amount(detailPayments),
-                          amount(detailDiscounts), amount({ssrow::BPAMT}), amount({ssrow::Balance})});
+                          amount({ssrow::DTOTALAMT}), QString(), amount({ssrow::SALEAMT}),
+                          amount(detailPayments), amount(detailDiscounts), amount({ssrow::BPAMT}),
+                          amount({ssrow::Balance})});
         previousDate = date;
         previousVoucher = voucher;
         first = false;
@@ -421,13 +437,15 @@ QString ledgerPrintedStamp(const QDateTime &time)
 {
     const int hour = time.time().hour();
     const int twelve = hour % 12 == 0 ? 12 : hour % 12;
-    return time.toString(QStringLiteral("yyyy-MM-dd ")) + (hour < 12 ? QStringLiteral("오전 ") : QStringLiteral("오후 ")) +
-           twoDigits(twelve) + time.toString(QStringLiteral(":mm:ss"));
+    return time.toString(QStringLiteral("yyyy-MM-dd ")) +
+           (hour < 12 ? QStringLiteral("오전 ") : QStringLiteral("오후 ")) + twoDigits(twelve) +
+           time.toString(QStringLiteral(":mm:ss"));
 }
 
 QString ledgerPrintBaseName(LedgerPrintLayout layout, const QString &customerName, const QDateTime &time)
 {
-    const QString document = isDetailLayout(layout) ? QStringLiteral("_구매상세내역") : QStringLiteral("_구매원장");
+    const QString document =
+        isDetailLayout(layout) ? QStringLiteral("_구매상세내역") : QStringLiteral("_구매원장");
     return ExportFilters::documentBaseName(fileNameComponent(customerName) + document, time);
 }
 

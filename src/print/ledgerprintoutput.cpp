@@ -12,7 +12,8 @@ QString ledgerPrinter()
     return ReadIni(ini::EnvironmentIni, ini::section::SYSSETUP, ini::key::MCBasePrt);
 }
 
-report::ReportPreview *printLedger(const LedgerPrintRequest &request, const PrinterPort &port, QWidget *parent)
+report::ReportPreview *printLedger(const LedgerPrintRequest &request, const PrinterPort &port,
+                                   QWidget *parent)
 {
     const report::PreparedDocument document =
         prepareLedgerPrint(request.layout, request.rows, request.finalBalance, request.head);

@@ -28,6 +28,7 @@ QString ledgerPrinter();
 // Prepares the print and shows it in a preview window beside the ledger (returned; the parent owns
 // it and it frees itself when closed), or prints it at once on the ledger printer without a print
 // dialog (nullptr).
-report::ReportPreview *printLedger(const LedgerPrintRequest &request, const PrinterPort &port, QWidget *parent);
+report::ReportPreview *printLedger(const LedgerPrintRequest &request, const PrinterPort &port,
+                                   QWidget *parent);
 
 } // namespace kestrel::print

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,15 +43,16 @@ struct RecordingPrinter
 
     print::PrinterPort port()
     {
-        return {[] { return QStringList{LedgerPrinter}; },
-                [this](const report::PreparedDocument &document, const report::PrintOptions &options, QWidget *) {
-                    QPrinter printer(QPrinter::HighResolution);
-                    printer.setOutputFormat(QPrinter::PdfFormat);
-                    const QString file = folder + QStringLiteral("/ledgerjob%1.pdf").arg(jobs.size());
-                    printer.setOutputFileName(file);
-                    jobs.append({options.printerName, options.showDialog, file});
-                    return report::ReportPrinter::print(document, printer);
-                }};
+        return {
+            [] { return QStringList{LedgerPrinter}; },
+            [this](const report::PreparedDocument &document, const report::PrintOptions &options, QWidget *) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                const QString file = folder + QStringLiteral("/ledgerjob%1.pdf").arg(jobs.size());
+                printer.setOutputFileName(file);
+                jobs.append({options.printerName, options.showDialog, file});
+                return report::ReportPrinter::print(document, printer);
+            }};
     }
 };
 
@@ -61,10 +63,12 @@ protected:
     {
         ASSERT_TRUE(m_shop.start(test::ledgerFixtureSql(), QStringLiteral("shop2"), QStringLiteral("Abc")));
         WriteIni(ini::EnvironmentIni, ini::section::SYSSETUP, ini::key::MCBasePrt, LedgerPrinter);
-        m_printer.folder = test::pictureFolder();
+        ASSERT_TRUE(m_jobs.isValid());
+        m_printer.folder = m_jobs.path();
     }
 
-    template <class Form> std::unique_ptr<Form> open(const Period &period, int orientation, bool search = true)
+    template <class Form>
+    std::unique_ptr<Form> open(const Period &period, int orientation, bool search = true)
     {
         auto form = std::make_unique<Form>(m_shop.session(), QDate(2024, 3, 15));
         form->setPrinterPort(m_printer.port());
@@ -79,6 +83,7 @@ protected:
     }
 
     test::ShopSession m_shop;
+    QTemporaryDir m_jobs; // test cases run side by side: each writes its jobs into its own folder
     RecordingPrinter m_printer;
 };
 
@@ -93,7 +98,8 @@ TEST_F(LedgerPrintWindowTest, F12PrintsTheVoucherLedgerOnTheLedgerPrinterWithout
     EXPECT_FALSE(job.dialog);
     EXPECT_EQ(test::pdfPageCount(job.file), 1);
     EXPECT_EQ(test::pdfTextIn(job.file, 0, QRectF(70, 13, 70, 10)), QStringLiteral("구매 원장(전표)"));
-    EXPECT_EQ(test::pdfTextIn(job.file, 0, QRectF(10, 24, 100, 6)), QStringLiteral("거래처 : (C0002)다라서점"));
+    EXPECT_EQ(test::pdfTextIn(job.file, 0, QRectF(10, 24, 100, 6)),
+              QStringLiteral("거래처 : (C0002)다라서점"));
     EXPECT_EQ(test::pdfTextIn(job.file, 0, QRectF(10, 31, 100, 6)),
               QStringLiteral("기 간 : 2024-02-01 ~ 2024-02-29"));
     // The sale of February 5: card 20,000, discount 1,000 + rounding 500, a tax invoice.
@@ -112,8 +118,10 @@ TEST_F(LedgerPrintWindowTest, VoucherLedgerWithoutPaymentsPrintsSixColumnsInLand
     ASSERT_EQ(m_printer.jobs.size(), 1);
     const QString file = m_printer.jobs.first().file;
     EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(120, 13, 70, 10)), QStringLiteral("구매 원장(전표)"));
-    EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(15, 36.5, 266, 5)), QStringLiteral("전표번호 내 역 판매 반품 입금 잔액"));
-    EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(15, 66.5, 266, 5)), QStringLiteral("합 계 80,000 12,000 50,000 152,000"));
+    EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(15, 36.5, 266, 5)),
+              QStringLiteral("전표번호 내 역 판매 반품 입금 잔액"));
+    EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(15, 66.5, 266, 5)),
+              QStringLiteral("합 계 80,000 12,000 50,000 152,000"));
 }
 
 TEST_F(LedgerPrintWindowTest, DetailLedgerPrintButtonPrintsTheLinesInLandscape)
@@ -164,7 +172,8 @@ TEST_F(LedgerPrintWindowTest, PreviewShowsThePrintWithTheExportNamesAndPrintsNot
     const QString base = preview->exportFilters().baseName();
     EXPECT_TRUE(base.startsWith(m_shop.programFolder() + QStringLiteral("Excel/다라_서점_구매원장_")))
         << base.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("_\\d{8}_\\d{6}$")).match(base).hasMatch()) << base.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("_\\d{8}_\\d{6}$")).match(base).hasMatch())
+        << base.toStdString();
     preview->close();
     QTRY_VERIFY(!form->findChild<report::ReportPreview *>());
 }

@@ -12,8 +12,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace kestrel::print {
 namespace {
@@ -57,18 +57,31 @@ LedgerGridRow voucherRow(const VoucherValues &v)
 QList<LedgerGridRow> voucherRows()
 {
     return {voucherRow({.jpno = QStringLiteral(" "), .jpny = QStringLiteral("전미수"), .balance = 100000}),
-            voucherRow({.jpno = QStringLiteral("20240305-01000-00001"), .jpny = QStringLiteral("판매"),
-                        .sale = 50000, .cash = 10000, .card = 5000, .dc = 700, .cut = 300, .balance = 134000,
-                        .cashReceipt = true, .tax = true}),
-            voucherRow({.jpno = QStringLiteral("20240306-02000-00001"), .jpny = QStringLiteral("외상수금"),
-                        .cash = 20000, .bank = 3000, .note = 2000, .balance = 109000}),
-            voucherRow({.jpno = QStringLiteral("20240307-01000-00002"), .jpny = QStringLiteral("반품"), .bp = 4000,
+            voucherRow({.jpno = QStringLiteral("20240305-01000-00001"),
+                        .jpny = QStringLiteral("판매"),
+                        .sale = 50000,
+                        .cash = 10000,
+                        .card = 5000,
+                        .dc = 700,
+                        .cut = 300,
+                        .balance = 134000,
+                        .cashReceipt = true,
+                        .tax = true}),
+            voucherRow({.jpno = QStringLiteral("20240306-02000-00001"),
+                        .jpny = QStringLiteral("외상수금"),
+                        .cash = 20000,
+                        .bank = 3000,
+                        .note = 2000,
+                        .balance = 109000}),
+            voucherRow({.jpno = QStringLiteral("20240307-01000-00002"),
+                        .jpny = QStringLiteral("반품"),
+                        .bp = 4000,
                         .balance = 105000})};
 }
 
 // A detail grid row: amounts as the grid holds them, whole-number texts or empty.
-LedgerGridRow detailRow(const QString &date, const QString &voucher, const QString &product, const QString &spec,
-                        const QList<std::pair<int, QString>> &values)
+LedgerGridRow detailRow(const QString &date, const QString &voucher, const QString &product,
+                        const QString &spec, const QList<std::pair<int, QString>> &values)
 {
     LedgerGridRow row(ssrow::Count, QString());
     row[ssrow::ILJA] = date;
@@ -84,31 +97,33 @@ LedgerGridRow detailRow(const QString &date, const QString &voucher, const QStri
 QList<LedgerGridRow> detailRows()
 {
     const auto s = [](const char *text) { return QString::fromUtf8(text); };
-    return {detailRow(s("2024-03-01"), s(" "), s("전미수"), {}, {{ssrow::Balance, s("100000")}}),
-            detailRow(s("2024-03-05"), s("01000-00001"), s("사과"), s("10kg"),
-                      {{ssrow::DANWE, s("BOX")},
-                       {ssrow::QTY, s("2")},
-                       {ssrow::DANGA1, s("10000")},
-                       {ssrow::DTOTALAMT, s("20000")},
-                       {ssrow::SALEAMT, s("30000")},
-                       {ssrow::IGCASH, s("5000")},
-                       {ssrow::IGCARD, s("4000")},
-                       {ssrow::DCAMT, s("600")},
-                       {ssrow::CUTAMT, s("400")},
-                       {ssrow::IGSPG, s("1000")},
-                       {ssrow::Balance, s("119,000")}}),
-            detailRow(s("2024-03-05"), s("01000-00001"), s("배"), s("  "),
-                      {{ssrow::DANWE, s("EA")},
-                       {ssrow::QTY, s("1")},
-                       {ssrow::DANGA1, s("10000")},
-                       {ssrow::DTOTALAMT, s("10000")}}),
-            detailRow(s("2024-03-06"), s("02000-00001"), s("외상수금(3월)"), {},
-                      {{ssrow::IGBANK, s("6000")}, {ssrow::IGEE, s("1000")}, {ssrow::Balance, s("112,000")}})};
+    return {
+        detailRow(s("2024-03-01"), s(" "), s("전미수"), {}, {{ssrow::Balance, s("100000")}}),
+        detailRow(s("2024-03-05"), s("01000-00001"), s("사과"), s("10kg"),
+                  {{ssrow::DANWE, s("BOX")},
+                   {ssrow::QTY, s("2")},
+                   {ssrow::DANGA1, s("10000")},
+                   {ssrow::DTOTALAMT, s("20000")},
+                   {ssrow::SALEAMT, s("30000")},
+                   {ssrow::IGCASH, s("5000")},
+                   {ssrow::IGCARD, s("4000")},
+                   {ssrow::DCAMT, s("600")},
+                   {ssrow::CUTAMT, s("400")},
+                   {ssrow::IGSPG, s("1000")},
+                   {ssrow::Balance, s("119,000")}}),
+        detailRow(s("2024-03-05"), s("01000-00001"), s("배"), s("  "),
+                  {{ssrow::DANWE, s("EA")},
+                   {ssrow::QTY, s("1")},
+                   {ssrow::DANGA1, s("10000")},
+                   {ssrow::DTOTALAMT, s("10000")}}),
+        detailRow(s("2024-03-06"), s("02000-00001"), s("외상수금(3월)"), {},
+                  {{ssrow::IGBANK, s("6000")}, {ssrow::IGEE, s("1000")}, {ssrow::Balance, s("112,000")}})};
 }
 
 LedgerPrintHead head()
 {
-    return {QStringLiteral("C0002"), QStringLiteral("가나상회"), QDate(2024, 3, 1), QDate(2024, 3, 31),
+    return {QStringLiteral("C0002"),    QStringLiteral("가나상회"),
+            QDate(2024, 3, 1),          QDate(2024, 3, 31),
             QStringLiteral("한빛유통"), QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))};
 }
 
@@ -178,17 +193,21 @@ TEST_F(LedgerPrintTest, VoucherPrintTableTakesTheGridRowsAsText)
             fields.append(table->value(r, field).toString());
         sale.append(fields.join(u','));
     }
-    EXPECT_EQ(sale, (QStringList{QStringLiteral(" ,전미수,,,,,,,,100,000,"),
-                                 QStringLiteral("20240305-01000-00001,판매,50,000,,10,000,V,5,000,1,000,15,000,134,000,발행"),
-                                 QStringLiteral("20240306-02000-00001,외상수금,,,20,000,,,,25,000,109,000,"),
-                                 QStringLiteral("20240307-01000-00002,반품,,4,000,,,,,,105,000,")}));
+    EXPECT_EQ(sale,
+              (QStringList{QStringLiteral(" ,전미수,,,,,,,,100,000,"),
+                           QStringLiteral(
+                               "20240305-01000-00001,판매,50,000,,10,000,V,5,000,1,000,15,000,134,000,발행"),
+                           QStringLiteral("20240306-02000-00001,외상수금,,,20,000,,,,25,000,109,000,"),
+                           QStringLiteral("20240307-01000-00002,반품,,4,000,,,,,,105,000,")}));
 }
 
 TEST_F(LedgerPrintTest, DetailPrintTableBlanksRepeatedDatesAndNumbersAndJoinsTheSpecification)
 {
     const auto table = detailLedgerPrintTable(detailRows());
     ASSERT_EQ(table->recordCount(), 4);
-    const auto field = [&](int r, const char *name) { return table->value(r, QLatin1String(name)).toString(); };
+    const auto field = [&](int r, const char *name) {
+        return table->value(r, QLatin1String(name)).toString();
+    };
     EXPECT_EQ(field(1, "ILJA"), QStringLiteral("2024-03-05"));
     EXPECT_EQ(field(1, "JPNO"), QStringLiteral("01000-00001"));
     EXPECT_EQ(field(1, "PRODNM"), QStringLiteral("사과/10kg"));
@@ -217,18 +236,21 @@ TEST_F(LedgerPrintTest, EachLayoutHasItsHeadingsSideBySide)
          QStringLiteral("전표번호@9|내    역@42|판매@80|반품@96|현금@111|현영@127|카드@131|할인@146|입금@159|"
                         "현미수@175|계산서@192")},
         {LedgerPrintLayout::VoucherLandscapePayments,
-         QStringLiteral("전표번호@15|내    역@53|판매@109|반품@134|현금@154|현영@176|카드@185|할인@206|입금@223|"
-                        "현미수@246|계산서@270")},
+         QStringLiteral(
+             "전표번호@15|내    역@53|판매@109|반품@134|현금@154|현영@176|카드@185|할인@206|입금@223|"
+             "현미수@246|계산서@270")},
         {LedgerPrintLayout::VoucherPortrait,
          QStringLiteral("전표번호@9|내    역@44|판매@96|반품@121|입금@146|잔액@171")},
         {LedgerPrintLayout::VoucherLandscape,
          QStringLiteral("전표번호@15|내    역@56|판매@136|반품@171|입금@206|잔액@241")},
         {LedgerPrintLayout::DetailPortrait,
-         QStringLiteral("일자@9|번호@28|품  명 및 규  격@36|단위@81|수량@88|단가@95|금액@111|매출@128|입금@146|"
-                        "반품@164|미수금@182")},
+         QStringLiteral(
+             "일자@9|번호@28|품  명 및 규  격@36|단위@81|수량@88|단가@95|금액@111|매출@128|입금@146|"
+             "반품@164|미수금@182")},
         {LedgerPrintLayout::DetailLandscape,
-         QStringLiteral("일자@15|전표번호@35|품  명 및 규  격@55|단위@109|수량@120|단가@132|금액@149|구분@171|"
-                        "매출@181|입금@203|할인@225|반품@242|미수금@260")},
+         QStringLiteral(
+             "일자@15|전표번호@35|품  명 및 규  격@55|단위@109|수량@120|단가@132|금액@149|구분@171|"
+             "매출@181|입금@203|할인@225|반품@242|미수금@260")},
     };
     for (const auto &c : cases) {
         const auto doc = prepareLedgerPrint(c.layout, {}, 0, head());
@@ -241,7 +263,8 @@ TEST_F(LedgerPrintTest, EachLayoutHasItsHeadingsSideBySide)
 
 TEST_F(LedgerPrintTest, HeaderShowsTitleCustomerPeriodPageAndPrintTime)
 {
-    const auto doc = prepareLedgerPrint(LedgerPrintLayout::VoucherPortraitPayments, voucherRows(), 105000, head());
+    const auto doc =
+        prepareLedgerPrint(LedgerPrintLayout::VoucherPortraitPayments, voucherRows(), 105000, head());
     const PreparedPage &page = doc.page(0);
     EXPECT_EQ(lineAt(page, 14), QStringLiteral("구매 원장(전표)@70"));
     EXPECT_EQ(lineAt(page, 24), QStringLiteral("거래처 : (C0002)가나상회@10"));
@@ -258,10 +281,14 @@ TEST_F(LedgerPrintTest, HeaderShowsTitleCustomerPeriodPageAndPrintTime)
 TEST_F(LedgerPrintTest, PrintTimeReadsTwelveHourWithMorningOrAfternoon)
 {
     const QDate day(2024, 3, 15);
-    EXPECT_EQ(ledgerPrintedStamp(QDateTime(day, QTime(14, 5, 9))), QStringLiteral("2024-03-15 오후 02:05:09"));
-    EXPECT_EQ(ledgerPrintedStamp(QDateTime(day, QTime(0, 30, 0))), QStringLiteral("2024-03-15 오전 12:30:00"));
-    EXPECT_EQ(ledgerPrintedStamp(QDateTime(day, QTime(12, 0, 1))), QStringLiteral("2024-03-15 오후 12:00:01"));
-    EXPECT_EQ(ledgerPrintedStamp(QDateTime(day, QTime(9, 59, 59))), QStringLiteral("2024-03-15 오전 09:59:59"));
+    EXPECT_EQ(ledgerPrintedStamp(QDateTime(day, QTime(14, 5, 9))),
+              QStringLiteral("2024-03-15 오후 02:05:09"));
+    EXPECT_EQ(ledgerPrintedStamp(QDateTime(day, QTime(0, 30, 0))),
+              QStringLiteral("2024-03-15 오전 12:30:00"));
+    EXPECT_EQ(ledgerPrintedStamp(QDateTime(day, QTime(12, 0, 1))),
+              QStringLiteral("2024-03-15 오후 12:00:01"));
+    EXPECT_EQ(ledgerPrintedStamp(QDateTime(day, QTime(9, 59, 59))),
+              QStringLiteral("2024-03-15 오전 09:59:59"));
 }
 
 TEST_F(LedgerPrintTest, CashReceiptAndTaxInvoiceMarksStandUnderTheirHeadings)
@@ -272,7 +299,8 @@ TEST_F(LedgerPrintTest, CashReceiptAndTaxInvoiceMarksStandUnderTheirHeadings)
         const auto doc = prepareLedgerPrint(layout, voucherRows(), 105000, head());
         const QString line = lineOf(doc.page(0), QStringLiteral("20240305-01000-00001"));
         EXPECT_TRUE(line.contains(marks.first) && line.endsWith(marks.second)) << line.toStdString();
-        EXPECT_EQ(lineOf(doc.page(0), QStringLiteral("20240306-02000-00001")).count(QStringLiteral("발행")), 0);
+        EXPECT_EQ(lineOf(doc.page(0), QStringLiteral("20240306-02000-00001")).count(QStringLiteral("발행")),
+                  0);
     }
 }
 
@@ -298,9 +326,11 @@ TEST_F(LedgerPrintTest, TotalsLineSumsTheColumnsOnceOnTheLastPage)
         QString totals;
     } cases[] = {
         {LedgerPrintLayout::VoucherPortraitPayments, false, 159,
-         QStringLiteral("합    계@9|50,000@80|4,000@96|30,000@111|5,000@131|1,000@146|40,000@159|105,000@175")},
+         QStringLiteral(
+             "합    계@9|50,000@80|4,000@96|30,000@111|5,000@131|1,000@146|40,000@159|105,000@175")},
         {LedgerPrintLayout::VoucherLandscapePayments, false, 223,
-         QStringLiteral("합    계@15|50,000@109|4,000@134|30,000@154|5,000@185|1,000@206|40,000@223|105,000@246")},
+         QStringLiteral(
+             "합    계@15|50,000@109|4,000@134|30,000@154|5,000@185|1,000@206|40,000@223|105,000@246")},
         {LedgerPrintLayout::VoucherPortrait, false, 146,
          QStringLiteral("합    계@9|50,000@96|4,000@121|40,000@146|105,000@171")},
         {LedgerPrintLayout::VoucherLandscape, false, 206,
@@ -331,9 +361,10 @@ TEST_F(LedgerPrintTest, DetailLinesAfterTheFirstOfAVoucherPrintNoDateOrNumber)
 {
     const auto doc = prepareLedgerPrint(LedgerPrintLayout::DetailPortrait, detailRows(), 112000, head());
     const PreparedPage &page = doc.page(0);
-    EXPECT_EQ(lineAt(page, 42 + 6),
-              QStringLiteral("2024-03-05@9|01000-00001@28|사과/10kg@36|BOX@81|2@88|10,000@95|20,000@111|30,000@128|"
-                             "10,000@146|119,000@182"));
+    EXPECT_EQ(
+        lineAt(page, 42 + 6),
+        QStringLiteral("2024-03-05@9|01000-00001@28|사과/10kg@36|BOX@81|2@88|10,000@95|20,000@111|30,000@128|"
+                       "10,000@146|119,000@182"));
     EXPECT_EQ(lineAt(page, 42 + 12), QStringLiteral("배@36|EA@81|1@88|10,000@95|10,000@111"));
     EXPECT_EQ(lineAt(page, 42 + 18),
               QStringLiteral("2024-03-06@9|02000-00001@28|외상수금(3월)@36|7,000@146|112,000@182"));
@@ -366,7 +397,8 @@ TEST_F(LedgerPrintTest, RowsPerPageAndWhereTheTotalsLineLands)
         for (int i = 0; i < c.rows; ++i) {
             const QString no = QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
             if (isDetailLayout(c.layout))
-                rows.append(detailRow(no, no, QStringLiteral("상품"), {}, {{ssrow::SALEAMT, QStringLiteral("1000")}}));
+                rows.append(detailRow(no, no, QStringLiteral("상품"), {},
+                                      {{ssrow::SALEAMT, QStringLiteral("1000")}}));
             else
                 rows.append(voucherRow({.jpno = no, .jpny = QStringLiteral("판매"), .sale = 1000}));
         }
@@ -378,7 +410,8 @@ TEST_F(LedgerPrintTest, RowsPerPageAndWhereTheTotalsLineLands)
             perPage.append(rowsOn(page, QStringLiteral("N")) / (isDetailLayout(c.layout) ? 2 : 1));
         EXPECT_EQ(perPage, c.rowsPerPage) << name;
         EXPECT_EQ(totalsPage(doc), c.totalsOn) << name;
-        EXPECT_TRUE(lineAt(doc.page(c.pages - 1), 27).startsWith(QStringLiteral("P a g e : %1 of %1@").arg(c.pages)))
+        EXPECT_TRUE(
+            lineAt(doc.page(c.pages - 1), 27).startsWith(QStringLiteral("P a g e : %1 of %1@").arg(c.pages)))
             << name;
         EXPECT_EQ(ledgerRowPages(c.layout, c.rows), c.rowsPerPage.back() ? c.pages : c.pages - 1) << name;
     }
@@ -405,8 +438,8 @@ TEST_F(LedgerPrintTest, EachLayoutAsPdfReadsBackAndAsPicture)
         QRectF titleRect;
         QString total;
     } cases[] = {
-        {LedgerPrintLayout::VoucherPortraitPayments, "ledger-voucher-portrait-payments", QStringLiteral("구매 원장(전표)"),
-         QRectF(70, 13, 70, 10), QStringLiteral("40,000")},
+        {LedgerPrintLayout::VoucherPortraitPayments, "ledger-voucher-portrait-payments",
+         QStringLiteral("구매 원장(전표)"), QRectF(70, 13, 70, 10), QStringLiteral("40,000")},
         {LedgerPrintLayout::VoucherLandscapePayments, "ledger-voucher-landscape-payments",
          QStringLiteral("구매 원장(전표)"), QRectF(120, 13, 70, 10), QStringLiteral("40,000")},
         {LedgerPrintLayout::VoucherPortrait, "ledger-voucher-portrait", QStringLiteral("구매 원장(전표)"),
