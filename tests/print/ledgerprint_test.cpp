@@ -463,8 +463,9 @@ TEST_F(LedgerPrintTest, EachLayoutAsPdfReadsBackAndAsPicture)
         EXPECT_EQ(test::pdfFind(pdf, 0, QStringLiteral("가나상회")), 1) << c.name;
         EXPECT_EQ(test::pdfFind(pdf, 0, c.total), 1) << c.name;
         EXPECT_EQ(test::pdfFind(pdf, 0, QStringLiteral("한빛유통")), 1) << c.name;
-        if (detail)
+        if (detail) {
             EXPECT_EQ(test::pdfFind(pdf, 0, QStringLiteral("사과/10kg")), 1) << c.name;
+        }
         const QImage picture = report::ExportFilters::renderPage(doc.page(0), 100);
         EXPECT_EQ(picture.width() > picture.height(), isLandscape(c.layout)) << c.name;
         EXPECT_TRUE(picture.save(base + QStringLiteral(".png"))) << c.name;
