@@ -32,7 +32,7 @@ constexpr qreal HeadingTop = 36;
 
 // A column of a layout: the table's caption, field, widths (portrait, landscape) and data alignment
 // (landscape, portrait).
-struct ColumnSpec
+struct ColumnDesign
 {
     QString caption;
     QString field;
@@ -53,9 +53,9 @@ struct Column
     qreal size;
 };
 
-const QList<ColumnSpec> &paymentColumns()
+const QList<ColumnDesign> &paymentColumns()
 {
-    static const QList<ColumnSpec> columns = {
+    static const QList<ColumnDesign> columns = {
         {QStringLiteral("전표번호"), QStringLiteral("JPNO"), 33, 38, HAlign::Center, HAlign::Center},
         {QStringLiteral("내    역"), QStringLiteral("JPNY"), 38, 56, HAlign::Left, HAlign::Left},
         {QStringLiteral("판매"), QStringLiteral("SALE"), 16, 25, HAlign::Right, HAlign::Right},
@@ -71,9 +71,9 @@ const QList<ColumnSpec> &paymentColumns()
     return columns;
 }
 
-const QList<ColumnSpec> &plainColumns()
+const QList<ColumnDesign> &plainColumns()
 {
-    static const QList<ColumnSpec> columns = {
+    static const QList<ColumnDesign> columns = {
         {QStringLiteral("전표번호"), QStringLiteral("JPNO"), 35, 41, HAlign::Center, HAlign::Center},
         {QStringLiteral("내    역"), QStringLiteral("JPNY"), 52, 80, HAlign::Left, HAlign::Left},
         {QStringLiteral("판매"), QStringLiteral("SALE"), 25, 35, HAlign::Right, HAlign::Right},
@@ -85,9 +85,9 @@ const QList<ColumnSpec> &plainColumns()
 }
 
 // Zero-wide columns in portrait ("구분", "할인") are left out: they would show nothing.
-const QList<ColumnSpec> &detailColumns()
+const QList<ColumnDesign> &detailColumns()
 {
-    static const QList<ColumnSpec> columns = {
+    static const QList<ColumnDesign> columns = {
         {QStringLiteral("일자"), QStringLiteral("ILJA"), 19, 20, HAlign::Center, HAlign::Center},
         {QStringLiteral("전표번호"), QStringLiteral("JPNO"), 8, 20, HAlign::Center, HAlign::Right},
         {QStringLiteral("품  명 및 규  격"), QStringLiteral("PRODNM"), 45, 54, HAlign::Left, HAlign::Left},
@@ -105,7 +105,7 @@ const QList<ColumnSpec> &detailColumns()
     return columns;
 }
 
-const QList<ColumnSpec> &specsOf(LedgerPrintLayout layout)
+const QList<ColumnDesign> &designsOf(LedgerPrintLayout layout)
 {
     switch (layout) {
     case LedgerPrintLayout::VoucherPortraitPayments:
@@ -119,11 +119,11 @@ const QList<ColumnSpec> &specsOf(LedgerPrintLayout layout)
     }
 }
 
-qreal dataFontSize(LedgerPrintLayout layout, const ColumnSpec &spec, bool first)
+qreal dataFontSize(LedgerPrintLayout layout, const ColumnDesign &design, bool first)
 {
     if (isLandscape(layout) || (first && isDetailLayout(layout)))
         return 10;
-    return !isDetailLayout(layout) && spec.field == QLatin1String("JPNY") ? 8 : 9;
+    return !isDetailLayout(layout) && design.field == QLatin1String("JPNY") ? 8 : 9;
 }
 
 qreal tableLeft(LedgerPrintLayout layout)
@@ -136,16 +136,16 @@ QList<Column> columnsOf(LedgerPrintLayout layout)
     const bool landscape = isLandscape(layout);
     QList<Column> columns;
     qreal left = tableLeft(layout);
-    const QList<ColumnSpec> &specs = specsOf(layout);
-    for (const ColumnSpec &spec : specs) {
-        const qreal width = landscape ? spec.landscape : spec.portrait;
+    const QList<ColumnDesign> &designs = designsOf(layout);
+    for (const ColumnDesign &design : designs) {
+        const qreal width = landscape ? design.landscape : design.portrait;
         if (width <= 0)
             continue;
-        QString caption = spec.caption;
-        if (isDetailLayout(layout) && !landscape && spec.field == QLatin1String("JPNO"))
+        QString caption = design.caption;
+        if (isDetailLayout(layout) && !landscape && design.field == QLatin1String("JPNO"))
             caption = QStringLiteral("번호");
-        columns.append({caption, spec.field, left, width, landscape ? spec.align : spec.portraitAlign,
-                        dataFontSize(layout, spec, columns.isEmpty())});
+        columns.append({caption, design.field, left, width, landscape ? design.align : design.portraitAlign,
+                        dataFontSize(layout, design, columns.isEmpty())});
         left += width;
     }
     return columns;
