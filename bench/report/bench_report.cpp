@@ -1,9 +1,12 @@
 // Times the report engine on the sizes the documents print: a 22-line voucher from composing to a
 // ready preview, and a 50-voucher document of 40 lines each from composing to a PDF file. Once with
 // the engine's sample layout, once with the transaction statement's own layout over in-memory rows
-// shaped as the gateway returns them (no server needed).
+// shaped as the gateway returns them (no server needed). Then the detail ledger print of a busy
+// shop's year, 2,000 grid rows, from the grid rows to a PDF file.
 #include "samplelayout.h"
 
+#include "ledger/detailledger.h"
+#include "print/ledgerprint.h"
 #include "print/report/exportfilters.h"
 #include "print/report/prepareddocument.h"
 #include "print/report/report.h"
@@ -202,6 +205,51 @@ Run pdfRun(Composer compose, const QString &pdf)
     return run;
 }
 
+// Detail ledger rows as the grid holds them: a voucher of four lines, its amounts on the first.
+QList<print::LedgerGridRow> detailLedgerRows(int count)
+{
+    QList<print::LedgerGridRow> rows;
+    for (int i = 0; i < count; ++i) {
+        print::LedgerGridRow row(kestrel::ssrow::Count, QString());
+        const int voucher = i / 4;
+        row[kestrel::ssrow::ILJA] =
+            QDate(2024, 1, 1).addDays(voucher / 2).toString(QStringLiteral("yyyy-MM-dd"));
+        row[kestrel::ssrow::SJPNO] = QStringLiteral("01000-%1").arg(voucher, 5, 10, QChar(u'0'));
+        row[kestrel::ssrow::PRODNM] = QStringLiteral("초등 국어 문제집 %1학년").arg(1 + i % 6);
+        row[kestrel::ssrow::GYUKUK] = QStringLiteral("B5");
+        row[kestrel::ssrow::DANWE] = QStringLiteral("권");
+        row[kestrel::ssrow::QTY] = QString::number(1 + i % 7);
+        row[kestrel::ssrow::DANGA1] = QString::number(1000 + 250 * (i % 13));
+        row[kestrel::ssrow::DTOTALAMT] = QString::number((1 + i % 7) * (1000 + 250 * (i % 13)));
+        if (i % 4 == 0) {
+            row[kestrel::ssrow::SALEAMT] = QStringLiteral("45000");
+            row[kestrel::ssrow::IGCASH] = QStringLiteral("20000");
+            row[kestrel::ssrow::Balance] = QStringLiteral("1,250,000");
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+Run ledgerRun(const QString &pdf)
+{
+    static const QList<print::LedgerGridRow> rows = detailLedgerRows(2000);
+    const print::LedgerPrintHead head{
+        QStringLiteral("C0001"), QStringLiteral("가나문구"),         QDate(2024, 1, 1),
+        QDate(2024, 12, 31),     QStringLiteral("한빛도서유통(주)"), QDateTime::currentDateTime()};
+    Run run;
+    QElapsedTimer timer;
+    timer.start();
+    const PreparedDocument document =
+        print::prepareLedgerPrint(print::LedgerPrintLayout::DetailLandscape, rows, 1250000, head);
+    run.prepareMs = timer.elapsed();
+    ExportFilters::writePdf(document, pdf);
+    run.outputMs = timer.elapsed();
+    run.pdfBytes = QFileInfo(pdf).size();
+    run.pages = document.pageCount();
+    return run;
+}
+
 void report(QTextStream &out, const QString &name, QList<Run> runs, qint64 goalMs)
 {
     std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.outputMs < b.outputMs; });
@@ -231,5 +279,9 @@ int main(int argc, char **argv)
             documents.append(pdfRun(compose, dir.filePath(QStringLiteral("50x40.pdf"))));
         report(out, title + QStringLiteral(", 50 vouchers x 40 lines to PDF"), documents, 5000);
     }
+    QList<Run> ledgers;
+    for (int i = 0; i < 3; ++i)
+        ledgers.append(ledgerRun(dir.filePath(QStringLiteral("ledger.pdf"))));
+    report(out, QStringLiteral("detail ledger print, 2,000 rows landscape to PDF"), ledgers, 5000);
     return 0;
 }

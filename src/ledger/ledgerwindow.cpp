@@ -4,10 +4,14 @@
 #include "ledger/periodmenu.h"
 #include "ledger/tgiganform.h"
 #include "platform/imemode.h"
+#include "print/ledgerprintoutput.h"
+#include "server/clientsession.h"
 #include "server/sqlgateway.h"
 #include "util/teadlgutils.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
@@ -38,6 +42,7 @@ LedgerWindow::LedgerWindow(ClientSession &session, const QString &caption, const
         return QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("엑셀(*.xlsx)"));
     })
     , m_openFile([](const QString &fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); })
+    , m_printer(print::PrinterPort::system())
 {
     setWindowTitle(caption);
     model->setParent(this);
@@ -168,6 +173,24 @@ void LedgerWindow::closeWindow()
         sub->close();
     else
         close();
+}
+
+int LedgerWindow::printOrientation() const
+{
+    return findChild<QComboBox *>(QStringLiteral("cbPrtGB"))->currentIndex();
+}
+
+void LedgerWindow::printLedger(print::LedgerPrintLayout layout, qint64 finalBalance)
+{
+    const Period shown = period();
+    print::LedgerPrintRequest request;
+    request.layout = layout;
+    request.rows = m_model->rows();
+    request.finalBalance = finalBalance;
+    request.head = {m_txtCode->text().trimmed(), m_txtName->text().trimmed(), shown.from, shown.to,
+                    m_session.state().SujNm,     QDateTime::currentDateTime()};
+    request.preview = findChild<QCheckBox *>(QStringLiteral("cbPreview"))->isChecked();
+    print::printLedger(request, m_printer, this);
 }
 
 bool LedgerWindow::eventFilter(QObject *watched, QEvent *event)

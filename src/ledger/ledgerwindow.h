@@ -2,6 +2,8 @@
 
 #include "ledger/ledgermodel.h"
 #include "ledger/period.h"
+#include "print/ledgerprint.h"
+#include "print/printoptionform.h"
 #include "widgets/bandedgrid.h"
 
 #include <QWidget>
@@ -47,6 +49,8 @@ public:
     void exportToExcel();
     // Closes the window, or its sub-window in the work area.
     void closeWindow();
+    // The ledger print goes to this printer (the system's); tests put a printer of their own in place.
+    void setPrinterPort(print::PrinterPort port) { m_printer = std::move(port); }
 
 protected:
     LedgerWindow(ClientSession &session, const QString &caption, const QDate &workingDate, LedgerModel *model,
@@ -55,6 +59,10 @@ protected:
     QHBoxLayout *toolbar() const { return m_toolbar; }
     // Runs a read with the waiting panel shown and the search button disabled; server errors shown.
     void reading(const std::function<void()> &work);
+    // The ledger print of the rows shown, in a layout of the orientation box cbPrtGB: previewed when
+    // cbPreview is ticked, else printed on the ledger printer.
+    void printLedger(print::LedgerPrintLayout layout, qint64 finalBalance);
+    int printOrientation() const;
     virtual QString exportBaseName() const = 0;
     virtual QList<int> exportNumberColumns() const = 0;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +83,7 @@ private:
     QHash<int, QPushButton *> m_keys;
     FileChooser m_chooseFile;
     FileOpener m_openFile;
+    print::PrinterPort m_printer;
 };
 
 // "yymmdd_hhmmss" of the export file names.

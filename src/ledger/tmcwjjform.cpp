@@ -1,6 +1,7 @@
 #include "ledger/tmcwjjform.h"
 
 #include "ledger/voucherlistmodel.h"
+#include "print/ledgerprint.h"
 #include "print/tprintmsoptionform.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
@@ -74,11 +75,12 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
             &LedgerWindow::exportToExcel);
     connect(addButton("btnMSS", QStringLiteral("명세서\n[F9]"), Qt::Key_F9), &QPushButton::clicked, this,
             &TMCWJJForm::btnMSSClick);
-    // The quotation, bill and ledger print dialogs come with their own work.
+    // The quotation and bill dialogs come with their own work.
     for (const auto &[name, text] :
-         {std::pair{"btnGJS", u"견적서\n[F10]"}, std::pair{"btnBill", u"청구서\n[F11]"},
-          std::pair{"btnPrint", u"인쇄\n[F12]"}})
+         {std::pair{"btnGJS", u"견적서\n[F10]"}, std::pair{"btnBill", u"청구서\n[F11]"}})
         addButton(name, QString::fromUtf16(text), 0)->setEnabled(false);
+    connect(addButton("btnPrint", QStringLiteral("인쇄\n[F12]"), Qt::Key_F12), &QPushButton::clicked, this,
+            &TMCWJJForm::btnPrintClick);
     toolbar()->addStretch();
     connect(addButton("btnSelAll", QStringLiteral("전체선택"), 0), &QPushButton::clicked, this,
             [this] { selectAll(true); });
@@ -91,8 +93,7 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
     toolbar()->addWidget(issueDate);
     auto *orientation = new QComboBox(this);
     orientation->setObjectName(QStringLiteral("cbPrtGB"));
-    orientation->addItems({QStringLiteral("세로(입금내역)"), QStringLiteral("가로(입금내역)"),
-                           QStringLiteral("세로"), QStringLiteral("가로")});
+    orientation->addItems(print::voucherLedgerOrientations());
     toolbar()->addWidget(orientation);
     auto *preview = new QCheckBox(QStringLiteral("인쇄미리보기"), this);
     preview->setObjectName(QStringLiteral("cbPreview"));
@@ -216,6 +217,11 @@ void TMCWJJForm::btnMSSClick()
     }
     form.setDate(first.mid(0, 4).toInt(), first.mid(4, 2).toInt(), first.mid(6, 2).toInt());
     m_runStatement(form);
+}
+
+void TMCWJJForm::btnPrintClick()
+{
+    printLedger(print::voucherLedgerLayout(printOrientation()), m_ledger.finalBalance);
 }
 
 QString TMCWJJForm::exportBaseName() const

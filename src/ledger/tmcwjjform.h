@@ -28,6 +28,8 @@ public:
     using DialogRunner = std::function<void(QDialog &)>;
     void setStatementRunner(DialogRunner runner) { m_runStatement = std::move(runner); }
     void btnMSSClick();
+    // F12: the ledger print of the rows shown.
+    void btnPrintClick();
     const VoucherLedger &ledger() const { return m_ledger; }
 
     static QList<GridBand> bands();

@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "config/settingskeys.h"
 #include "ledger/voucherlistmodel.h"
+#include "print/ledgerprint.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
 
@@ -54,12 +55,13 @@ TMCWJSSForm::TMCWJSSForm(ClientSession &session, const QDate &workingDate, QWidg
     setObjectName(QStringLiteral("TMCWJSSForm"));
     connect(addButton("btnExcel", QStringLiteral("엑셀\n[F8]"), Qt::Key_F8), &QPushButton::clicked, this,
             &LedgerWindow::exportToExcel);
-    addButton("btnPrint", QStringLiteral("인쇄\n[F9]"), 0)->setEnabled(false); // the ledger print comes later
+    connect(addButton("btnPrint", QStringLiteral("인쇄\n[F9]"), Qt::Key_F9), &QPushButton::clicked, this,
+            &TMCWJSSForm::btnPrintClick);
     toolbar()->addStretch();
     toolbar()->addWidget(new QLabel(QStringLiteral("용지방향"), this));
     auto *orientation = new QComboBox(this);
     orientation->setObjectName(QStringLiteral("cbPrtGB"));
-    orientation->addItems({QStringLiteral("세로"), QStringLiteral("가로")});
+    orientation->addItems(print::detailLedgerOrientations());
     toolbar()->addWidget(orientation);
     auto *preview = new QCheckBox(QStringLiteral("인쇄미리보기"), this);
     preview->setObjectName(QStringLiteral("cbPreview"));
@@ -145,6 +147,11 @@ void TMCWJSSForm::showFor(const QString &code, const QString &name, const Period
     txtName()->setText(name);
     setPeriod(period);
     search();
+}
+
+void TMCWJSSForm::btnPrintClick()
+{
+    printLedger(print::detailLedgerLayout(printOrientation()), m_ledger.finalBalance);
 }
 
 QString TMCWJSSForm::exportBaseName() const

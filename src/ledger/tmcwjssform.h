@@ -18,6 +18,8 @@ public:
     void search() override;
     // From the ledger by voucher: its customer and period, then the search.
     void showFor(const QString &code, const QString &name, const Period &period);
+    // F9: the ledger print of the rows shown.
+    void btnPrintClick();
     const DetailLedger &ledger() const { return m_ledger; }
     // The band and column switches of EnvironmentETC.ini, section MCSS; a missing key is written "Y".
     void applyVisibilitySettings();

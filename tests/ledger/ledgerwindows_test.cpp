@@ -91,7 +91,7 @@ TEST_F(LedgerWindowTest, VoucherLedgerFillsGridAndFooter)
     EXPECT_EQ(form->grid()->view()->currentIndex().row(), 3);
     EXPECT_TRUE(form->grid()->view()->isColumnHidden(mcrow::MIAMT));
     EXPECT_FALSE(form->grid()->view()->isColumnHidden(mcrow::Selected));
-    for (const char *name : {"btnGJS", "btnBill", "btnPrint", "btnJPNY"})
+    for (const char *name : {"btnGJS", "btnBill", "btnJPNY"})
         EXPECT_FALSE(form->button(QLatin1String(name))->isEnabled()) << name;
 
     form->button(QStringLiteral("btnSelAll"))->click();
