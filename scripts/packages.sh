@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-nanum xvfb xauth poppler-utils openssl
   python3-openpyxl libzbar-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
