@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateway/loginthrottle.h"
 #include "protocol/frame.h"
 
 #include <QCborMap>
@@ -12,7 +13,6 @@ class QThread;
 
 namespace kestrel::gateway {
 
-class LoginThrottle;
 class LoginDirectory;
 class Session;
 class SpareAttachment;
@@ -46,7 +46,9 @@ private:
     void handleLogin(const QCborMap &message);
     void send(const QCborMap &message);
     void protocolError(const QString &reason);
-    void onLoginDecided(const QString &loginId, bool ok);
+    void onLoginDecided(bool ok);
+    // Ends the attempt in progress, if any, in the throttle.
+    void finishLogin(LoginThrottle::Outcome outcome);
     void closeNow(const QString &why);
 
     QTcpSocket *m_socket; // owned (child)
@@ -57,6 +59,7 @@ private:
     QThread *m_thread;
     Session *m_session; // lives on m_thread; deleted there
     QString m_peer;
+    QString m_pendingLoginId;
     QElapsedTimer m_lastActivity;
     bool m_loggedIn = false;
     bool m_loginPending = false;
