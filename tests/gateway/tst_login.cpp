@@ -128,3 +128,15 @@ TEST(Login, RepeatedFailuresAreSlowedDownAcrossReconnects)
         EXPECT_LT(other, 2500);
     }
 }
+
+TEST(Login, MaintenanceLoginsSwitchedOffAreRefusedLikeAWrongPassword)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--maintenance-logins"), QStringLiteral("off")}, {}}))
+        << gateway.errorString().toStdString();
+    const LoginResult result = tryLogin(gateway.port(), QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.refused);
+    EXPECT_EQ(result.message, u"login refused");
+    EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")).ok);
+}
