@@ -11,7 +11,6 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-nanum xvfb xauth poppler-utils openssl
   python3-openpyxl libzbar-dev
-  clang libclang-rt-14-dev
 )
 
 missing=()
