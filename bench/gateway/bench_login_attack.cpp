@@ -1,7 +1,7 @@
 // Login attacks against a real kestrel-gateway on loopback: 100 parallel connections guessing one
-// login ID's password, with a shop logging in from the same address every 2 s meanwhile. Prints
-// the password checks the attack achieved per second, the attempts turned away, and the shop's
-// login times, as Markdown table rows. Each run lasts a fixed window, so the tool is bounded.
+// login ID's password (or a new made-up ID per attempt), with a shop logging in from the same address every 2
+// s meanwhile. Prints the password checks the attack achieved per second, the attempts turned away, and the
+// shop's login times, as Markdown table rows. Each run lasts a fixed window, so the tool is bounded.
 //
 // Usage: bench_login_attack GATEWAY-BINARY DATABASE.fdb LOCK-DIR [SECONDS]
 #include "protocol/gatewayclient.h"
@@ -112,8 +112,9 @@ int main(int argc, char **argv)
         {"shop ID, no lock (back-off only)", "shop1", admitAll + noLock},
         {"maintenance ID, default limits", "sys", admitAll},
         {"maintenance ID, no lock (back-off only)", "sys", admitAll + noLock},
+        {"a new made-up ID per attempt, default limits", "guess%1", admitAll},
     };
-    std::printf("| attack (100 connections, one ID) | window | password checks | checks/s | turned away | "
+    std::printf("| attack (100 connections) | window | password checks | checks/s | turned away | "
                 "turned away/s | shop login median ms | shop login max ms | shop logins failed |\n"
                 "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Scenario &scenario : scenarios)

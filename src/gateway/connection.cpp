@@ -184,6 +184,7 @@ void Connection::handleLogin(const QCborMap &message)
     }
     m_loginPending = true;
     m_pendingLoginId = loginId;
+    m_pendingKnownHere = decision.knownHere;
     QTimer::singleShot(decision.delayMs, Qt::PreciseTimer, this, [this, requestId, loginId, password] {
         QMetaObject::invokeMethod(
             m_session,
@@ -199,7 +200,7 @@ void Connection::finishLogin(LoginThrottle::Outcome outcome)
     if (!m_loginPending)
         return;
     m_loginPending = false;
-    m_throttle.finish(m_pendingLoginId, m_peer, outcome);
+    m_throttle.finish(m_pendingLoginId, m_peer, m_pendingKnownHere, outcome);
     m_pendingLoginId.clear();
 }
 

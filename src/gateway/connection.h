@@ -60,6 +60,7 @@ private:
     Session *m_session; // lives on m_thread; deleted there
     QString m_peer;
     QString m_pendingLoginId;
+    bool m_pendingKnownHere = false;
     QElapsedTimer m_lastActivity;
     bool m_loggedIn = false;
     bool m_loginPending = false;

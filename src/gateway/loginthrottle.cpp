@@ -20,6 +20,11 @@ QString idKey(const QString &loginId)
 {
     return loginId.trimmed().toUpper().left(idKeyLength);
 }
+
+QString knownKey(const QString &address, const QString &idKey)
+{
+    return address + u'\n' + idKey;
+}
 } // namespace
 
 qint64 LoginThrottle::backoff(int failures, qint64 maxMs) const
@@ -36,12 +41,13 @@ LoginThrottle::Decision LoginThrottle::arrive(const QString &loginId, const QStr
     const qint64 now = nowMs();
     const Failures id = m_byId.value(key);
     Decision decision;
+    decision.knownHere = m_knownSince.contains(knownKey(address, key));
     if (id.lockedUntilMs > now) {
         decision.verdict = Verdict::Locked;
         decision.lockedMs = id.lockedUntilMs - now;
     } else if (m_pendingIds.contains(key)) {
         decision.verdict = Verdict::IdBusy;
-    } else if (m_pendingByAddress.value(address) >= m_limits.pendingPerAddress) {
+    } else if (!decision.knownHere && m_pendingByAddress.value(address) >= m_limits.pendingPerAddress) {
         decision.verdict = Verdict::AddressBusy;
     }
     if (decision.verdict != Verdict::Proceed) {
@@ -52,24 +58,27 @@ LoginThrottle::Decision LoginThrottle::arrive(const QString &loginId, const QStr
             countFailure(key, QString());
         return decision;
     }
+    const int addressFailures = decision.knownHere ? 0 : m_byAddress.value(address).count;
     decision.delayMs = std::max(backoff(id.count, m_limits.maxDelayMs),
-                                backoff(m_byAddress.value(address).count, m_limits.maxAddressDelayMs));
+                                backoff(addressFailures, m_limits.maxAddressDelayMs));
     m_pendingIds.insert(key);
-    ++m_pendingByAddress[address];
+    if (!decision.knownHere)
+        ++m_pendingByAddress[address];
     countFailure(key, address);
     return decision;
 }
 
-void LoginThrottle::finish(const QString &loginId, const QString &address, Outcome outcome)
+void LoginThrottle::finish(const QString &loginId, const QString &address, bool knownHere, Outcome outcome)
 {
     const QString key = idKey(loginId);
     m_pendingIds.remove(key);
-    if (--m_pendingByAddress[address] <= 0)
+    if (!knownHere && --m_pendingByAddress[address] <= 0)
         m_pendingByAddress.remove(address);
     switch (outcome) {
     case Outcome::Accepted:
         m_byId.remove(key);
         takeBack(m_byAddress, address);
+        m_knownSince.insert(knownKey(address, key), nowMs());
         break;
     case Outcome::NotChecked:
         takeBack(m_byId, key);
@@ -123,6 +132,7 @@ void LoginThrottle::forgetOld()
         table->removeIf([now](const auto &entry) {
             return now - entry.value().lastMs > memoryMs && entry.value().lockedUntilMs <= now;
         });
+    m_knownSince.removeIf([now](const auto &entry) { return now - entry.value() > knownMs; });
 }
 
 } // namespace kestrel::gateway

@@ -11,7 +11,9 @@ namespace kestrel::gateway {
 // has at most one attempt in progress and an address a few, others are refused at once and still
 // counted. Each attempt waits according to its ID's failures; failures of other IDs from the same
 // address slow it only a little, so a shop sharing an address with a guesser is not held up for
-// long. An ID that keeps failing is locked for a while, whatever password comes.
+// long; an ID that logged in from an address before is not held up by that address at all (neither
+// its cap nor its failures), so guesses spread over made-up IDs cannot crowd it out. An ID that keeps
+// failing is locked for a while, whatever password comes.
 class LoginThrottle
 {
 public:
@@ -29,8 +31,9 @@ public:
     struct Decision
     {
         Verdict verdict = Verdict::Proceed;
-        qint64 delayMs = 0;  // Proceed: wait this long before checking the password
-        qint64 lockedMs = 0; // Locked: time left
+        qint64 delayMs = 0;     // Proceed: wait this long before checking the password
+        qint64 lockedMs = 0;    // Locked: time left
+        bool knownHere = false; // the ID logged in from this address before; give it back to finish()
     };
     enum class Outcome { Accepted, Refused, NotChecked };
 
@@ -43,7 +46,7 @@ public:
     Decision arrive(const QString &loginId, const QString &address);
     // Accepted clears the ID's failures; NotChecked (the database could not answer) takes the
     // attempt back; Refused keeps it counted.
-    void finish(const QString &loginId, const QString &address, Outcome outcome);
+    void finish(const QString &loginId, const QString &address, bool knownHere, Outcome outcome);
 
     // Attempts refused at once since the start, for the log.
     qint64 refusedAtOnce() const { return m_refusedAtOnce; }
@@ -52,6 +55,8 @@ public:
 
     // Failures older than this are forgotten.
     static constexpr qint64 memoryMs = 15 * 60 * 1000;
+    // A login from an address vouches for its ID there this long.
+    static constexpr qint64 knownMs = 24 * 60 * 60 * 1000;
 
 private:
     struct Failures
@@ -70,6 +75,7 @@ private:
     QHash<QString, Failures> m_byAddress;
     QSet<QString> m_pendingIds;
     QHash<QString, int> m_pendingByAddress;
+    QHash<QString, qint64> m_knownSince; // address and ID key -> last accepted login
     qint64 m_refusedAtOnce = 0;
     qint64 m_lastReportMs = 0;
 };

@@ -61,9 +61,9 @@ TEST(LoginAttack, ParallelGuessesAtOneIdAreCheckedOneAtATime)
     ASSERT_TRUE(waitForChecks(gateway, flood, 2, 20000))
         << flood.counts().checked << " checks, " << flood.counts().turnedAway << " turned away, "
         << flood.counts().reconnects << " reconnects";
-    // A shop from the guesser's own address logs in and reads meanwhile.
+    // A shop that never logged in from the guesser's address before logs in from it meanwhile.
     qint64 legitimateMs = 0;
-    EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc"), &legitimateMs).ok);
+    EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3"), &legitimateMs).ok);
     ASSERT_TRUE(waitForChecks(gateway, flood, 5, 30000));
     flood.stop();
     const test::LoginFlood::Counts counts = flood.counts();
@@ -77,7 +77,8 @@ TEST(LoginAttack, ParallelGuessesAtOneIdAreCheckedOneAtATime)
     EXPECT_EQ(counts.accepted, 0);
     EXPECT_EQ(counts.reasons,
               QStringList{QStringLiteral("another login with this ID is in progress; try again shortly")});
-    // Other IDs' failures from its address make a login wait 1 s at most.
+    // Other IDs' failures from its address make its login wait 1 s at most.
+    EXPECT_GE(legitimateMs, 250);
     EXPECT_LT(legitimateMs, 2500);
     EXPECT_TRUE(gateway.log().contains(QStringLiteral("attempts turned away so far")));
 }
@@ -145,4 +146,35 @@ TEST(LoginAttack, AClientThatLeavesWhileItsAttemptWaitsHasSpentIt)
     EXPECT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_GE(elapsed, 3900);
     EXPECT_LT(elapsed, 7000);
+}
+
+TEST(LoginAttack, GuessesOverMadeUpIdsDoNotCrowdOutAShopKnownAtTheAddress)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-connections-per-address"), QStringLiteral("128")}, {}}))
+        << gateway.errorString().toStdString();
+    // shop2 has logged in from this address before.
+    ASSERT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc")).ok);
+
+    test::LoginFlood flood(gateway.port(), 100, QStringLiteral("guess%1"), QStringLiteral("guess"));
+    flood.start();
+    ASSERT_TRUE(waitForChecks(gateway, flood, 8, 30000));
+    // The address's attempts in progress are taken by the guesses, and its failures pile up.
+    EXPECT_TRUE(flood.counts().reasons.contains(
+        QStringLiteral("too many logins in progress from this address; try again shortly")));
+    QList<qint64> times;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        qint64 ms = 0;
+        const LoginResult result =
+            tryLogin(gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc"), &ms);
+        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        times.append(ms);
+    }
+    flood.stop();
+    std::cout << "100 connections, a new ID per guess: " << flood.counts().checked
+              << " checks; the known shop "
+              << "logged in in " << times.at(0) << ", " << times.at(1) << ", " << times.at(2) << " ms\n";
+    // Neither the address's cap nor its failures hold it up: no wait of 250 ms or more.
+    for (qint64 ms : times)
+        EXPECT_LT(ms, 250);
 }

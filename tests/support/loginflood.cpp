@@ -23,7 +23,8 @@ public:
         : m_flood(flood)
         , m_port(port)
         , m_connections(connections)
-        , m_login(encodeFrame(loginMessage(loginId, password)))
+        , m_loginId(loginId)
+        , m_password(password)
         , m_from(from)
     {}
 
@@ -62,7 +63,8 @@ private:
         Link *raw = link.get();
         QTcpSocket *socket = raw->socket;
         socket->bind(m_from);
-        QObject::connect(socket, &QTcpSocket::connected, this, [socket, this] { socket->write(m_login); });
+        QObject::connect(socket, &QTcpSocket::connected, this,
+                         [socket, this] { socket->write(nextLogin()); });
         QObject::connect(socket, &QTcpSocket::readyRead, this, [raw, this] { onReadyRead(raw); });
         QObject::connect(socket, &QTcpSocket::disconnected, this, [raw, this] { reopen(raw); });
         QObject::connect(socket, &QTcpSocket::errorOccurred, this, [raw, this] {
@@ -92,13 +94,20 @@ private:
         }
     }
 
+    QByteArray nextLogin()
+    {
+        const QString id = m_loginId.contains(QStringLiteral("%1")) ? m_loginId.arg(m_sent) : m_loginId;
+        ++m_sent;
+        return encodeFrame(loginMessage(id, m_password));
+    }
+
     void onReadyRead(Link *link)
     {
         link->reader.append(link->socket->readAll());
         QCborMap answer;
         while (link->reader.next(&answer) == FrameReader::Status::Message) {
             record(loginResultFromCbor(answer, QString()));
-            link->socket->write(m_login);
+            link->socket->write(nextLogin());
         }
     }
 
@@ -123,7 +132,9 @@ private:
     LoginFlood *m_flood;
     const quint16 m_port;
     const int m_connections;
-    const QByteArray m_login;
+    const QString m_loginId;
+    const QString m_password;
+    int m_sent = 0;
     const QHostAddress m_from;
     QElapsedTimer m_clock;
     std::vector<std::unique_ptr<Link>> m_links;

@@ -12,7 +12,8 @@ namespace kestrel::test {
 
 // Guesses one login ID's password over many parallel connections, each sending its next login as
 // soon as the last one is answered, on a thread of its own so that the caller can log in beside it.
-// Loopback only: used by the gateway tests and the login attack benchmark.
+// A login ID holding %1 becomes a new ID for every attempt (guess0, guess1, ...). Loopback only: used by
+// the gateway tests and the login attack benchmark.
 class LoginFlood
 {
 public:
