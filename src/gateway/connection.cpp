@@ -83,11 +83,10 @@ Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const St
     Session *session = m_session.get();
     connect(session, &Session::answerReady, this, &Connection::send, Qt::QueuedConnection);
     connect(session, &Session::protocolError, this, &Connection::protocolError, Qt::QueuedConnection);
-    connect(session, &Session::loginDecided, this,
-            [this](const QString &loginId, bool ok) { onLoginDecided(loginId, ok); });
+    connect(session, &Session::loginDecided, this, [this](const QString &, bool ok) { onLoginDecided(ok); });
     // A login that could not be checked may be tried again on this connection; it is no refusal
     // and does not slow the next one down.
-    connect(session, &Session::loginFailed, this, [this] { m_loginPending = false; });
+    connect(session, &Session::loginFailed, this, [this] { finishLogin(LoginThrottle::Outcome::NotChecked); });
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &Connection::close);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
@@ -140,6 +139,8 @@ void Connection::close()
     if (m_closing)
         return;
     m_closing = true;
+    // A client that leaves while its attempt waits has spent it: it stays counted.
+    finishLogin(LoginThrottle::Outcome::Refused);
     m_session->markClosing();
     m_session->cancelRunning();
     m_socket->disconnectFromHost();
@@ -202,6 +203,25 @@ void Connection::handle(const QCborMap &message)
     }
 }
 
+namespace {
+// Why an attempt was turned away before its password was looked at; the client shows this text.
+QString throttledMessage(const LoginThrottle::Decision &decision)
+{
+    switch (decision.verdict) {
+    case LoginThrottle::Verdict::Locked:
+        return QStringLiteral("too many failed logins: this login ID is locked for %1 more minutes")
+            .arg((decision.lockedMs + 59999) / 60000);
+    case LoginThrottle::Verdict::IdBusy:
+        return QStringLiteral("another login with this ID is in progress; try again shortly");
+    case LoginThrottle::Verdict::AddressBusy:
+        return QStringLiteral("too many logins in progress from this address; try again shortly");
+    case LoginThrottle::Verdict::Proceed:
+        break;
+    }
+    return {};
+}
+} // namespace
+
 void Connection::handleLogin(const QCborMap &message)
 {
     const qint64 requestId = message.value(key::id).toInteger();
@@ -214,25 +234,46 @@ void Connection::handleLogin(const QCborMap &message)
     }
     const QString loginId = message.value(key::loginId).toString();
     const QString password = message.value(key::password).toString();
+    const LoginThrottle::Decision decision = m_throttle.arrive(loginId, m_peer);
+    if (decision.verdict != LoginThrottle::Verdict::Proceed) {
+        const QString why = throttledMessage(decision);
+        if (m_throttle.reportDue())
+            qCWarning(lcConnection).noquote() << "session" << m_id << "login for" << loggable(loginId, 40)
+                                              << "from" << m_peer << "turned away:" << why << "-"
+                                              << m_throttle.refusedAtOnce() << "attempts turned away so far";
+        // Not a refusal of the password: the client shows the reason and does not count a try.
+        send(QCborMap{{key::type, msg::login}, {key::id, requestId}, {key::ok, false}, {key::message, why}});
+        return;
+    }
     m_loginPending = true;
-    const qint64 delay = m_throttle.delayFor(loginId, m_peer);
-    QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, requestId, loginId, password] {
+    m_pendingLoginId = loginId;
+    m_pendingKnownHere = decision.knownHere;
+    QTimer::singleShot(decision.delayMs, Qt::PreciseTimer, this, [this, requestId, loginId, password] {
         loginChecks().start([session = m_session, requestId, loginId, password] {
             session->login(requestId, loginId, password);
         });
     });
 }
 
-void Connection::onLoginDecided(const QString &loginId, bool ok)
+void Connection::finishLogin(LoginThrottle::Outcome outcome)
 {
+    if (!m_loginPending)
+        return;
     m_loginPending = false;
+    m_throttle.finish(m_pendingLoginId, m_peer, m_pendingKnownHere, outcome);
+    m_pendingLoginId.clear();
+}
+
+void Connection::onLoginDecided(bool ok)
+{
+    if (m_closing)
+        return;
+    finishLogin(ok ? LoginThrottle::Outcome::Accepted : LoginThrottle::Outcome::Refused);
     m_loggedIn = ok;
     if (ok) {
         m_reader.setLimits(m_config.maxRequestFrameBytes, true);
         startSessionThread();
-        m_throttle.recordSuccess(loginId);
-    } else
-        m_throttle.recordFailure(loginId, m_peer);
+    }
 }
 
 void Connection::send(const QCborMap &message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateway/loginthrottle.h"
 #include "protocol/frame.h"
 
 #include <QCborMap>
@@ -14,7 +15,6 @@ class QThread;
 
 namespace kestrel::gateway {
 
-class LoginThrottle;
 class LoginDirectory;
 class Session;
 class SpareAttachment;
@@ -54,7 +54,9 @@ private:
     void handleLogin(const QCborMap &message);
     void send(const QCborMap &message);
     void protocolError(const QString &reason);
-    void onLoginDecided(const QString &loginId, bool ok);
+    void onLoginDecided(bool ok);
+    // Ends the attempt in progress, if any, in the throttle.
+    void finishLogin(LoginThrottle::Outcome outcome);
     void closeNow(const QString &why);
     void startSessionThread();
     void retireSession();
@@ -67,6 +69,8 @@ private:
     std::shared_ptr<Session> m_session; // a login check in flight holds it too
     QThread *m_thread = nullptr;        // from the login on; outlives this connection until it ends
     QString m_peer;
+    QString m_pendingLoginId;
+    bool m_pendingKnownHere = false;
     QElapsedTimer m_lastActivity;
     bool m_loggedIn = false;
     bool m_loginPending = false;

@@ -30,7 +30,10 @@ constexpr Option options[] = {
     {"db-login-role", "Database role of the login check (default KESTREL_LOGIN)."},
     {"cert", "TLS certificate file (PEM); enables TLS."},
     {"key", "TLS private key file (PEM)."},
-    {"maintenance-password", "Password of the maintenance logins."},
+    {"maintenance-password",
+     "Password of the maintenance logins; required beyond loopback unless they are off "
+     "(loopback: the client's built-in one)."},
+    {"maintenance-logins", "on or off: whether the maintenance logins are accepted at all (default on)."},
     {"write-tables", "Comma-separated tables clients may write."},
     {"secret-columns", "Comma-separated columns shops see as NULL (default MALLPW,SBJPW)."},
     {"statement-timeout", "Seconds before a running statement is cancelled (default 60)."},
@@ -42,6 +45,13 @@ constexpr Option options[] = {
     {"result-max-age", "Seconds a result keeps its BLOBs readable (default 600)."},
     {"idle-timeout", "Seconds of silence before a session is closed (default 1800)."},
     {"login-backoff", "Milliseconds a login waits after one failure; doubles per failure (default 250)."},
+    {"login-backoff-max", "Most milliseconds a login ID's own failures make it wait (default 8000)."},
+    {"login-address-backoff-max",
+     "Most milliseconds failures of other login IDs from the same address add (default 1000)."},
+    {"login-pending-per-address",
+     "Login attempts in progress from one address; more are refused at once (default 4)."},
+    {"login-lock-after", "Failed logins that lock a login ID (default 10)."},
+    {"login-lock-minutes", "Minutes a locked login ID stays locked (default 15)."},
     {"lock-timeout", "Seconds a writing request waits for a row another session holds (default 5)."},
     {"max-connections", "Connections held at once, TLS handshakes included (default 1000)."},
     {"max-connections-per-address", "Connections held at once from one client address (default 32)."},
@@ -124,7 +134,13 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"inline-blob-max", 0, 1, [&](qint64 v) { config->inlineBlobMax = v; }},
         {"result-max-age", 1, 1, [&](qint64 v) { config->resultMaxAgeSeconds = int(v); }},
         {"idle-timeout", 1, 1, [&](qint64 v) { config->idleTimeoutSeconds = int(v); }},
-        {"login-backoff", 1, 1, [&](qint64 v) { config->loginBackoffMs = v; }},
+        {"login-backoff", 1, 1, [&](qint64 v) { config->loginLimits.firstDelayMs = v; }},
+        {"login-backoff-max", 1, 1, [&](qint64 v) { config->loginLimits.maxDelayMs = v; }},
+        {"login-address-backoff-max", 0, 1, [&](qint64 v) { config->loginLimits.maxAddressDelayMs = v; }},
+        {"login-pending-per-address", 1, 1,
+         [&](qint64 v) { config->loginLimits.pendingPerAddress = int(v); }},
+        {"login-lock-after", 1, 1, [&](qint64 v) { config->loginLimits.lockAfter = int(v); }},
+        {"login-lock-minutes", 1, 60000, [&](qint64 v) { config->loginLimits.lockMs = v; }},
         {"lock-timeout", 1, 1, [&](qint64 v) { config->lockTimeoutSeconds = int(v); }},
         {"max-connections", 1, 1, [&](qint64 v) { config->maxConnections = int(v); }},
         {"max-connections-per-address", 1, 1, [&](qint64 v) { config->maxConnectionsPerAddress = int(v); }},
@@ -151,6 +167,18 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         numeric.set(value * numeric.scale);
     }
     return true;
+}
+
+bool applySwitch(const QString &text, const char *name, bool *target, QString *error)
+{
+    if (text.isEmpty())
+        return true;
+    if (text == u"on" || text == u"off") {
+        *target = text == u"on";
+        return true;
+    }
+    *error = QStringLiteral("--%1 wants on or off, got '%2'").arg(QLatin1StringView(name), text);
+    return false;
 }
 
 void applyTexts(const QCommandLineParser &parser, const QSettings *file, GatewayConfig *config)
@@ -220,6 +248,9 @@ bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QSt
         return false;
     if (!applyNumbers(parser, file.get(), config, error))
         return false;
+    if (!applySwitch(valueOf(parser, file.get(), "maintenance-logins"), "maintenance-logins",
+                     &config->maintenanceLogins, error))
+        return false;
     if (config->database.isEmpty()) {
         *error = QStringLiteral("--database is required");
         return false;
@@ -231,6 +262,15 @@ bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QSt
     if (!config->usesTls() && !config->listensOnLoopbackOnly()) {
         *error = QStringLiteral(
                      "refusing to listen on %1 without TLS: give --cert and --key, or listen on loopback")
+                     .arg(config->listenAddress.toString());
+        return false;
+    }
+    // The built-in password is written in every copy of the client: fine for a demo on this machine,
+    // an open door anywhere else.
+    if (config->maintenanceLogins && !config->listensOnLoopbackOnly() &&
+        config->maintenancePassword.compare(builtInMaintenancePassword(), Qt::CaseInsensitive) == 0) {
+        *error = QStringLiteral("refusing to listen on %1 with the built-in maintenance password: give "
+                                "--maintenance-password of your own, or --maintenance-logins off")
                      .arg(config->listenAddress.toString());
         return false;
     }

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "gateway/firebird.h"
+#include "gateway/loginthrottle.h"
 
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
 
 namespace kestrel::gateway {
+
+inline QString builtInMaintenancePassword()
+{
+    return QStringLiteral("KOLIBRA7");
+}
 
 // Everything the gateway can be told, from its command line or its own settings file.
 struct GatewayConfig
@@ -23,8 +29,10 @@ struct GatewayConfig
     QString dbLoginRole = QStringLiteral("KESTREL_LOGIN");
     QString certificateFile;
     QString keyFile;
-    // The password of the maintenance logins; the value the client has always used unless set.
-    QString maintenancePassword = QStringLiteral("KOLIBRA7");
+    // The password of the maintenance logins; the value the client has always used unless set,
+    // which only a gateway listening on loopback accepts.
+    QString maintenancePassword = builtInMaintenancePassword();
+    bool maintenanceLogins = true;
     QStringList writableTables;
     // Result columns that customer sessions see as NULL and may not use in conditions.
     QStringList secretColumns{QStringLiteral("MALLPW"), QStringLiteral("SBJPW")};
@@ -36,8 +44,8 @@ struct GatewayConfig
     qint64 inlineBlobMax = 256;    // BLOBs up to this size travel with their rows
     int resultMaxAgeSeconds = 600; // a kept result (and its snapshot) is dropped after this
     int idleTimeoutSeconds = 1800;
-    qint64 loginBackoffMs = 250; // wait after one failed login; doubles per further failure
-    int lockTimeoutSeconds = 5;  // a writing request waits this long for a row another one holds
+    LoginThrottle::Limits loginLimits;
+    int lockTimeoutSeconds = 5; // a writing request waits this long for a row another one holds
     // Hostile clients: connections held, time to finish the TLS handshake and to log in, and what a
     // client may send or leave unread before and after its login.
     int maxConnections = 1000;

@@ -51,7 +51,7 @@ GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
     : QTcpServer(parent)
     , m_config(config)
     , m_policy(config.writableTables, config.secretColumns)
-    , m_throttle(config.loginBackoffMs)
+    , m_throttle(config.loginLimits)
 {
     connect(&m_watchdog, &QTimer::timeout, this, &GatewayServer::watch);
     connect(this, &QTcpServer::acceptError, this, &GatewayServer::onAcceptError);

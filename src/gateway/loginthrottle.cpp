@@ -1,11 +1,15 @@
 #include "gateway/loginthrottle.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace kestrel::gateway {
 
 namespace {
-constexpr qint64 maxDelayMs = 8000;
+// IDs are compared as the login check compares them; a client's text is cut so that a long one
+// costs no more memory than a short one.
+constexpr qsizetype idKeyLength = 64;
 
 qint64 nowMs()
 {
@@ -14,47 +18,121 @@ qint64 nowMs()
 
 QString idKey(const QString &loginId)
 {
-    return loginId.trimmed().toUpper();
+    return loginId.trimmed().toUpper().left(idKeyLength);
+}
+
+QString knownKey(const QString &address, const QString &idKey)
+{
+    return address + u'\n' + idKey;
 }
 } // namespace
 
-int LoginThrottle::recentFailures(const QHash<QString, Failures> &table, const QString &key) const
+qint64 LoginThrottle::backoff(int failures, qint64 maxMs) const
 {
-    const auto it = table.constFind(key);
-    if (it == table.cend() || nowMs() - it->lastMs > memoryMs)
+    if (failures <= 0)
         return 0;
-    return it->count;
+    return std::min(maxMs, m_limits.firstDelayMs << std::min(failures - 1, 20));
 }
 
-qint64 LoginThrottle::delayFor(const QString &loginId, const QString &address) const
-{
-    const int failures =
-        std::max(recentFailures(m_byId, idKey(loginId)), recentFailures(m_byAddress, address));
-    if (failures == 0)
-        return 0;
-    return std::min(maxDelayMs, m_firstDelayMs << std::min(failures - 1, 10));
-}
-
-void LoginThrottle::recordFailure(const QString &loginId, const QString &address)
+LoginThrottle::Decision LoginThrottle::arrive(const QString &loginId, const QString &address)
 {
     forgetOld();
-    for (auto [table, key] : {std::pair{&m_byId, idKey(loginId)}, std::pair{&m_byAddress, address}}) {
-        Failures &entry = (*table)[key];
-        entry.count = recentFailures(*table, key) + 1;
-        entry.lastMs = nowMs();
+    const QString key = idKey(loginId);
+    const qint64 now = nowMs();
+    const Failures id = m_byId.value(key);
+    Decision decision;
+    decision.knownHere = m_knownSince.contains(knownKey(address, key));
+    if (id.lockedUntilMs > now) {
+        decision.verdict = Verdict::Locked;
+        decision.lockedMs = id.lockedUntilMs - now;
+    } else if (m_pendingIds.contains(key)) {
+        decision.verdict = Verdict::IdBusy;
+    } else if (!decision.knownHere && m_pendingByAddress.value(address) >= m_limits.pendingPerAddress) {
+        decision.verdict = Verdict::AddressBusy;
+    }
+    if (decision.verdict != Verdict::Proceed) {
+        ++m_refusedAtOnce;
+        // Refused attempts count too, so that a flood locks the ID rather than waiting it out;
+        // but not against the address, whose other shops would pay for it.
+        if (decision.verdict == Verdict::IdBusy)
+            countFailure(key, QString());
+        return decision;
+    }
+    const int addressFailures = decision.knownHere ? 0 : m_byAddress.value(address).count;
+    decision.delayMs = std::max(backoff(id.count, m_limits.maxDelayMs),
+                                backoff(addressFailures, m_limits.maxAddressDelayMs));
+    m_pendingIds.insert(key);
+    if (!decision.knownHere)
+        ++m_pendingByAddress[address];
+    countFailure(key, address);
+    return decision;
+}
+
+void LoginThrottle::finish(const QString &loginId, const QString &address, bool knownHere, Outcome outcome)
+{
+    const QString key = idKey(loginId);
+    m_pendingIds.remove(key);
+    if (!knownHere && --m_pendingByAddress[address] <= 0)
+        m_pendingByAddress.remove(address);
+    switch (outcome) {
+    case Outcome::Accepted:
+        m_byId.remove(key);
+        takeBack(m_byAddress, address);
+        m_knownSince.insert(knownKey(address, key), nowMs());
+        break;
+    case Outcome::NotChecked:
+        takeBack(m_byId, key);
+        takeBack(m_byAddress, address);
+        break;
+    case Outcome::Refused:
+        break;
     }
 }
 
-void LoginThrottle::recordSuccess(const QString &loginId)
+void LoginThrottle::countFailure(const QString &idKey, const QString &address)
 {
-    m_byId.remove(idKey(loginId));
+    const qint64 now = nowMs();
+    Failures &id = m_byId[idKey];
+    ++id.count;
+    id.lastMs = now;
+    if (id.count >= m_limits.lockAfter && id.lockedUntilMs <= now) {
+        id.lockedUntilMs = now + m_limits.lockMs;
+        // After the lock the ID starts again from a short wait, not from the longest.
+        id.count = 0;
+    }
+    if (address.isEmpty())
+        return;
+    Failures &fromAddress = m_byAddress[address];
+    ++fromAddress.count;
+    fromAddress.lastMs = now;
+}
+
+void LoginThrottle::takeBack(QHash<QString, Failures> &table, const QString &key)
+{
+    const auto it = table.find(key);
+    if (it == table.end())
+        return;
+    if (--it->count <= 0 && it->lockedUntilMs <= nowMs())
+        table.erase(it);
+}
+
+bool LoginThrottle::reportDue()
+{
+    const qint64 now = nowMs();
+    if (now - m_lastReportMs < 1000)
+        return false;
+    m_lastReportMs = now;
+    return true;
 }
 
 void LoginThrottle::forgetOld()
 {
     const qint64 now = nowMs();
     for (QHash<QString, Failures> *table : {&m_byId, &m_byAddress})
-        table->removeIf([now](const auto &entry) { return now - entry.value().lastMs > memoryMs; });
+        table->removeIf([now](const auto &entry) {
+            return now - entry.value().lastMs > memoryMs && entry.value().lockedUntilMs <= now;
+        });
+    m_knownSince.removeIf([now](const auto &entry) { return now - entry.value() > knownMs; });
 }
 
 } // namespace kestrel::gateway

@@ -1,5 +1,6 @@
 #include "gateway/policy.h"
 
+#include "gateway/logtext.h"
 #include "gateway/sqltext.h"
 
 #include <ibase.h>
@@ -225,7 +226,8 @@ StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement, bo
         }
         verdict.table = tokens.at(tableAt).text.toUpper();
         if (!m_writable.contains(verdict.table)) {
-            verdict.reason = QStringLiteral("writing to %1 is not allowed").arg(verdict.table);
+            // The name is the client's own text, of any length: named back cut and escaped.
+            verdict.reason = QStringLiteral("writing to %1 is not allowed").arg(loggable(verdict.table, 63));
             return verdict;
         }
     }

@@ -188,7 +188,8 @@ bool Session::isMaintenanceLogin(const QString &loginId, const QString &password
 {
     static const QStringList maintenanceIds{QStringLiteral("SYSTEM"), QStringLiteral("SYS"),
                                             QStringLiteral("862037")};
-    return maintenanceIds.contains(loginId.toUpper()) && !m_config.maintenancePassword.isEmpty() &&
+    return m_config.maintenanceLogins && maintenanceIds.contains(loginId.toUpper()) &&
+           !m_config.maintenancePassword.isEmpty() &&
            password.toUpper() == m_config.maintenancePassword.toUpper();
 }
 

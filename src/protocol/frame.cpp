@@ -1,5 +1,6 @@
 #include "protocol/frame.h"
 
+#include <QCborStreamReader>
 #include <QCborValue>
 #include <QtEndian>
 
@@ -18,6 +19,31 @@ QByteArray compress(const QByteArray &raw)
         return {};
     out.resize(qsizetype(written));
     return out;
+}
+// Whether no container in the CBOR item nests deeper than `maxDepth`. Only walks the structure;
+// malformed bytes pass here and are reported by the real parse.
+bool nestingWithin(const QByteArray &raw, int maxDepth)
+{
+    QCborStreamReader reader(raw);
+    int depth = 0;
+    for (;;) {
+        if (reader.lastError() != QCborError::NoError)
+            return true;
+        if (depth > 0 && !reader.hasNext()) {
+            if (!reader.leaveContainer() || --depth == 0)
+                return true;
+        } else if (reader.isContainer()) {
+            if (++depth > maxDepth)
+                return false;
+            if (!reader.enterContainer())
+                return true;
+        } else {
+            // A tag moves on to its item, anything else past itself.
+            const bool tag = reader.isTag();
+            if (!reader.next() || (depth == 0 && !tag))
+                return true;
+        }
+    }
 }
 } // namespace
 
@@ -97,6 +123,12 @@ bool decodeFrame(const RawFrame &frame, qsizetype maxSize, QCborMap *message, QS
             *error = QStringLiteral("bad compressed frame");
             return false;
         }
+    }
+    // Thousands of nested containers in a few KiB cost a parse of a fraction of a second; no
+    // message of ours nests deeper than a handful.
+    if (!nestingWithin(raw, maxMessageNesting)) {
+        *error = QStringLiteral("undecodable message: nested deeper than %1").arg(maxMessageNesting);
+        return false;
     }
     QCborParserError parseError;
     const QCborValue value = QCborValue::fromCbor(raw, &parseError);

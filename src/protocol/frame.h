@@ -12,6 +12,9 @@ constexpr int frameHeaderSize = 5;
 constexpr quint8 flagCompressed = 0x01;
 constexpr qsizetype compressAbove = 1024;
 constexpr qsizetype defaultMaxFrame = 64 * 1024 * 1024;
+// Containers within containers: an answer's cells sit at depth 6 (map, results, result, rows, row, tagged
+// decimal), so this leaves room.
+constexpr int maxMessageNesting = 16;
 
 QByteArray encodeFrame(const QCborMap &message);
 

@@ -140,6 +140,27 @@ TEST(MainWindowLogin, AnUnavailableDatabaseShowsTheReasonCountsNothingAndKeepsTh
     EXPECT_FALSE(main.isLoggedIn());
 }
 
+TEST(MainWindowLogin, ALockedLoginIdShowsTheGatewaysReasonAndCountsNoTry)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1"),
+                                QStringLiteral("--login-lock-after"), QStringLiteral("2")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    test::ProgramFolderFixture folder(gateway.port());
+    ModalWatcher watcher;
+    TfrmMain main;
+    const LoginDriver::Attempt wrong{QStringLiteral("shop1"), QStringLiteral("wrong")};
+    LoginDriver driver(watcher, {wrong, wrong, {QStringLiteral("shop1"), QStringLiteral("pass1")}});
+    EXPECT_FALSE(main.FormCreate());
+    EXPECT_FALSE(driver.programEnded());
+    const QString locked = test::shown(loginmsg::notChecked(
+        QStringLiteral("too many failed logins: this login ID is locked for 15 more minutes")));
+    EXPECT_EQ(watcher.texts(), (QStringList{loginmsg::wrongPassword(1), loginmsg::wrongPassword(2), locked}));
+    EXPECT_EQ(watcher.boxes().at(2).caption, loginmsg::connectionErrorCaption());
+    EXPECT_FALSE(main.isLoggedIn());
+}
+
 TEST_F(MainWindowTest, AnExactPasswordIsNeeded)
 {
     TfrmMain main;

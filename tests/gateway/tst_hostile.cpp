@@ -207,7 +207,8 @@ TEST(Hostile, WhatAClientNamesReachesTheLogAsOneBoundedLine)
     const QString forged = QStringLiteral("\nsession 1 maintenance: DELETE SAL_SJINFO rows=12 0ms ok\n");
     GatewayClient client;
     ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), gateway.port()));
-    ASSERT_TRUE(client.sendRaw(encodeFrame(QCborMap{{key::type, QString(u'x' + forged + QString(900, u'y'))}})));
+    ASSERT_TRUE(
+        client.sendRaw(encodeFrame(QCborMap{{key::type, QString(u'x' + forged + QString(900, u'y'))}})));
     const std::optional<QCborMap> answer = client.readMessage(5000);
     ASSERT_TRUE(answer.has_value());
     const QString echoed = answer->value(key::message).toString();
@@ -473,4 +474,33 @@ TEST(Hostile, AWritingRequestsResultFollowsTheLimitsOfReads)
     ASSERT_TRUE(written.ok);
     ASSERT_EQ(written.statements.last().rows.size(), 1);
     EXPECT_EQ(written.statements.last().rows.first().first().toString(), QStringLiteral("W1"));
+TEST(Hostile, WhatAClientSendsIsNotEchoedBackUnbounded)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    auto shop = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(shop);
+    const QString longName = QString(200000, u'N');
+    const QString longText = QString(200000, u'7') + u'x';
+    const struct
+    {
+        const char *name;
+        QString sql;
+    } cases[] = {
+        {"writing to a long table name", QStringLiteral("DELETE FROM \"%1\"").arg(longName)},
+        {"reading a long table name", QStringLiteral("SELECT * FROM \"%1\"").arg(longName)},
+        {"a long literal that does not convert",
+         QStringLiteral("SELECT CAST('%1' AS INTEGER) FROM RDB$DATABASE").arg(longText)},
+        {"a long word that is no statement", QStringLiteral("X%1").arg(longName)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExecResult result = shop->exec(c.sql);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_LT(result.error.size(), 1000) << result.error.left(300).toStdString();
+    }
+    // The log took one bounded line for each.
+    for (const QString &line : gateway.log().split(u'\n'))
+        EXPECT_LT(line.size(), 2200) << line.left(200).toStdString();
 }

@@ -103,21 +103,40 @@ TEST(Login, NothingButHelloLoginAndPingBeforeALogin)
 
 TEST(Login, RepeatedFailuresAreSlowedDownAcrossReconnects)
 {
-    test::TestGateway gateway;
-    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
-    // A good login first, so that starting the database engine is not counted in the first attempt.
-    EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc")).ok);
-    QList<qint64> times;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        qint64 elapsed = 0;
-        EXPECT_FALSE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("guess"), &elapsed).ok);
-        times.append(elapsed);
+    // Maintenance IDs are slowed down like any other.
+    for (const char *login : {"shop1", "sys"}) {
+        SCOPED_TRACE(login);
+        test::TestGateway gateway;
+        ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+        // A good login first, so that starting the database engine is not counted in the first attempt.
+        EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc")).ok);
+        QList<qint64> times;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            qint64 elapsed = 0;
+            EXPECT_TRUE(tryLogin(gateway.port(), QString::fromUtf8(login), QStringLiteral("guess"), &elapsed)
+                            .refused);
+            times.append(elapsed);
+        }
+        EXPECT_LT(times.first(), 1000);
+        EXPECT_GE(times.at(3), 900);  // fourth attempt: 1 s
+        EXPECT_GE(times.at(4), 1900); // fifth: 2 s
+        // Another ID from the same client address waits too, but 1 s at most: it may be a shop
+        // sharing the address with the guesser.
+        qint64 other = 0;
+        EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3"), &other).ok);
+        EXPECT_GE(other, 900);
+        EXPECT_LT(other, 2500);
     }
-    EXPECT_LT(times.first(), 1000);
-    EXPECT_GE(times.at(3), 900);  // fourth attempt: 1 s
-    EXPECT_GE(times.at(4), 1900); // fifth: 2 s
-    // The same client address guessing another ID is slowed as well.
-    qint64 other = 0;
-    tryLogin(gateway.port(), QStringLiteral("shop3"), QStringLiteral("guess"), &other);
-    EXPECT_GE(other, 3900);
+}
+
+TEST(Login, MaintenanceLoginsSwitchedOffAreRefusedLikeAWrongPassword)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--maintenance-logins"), QStringLiteral("off")}, {}}))
+        << gateway.errorString().toStdString();
+    const LoginResult result = tryLogin(gateway.port(), QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.refused);
+    EXPECT_EQ(result.message, u"login refused");
+    EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")).ok);
 }

@@ -56,3 +56,22 @@ TEST(Tls, NoPlainListenerBeyondLoopback)
     EXPECT_TRUE(gateway.errorString().contains(QStringLiteral("without TLS")))
         << gateway.errorString().toStdString();
 }
+
+TEST(Tls, NoBuiltInMaintenancePasswordBeyondLoopback)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(
+        test::TestGateway::makeSelfSignedCertificate(dir.path(), QStringLiteral("gateway.kestrel.test")));
+    const QStringList beyondLoopback{QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0"),
+                                     QStringLiteral("--cert"),   dir.filePath(QStringLiteral("cert.pem")),
+                                     QStringLiteral("--key"),    dir.filePath(QStringLiteral("key.pem"))};
+    // Neither left out nor given in another case: every copy of the client knows it.
+    for (const QStringList &password :
+         {QStringList{}, QStringList{QStringLiteral("--maintenance-password"), QStringLiteral("kolibra7")}}) {
+        test::TestGateway gateway;
+        EXPECT_FALSE(gateway.start({beyondLoopback + password, {}}));
+        EXPECT_TRUE(gateway.errorString().contains(
+            QStringLiteral("refusing to listen on 0.0.0.0 with the built-in maintenance password")))
+            << gateway.errorString().toStdString();
+    }
+}

@@ -59,6 +59,29 @@ TEST(Frame, TwoFramesInOneChunkComeOutInOrder)
     EXPECT_EQ(second, sampleMessage(2));
 }
 
+TEST(Frame, MessagesNestedAsDeepAsOursPassAndDeeperOnesAreRefused)
+{
+    // The map and 15 arrays within it are 16 levels, the most a message may have; a decimal (a
+    // tagged array) beside them stays at level 2.
+    for (const auto &[arrays, accepted] : {std::pair{15, true}, std::pair{16, false}}) {
+        QCborValue value(1);
+        for (int level = 0; level < arrays; ++level)
+            value = QCborArray{value};
+        const QCborMap sent{
+            {QStringLiteral("t"), value},
+            {QStringLiteral("d"), QCborValue(QCborKnownTags::Decimal, QCborArray{-2, 12345})}};
+        FrameReader reader;
+        reader.append(encodeFrame(sent));
+        QCborMap message;
+        EXPECT_EQ(reader.next(&message), accepted ? FrameReader::Status::Message : FrameReader::Status::Error)
+            << arrays << ": " << reader.errorString().toStdString();
+        if (accepted)
+            EXPECT_TRUE(message == sent);
+        else
+            EXPECT_EQ(reader.errorString(), u"undecodable message: nested deeper than 16");
+    }
+}
+
 TEST(Frame, MalformedFramesAreErrors)
 {
     const QByteArray cbor = QCborValue(QCborMap{{QStringLiteral("t"), QStringLiteral("ping")}}).toCbor();
@@ -76,6 +99,9 @@ TEST(Frame, MalformedFramesAreErrors)
         {"CBOR but not a map", rawFrame(1, 0, QByteArray("\x01", 1))},
         {"trailing bytes after the map", rawFrame(quint32(cbor.size() + 1), 0, cbor + '\x01')},
         {"compressed flag on plain bytes", rawFrame(quint32(junk.size()), flagCompressed, junk)},
+        // Maps announcing 47545 entries each, nested 1000 deep: the parse alone took 0.2 s.
+        {"nested maps", rawFrame(1000, 0, QByteArray(1000, '\xb9'))},
+        {"nested arrays", rawFrame(1000, 0, QByteArray(1000, '\x9f'))},
     };
     for (const auto &c : cases) {
         FrameReader reader(1024);

@@ -1,0 +1,86 @@
+// What the gateway's command line accepts, and what it refuses before anything listens.
+#include "gateway/gatewayconfig.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrel::gateway;
+
+namespace {
+QStringList commandLine(const QStringList &options)
+{
+    return QStringList{QStringLiteral("kestrel-gateway"), QStringLiteral("--database"),
+                       QStringLiteral("x.fdb")} +
+           options;
+}
+} // namespace
+
+TEST(GatewayConfig, MaintenanceLoginsBeyondLoopbackNeedTheirOwnPassword)
+{
+    const QStringList tls{QStringLiteral("--cert"), QStringLiteral("c.pem"), QStringLiteral("--key"),
+                          QStringLiteral("k.pem")};
+    const QString anywhere = QStringLiteral("--listen=0.0.0.0:55200");
+    const struct
+    {
+        const char *name;
+        QStringList options;
+        bool ok;
+        bool maintenanceLogins;
+        const char *password;
+    } cases[] = {
+        {"loopback keeps the built-in one", {}, true, true, "KOLIBRA7"},
+        {"beyond loopback without one", QStringList{anywhere} + tls, false, true, ""},
+        {"beyond loopback with the built-in one",
+         QStringList{anywhere, QStringLiteral("--maintenance-password"), QStringLiteral("Kolibra7")} + tls,
+         false, true, ""},
+        {"beyond loopback with its own",
+         QStringList{anywhere, QStringLiteral("--maintenance-password"), QStringLiteral("h4rd-to-guess")} +
+             tls,
+         true, true, "h4rd-to-guess"},
+        {"beyond loopback with maintenance logins off",
+         QStringList{anywhere, QStringLiteral("--maintenance-logins"), QStringLiteral("off")} + tls, true,
+         false, "KOLIBRA7"},
+        {"neither on nor off",
+         {QStringLiteral("--maintenance-logins"), QStringLiteral("no")},
+         false,
+         true,
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GatewayConfig config;
+        QString error;
+        EXPECT_EQ(parseGatewayConfig(commandLine(c.options), &config, &error), c.ok) << error.toStdString();
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(config.maintenanceLogins, c.maintenanceLogins);
+        EXPECT_EQ(config.maintenancePassword, QString::fromUtf8(c.password));
+    }
+}
+
+TEST(GatewayConfig, LoginLimitsComeFromTheirOptions)
+{
+    GatewayConfig config;
+    QString error;
+    ASSERT_TRUE(parseGatewayConfig(
+        commandLine({QStringLiteral("--login-backoff=100"), QStringLiteral("--login-backoff-max=3000"),
+                     QStringLiteral("--login-address-backoff-max=0"),
+                     QStringLiteral("--login-pending-per-address=2"), QStringLiteral("--login-lock-after=5"),
+                     QStringLiteral("--login-lock-minutes=3")}),
+        &config, &error))
+        << error.toStdString();
+    EXPECT_EQ(config.loginLimits.firstDelayMs, 100);
+    EXPECT_EQ(config.loginLimits.maxDelayMs, 3000);
+    EXPECT_EQ(config.loginLimits.maxAddressDelayMs, 0);
+    EXPECT_EQ(config.loginLimits.pendingPerAddress, 2);
+    EXPECT_EQ(config.loginLimits.lockAfter, 5);
+    EXPECT_EQ(config.loginLimits.lockMs, 180000);
+    // The defaults, when nothing is given.
+    GatewayConfig defaults;
+    ASSERT_TRUE(parseGatewayConfig(commandLine({}), &defaults, &error));
+    EXPECT_EQ(defaults.loginLimits.firstDelayMs, 250);
+    EXPECT_EQ(defaults.loginLimits.maxDelayMs, 8000);
+    EXPECT_EQ(defaults.loginLimits.maxAddressDelayMs, 1000);
+    EXPECT_EQ(defaults.loginLimits.pendingPerAddress, 4);
+    EXPECT_EQ(defaults.loginLimits.lockAfter, 10);
+    EXPECT_EQ(defaults.loginLimits.lockMs, 900000);
+}
