@@ -1,5 +1,7 @@
 #include "ledger/tmcwjjform.h"
 
+#include "ledger/tjpnyform.h"
+#include "ledger/voucherdetail.h"
 #include "ledger/voucherlistmodel.h"
 #include "print/tprintmsoptionform.h"
 #include "server/clientsession.h"
@@ -63,11 +65,14 @@ QList<GridBand> TMCWJJForm::bands()
 TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget *parent)
     : LedgerWindow(session, caption(), workingDate,
                    new LedgerModel(mcrow::Count, &mcrow::caption, amountColumns(), mcrow::Selected), parent)
+    , m_voucherDetail(new TJPNYForm(session, this))
     , m_runStatement([](QDialog &dialog) { dialog.exec(); })
 {
     setObjectName(QStringLiteral("TMCWJJForm"));
-    QPushButton *lines = addButton("btnJPNY", QStringLiteral("내역\n[F2]"), 0);
-    lines->setEnabled(false); // the voucher detail window is not built yet
+    QPushButton *lines = addButton("btnJPNY", QStringLiteral("내역\n[F2]"), Qt::Key_F2);
+    lines->setCheckable(true);
+    connect(lines, &QPushButton::clicked, this, &TMCWJJForm::btnJPNYClick);
+    connect(m_voucherDetail, &TJPNYForm::hidden, lines, [lines] { lines->setChecked(false); });
     connect(addButton("btnNY", QStringLiteral("상세\n[F7]"), Qt::Key_F7), &QPushButton::clicked, this,
             &TMCWJJForm::btnNYClick);
     connect(addButton("btnMajinExcel", QStringLiteral("엑셀\n[F8]"), Qt::Key_F8), &QPushButton::clicked, this,
@@ -108,6 +113,10 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
         return {};
     });
     connect(grid()->view(), &QTableView::doubleClicked, this, &TMCWJJForm::btnNYClick);
+    connect(grid()->view(), &QTableView::clicked, this, [this] {
+        if (button(QStringLiteral("btnJPNY"))->isChecked())
+            refreshVoucherDetail();
+    });
     txtCode()->setText(session.state().BuyerCd);
     txtName()->setText(session.state().BuyerNm);
 }
@@ -165,6 +174,33 @@ void TMCWJJForm::resizeEvent(QResizeEvent *event)
 {
     LedgerWindow::resizeEvent(event);
     applyWidths();
+}
+
+void TMCWJJForm::btnJPNYClick()
+{
+    if (!button(QStringLiteral("btnJPNY"))->isChecked()) {
+        m_voucherDetail->hide();
+        return;
+    }
+    refreshVoucherDetail();
+}
+
+void TMCWJJForm::refreshVoucherDetail()
+{
+    QModelIndexList selected = grid()->view()->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    std::sort(selected.begin(), selected.end());
+    const LedgerModel::Row &row = model()->rows().at(selected.first().row());
+    if (isWithoutVoucher(row.at(mcrow::JPNY).toString()))
+        return;
+    if (button(QStringLiteral("btnJPNY"))->isChecked())
+        m_voucherDetail->show();
+    try {
+        m_voucherDetail->showVoucher(row.at(mcrow::JPNO).toString().trimmed(), txtCode()->text().trimmed());
+    } catch (const ServerError &error) {
+        TEADlgUtils::error(error.message(), this);
+    }
 }
 
 void TMCWJJForm::btnNYClick()

@@ -5,12 +5,14 @@
 #include "ledger/voucherlistmodel.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
+#include "util/teadlgutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -50,6 +52,8 @@ QList<GridBand> TMCWJSSForm::bands()
 TMCWJSSForm::TMCWJSSForm(ClientSession &session, const QDate &workingDate, QWidget *parent)
     : LedgerWindow(session, caption(), workingDate,
                    new LedgerModel(ssrow::Count, &ssrow::caption, amountColumns(), -1), parent)
+    , m_workingDate(workingDate)
+    , m_pmCart(new QMenu(this))
 {
     setObjectName(QStringLiteral("TMCWJSSForm"));
     connect(addButton("btnExcel", QStringLiteral("엑셀\n[F8]"), Qt::Key_F8), &QPushButton::clicked, this,
@@ -78,6 +82,37 @@ TMCWJSSForm::TMCWJSSForm(ClientSession &session, const QDate &workingDate, QWidg
     });
     txtCode()->setText(session.state().BuyerCd);
     txtName()->setText(session.state().BuyerNm);
+
+    m_pmCart->setObjectName(QStringLiteral("pmCart"));
+    m_pmCart->addAction(QStringLiteral("장바구니에 담기"), this, &TMCWJSSForm::putIntoCart);
+    m_pmCart->setEnabled(false);
+    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_pmCart->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+}
+
+void TMCWJSSForm::setCart(CartController &cart, CartPrompts &prompts)
+{
+    m_voucherCart = std::make_unique<VoucherCart>(m_session, cart, prompts);
+    m_pmCart->setEnabled(true);
+}
+
+void TMCWJSSForm::putIntoCart()
+{
+    const QModelIndex current = grid()->view()->currentIndex();
+    if (!m_voucherCart || !current.isValid())
+        return;
+    // The opening row and the payments carry no product.
+    const LedgerModel::Row &row = model()->rows().at(current.row());
+    const QString pdcode = row.at(ssrow::PDCODE).toString().trimmed();
+    if (pdcode.isEmpty())
+        return;
+    try {
+        m_voucherCart->putProductIntoCart(pdcode, row.at(ssrow::SEQNO).toString(),
+                                          row.at(ssrow::PRODNM).toString(), m_workingDate);
+    } catch (const ServerError &error) {
+        TEADlgUtils::error(error.message(), this);
+    }
 }
 
 void TMCWJSSForm::showEvent(QShowEvent *event)

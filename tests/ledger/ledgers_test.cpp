@@ -111,7 +111,7 @@ TEST_F(LedgerTest, DetailLedgerShowsVoucherAmountsAndBalanceOnTheFirstLineOnly)
     EXPECT_EQ(ledger.rows.first().at(ssrow::ILJA).toString(), QStringLiteral("2024-02-01"));
     EXPECT_EQ(ledger.rows.at(2).at(ssrow::DTOTALAMT).toString(), QStringLiteral("1000"));
     EXPECT_EQ(ledger.rows.at(2).at(ssrow::BARCODE).toString(), QStringLiteral("8801234502"));
-    EXPECT_EQ(ledger.productCodes.at(2), QStringLiteral("P0002"));
+    EXPECT_EQ(ledger.rows.at(2).at(ssrow::PDCODE).toString(), QStringLiteral("P0002"));
 }
 
 TEST_F(LedgerTest, BothLedgersAgreeAlsoWhenThePeriodHoldsReturns)
