@@ -49,13 +49,16 @@ QString nothingToIssue()
 QList<GridBand> TMCWJJForm::bands()
 {
     return {
-        {QStringLiteral("전표정보"), {mcrow::Selected, mcrow::JPNO, mcrow::JPNY}, true},
+        {QStringLiteral("전표정보"),
+         {mcrow::Selected, mcrow::JPNO, mcrow::JPNY},
+         true,
+         GridBand::Fixed::Left},
         {QStringLiteral("판매"), {mcrow::SALEAMT, mcrow::BPAMT}, true},
         {QStringLiteral("입금"), {mcrow::IGCASH, mcrow::IGCARD, mcrow::IGBANK, mcrow::IGEE}, true},
         {QStringLiteral("판매할인액"), {mcrow::DCAMT, mcrow::CUTAMT}, true},
         {QStringLiteral("판매기타입금"), {mcrow::IGSPG, mcrow::IGJRG, mcrow::IGCP1}, true},
-        {QStringLiteral("설정"), {mcrow::CashReceipt, mcrow::TaxInvoice}, true},
-        {QStringLiteral("미수금정보"), {mcrow::Balance}, true},
+        {QStringLiteral("설정"), {mcrow::CashReceipt, mcrow::TaxInvoice}, true, GridBand::Fixed::Right},
+        {QStringLiteral("미수금정보"), {mcrow::Balance}, true, GridBand::Fixed::Right},
         {QStringLiteral("매입"), {18, 19}, false},
         {QStringLiteral("지급"), {20, 21, 22, 23}, false},
         {QStringLiteral("매입할인액"), {24, 25}, false},
@@ -103,8 +106,9 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
     preview->setObjectName(QStringLiteral("cbPreview"));
     toolbar()->addWidget(preview);
 
-    grid()->setBands(bands());
     grid()->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid()->setBoldFocusedRow(true);
+    grid()->setBands(bands());
     grid()->setFooter([this](int column) -> QString {
         if (column == mcrow::Balance)
             return model()->rowCount() ? FormatAmountText(QString::number(m_ledger.finalBalance)) : QString();

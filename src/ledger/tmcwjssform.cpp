@@ -34,7 +34,7 @@ constexpr int productBandWidthWithoutSpec = 450;
 QList<GridBand> TMCWJSSForm::bands()
 {
     return {
-        {QStringLiteral("전표정보"), {ssrow::ILJA, ssrow::SJPNO}, true},
+        {QStringLiteral("전표정보"), {ssrow::ILJA, ssrow::SJPNO}, true, GridBand::Fixed::Left},
         {QStringLiteral("상품정보"),
          {ssrow::PRODNM, ssrow::GYUKUK, ssrow::DANWE, ssrow::QTY, ssrow::DANGA1, ssrow::DTOTALAMT},
          true},
@@ -45,7 +45,7 @@ QList<GridBand> TMCWJSSForm::bands()
         {QStringLiteral("매입"), {19, 20}, false},
         {QStringLiteral("지급"), {21, 22, 23, 24}, false},
         {QStringLiteral("매입할인액"), {25, 26}, false},
-        {QStringLiteral("미수금정보"), {ssrow::Balance}, true},
+        {QStringLiteral("미수금정보"), {ssrow::Balance}, true, GridBand::Fixed::Right},
     };
 }
 

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
@@ -108,6 +109,77 @@ TEST_F(LedgerWindowTest, VoucherLedgerFillsGridAndFooter)
     EXPECT_TRUE(form->grab().save(pictures() + QStringLiteral("/tmcwjjform.png")));
     form->button(QStringLiteral("btnDeSel"))->click();
     EXPECT_FALSE(model->isTicked(2));
+}
+
+// The colour of a row's cell as drawn now.
+QColor drawnColour(QTableView *view, int row, int column)
+{
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    return view->viewport()->grab().toImage().pixelColor(cell.left() + 3, cell.center().y());
+}
+
+TEST_F(LedgerWindowTest, FocusedRowIsBoldAndYellowOnlyWhileTheGridHasTheFocus)
+{
+    const auto form = open<TMCWJJForm>(february);
+    QTableView *view = form->grid()->view();
+    ASSERT_EQ(view->currentIndex().row(), 3);
+    view->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return view->hasFocus(); }, 10000));
+    EXPECT_EQ(form->grid()->rowLook(3).background, QColor(245, 249, 176));
+    EXPECT_TRUE(form->grid()->rowLook(3).bold);
+    EXPECT_FALSE(form->grid()->rowLook(2).background.isValid());
+    EXPECT_FALSE(form->grid()->rowLook(2).bold);
+    EXPECT_EQ(drawnColour(view, 3, mcrow::SALEAMT), QColor(245, 249, 176));
+    EXPECT_EQ(drawnColour(view, 2, mcrow::SALEAMT), QColor(Qt::white));
+
+    form->button(QStringLiteral("btnSelAll"))->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return !view->hasFocus(); }, 10000));
+    EXPECT_EQ(form->grid()->rowLook(3).background, QColor(191, 231, 188));
+    EXPECT_FALSE(form->grid()->rowLook(3).bold);
+    EXPECT_EQ(drawnColour(view, 3, mcrow::SALEAMT), QColor(191, 231, 188));
+    form->model()->setData(form->model()->index(1, mcrow::Selected), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(drawnColour(view, 1, mcrow::SALEAMT), QColor(247, 208, 245)) << "a ticked row";
+}
+
+TEST_F(LedgerWindowTest, WideLedgerKeepsItsFixedBandsAtTheEdges)
+{
+    const auto form = open<TMCWJSSForm>(februaryToMarch);
+    BandedGrid *grid = form->grid();
+    QTableView *view = grid->view();
+    QTableView *left = grid->fixedView(BandedGrid::Left);
+    QTableView *right = grid->fixedView(BandedGrid::Right);
+    ASSERT_TRUE(test::waitFor([&] { return view->horizontalScrollBar()->maximum() > 0; }, 10000))
+        << "the detail ledger is wider than its window";
+    ASSERT_TRUE(test::waitFor([&] { return left->isVisible() && right->isVisible(); }, 10000));
+    auto shownColumns = [](QTableView *overlay) {
+        QList<int> columns;
+        for (int column = 0; column < overlay->model()->columnCount(); ++column) {
+            if (!overlay->isColumnHidden(column))
+                columns.append(column);
+        }
+        return columns;
+    };
+    EXPECT_EQ(shownColumns(left), (QList<int>{ssrow::ILJA, ssrow::SJPNO}));
+    EXPECT_EQ(shownColumns(right), (QList<int>{ssrow::Balance}));
+    EXPECT_EQ(left->rowSpan(1, ssrow::SJPNO), 3) << "merged cells in the fixed band too";
+
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    const QRect room = view->viewport()->geometry();
+    ASSERT_TRUE(test::waitFor([&] { return left->geometry().left() == room.left(); }, 10000));
+    EXPECT_EQ(right->geometry().right(), room.right());
+    EXPECT_EQ(left->width(), view->columnWidth(ssrow::ILJA) + view->columnWidth(ssrow::SJPNO));
+    // The voucher number stays in sight at the left edge although the grid scrolled past it.
+    EXPECT_LT(view->visualRect(form->model()->index(1, ssrow::SJPNO)).right(), 0);
+    const QRect number = left->visualRect(form->model()->index(1, ssrow::SJPNO));
+    EXPECT_TRUE(left->viewport()->rect().contains(number.center()));
+    EXPECT_TRUE(grid->grab().save(pictures() + QStringLiteral("/tmcwjssform-scrolled.png")));
+
+    // A click on the fixed columns picks the row in the grid.
+    QTest::mouseClick(left->viewport(), Qt::LeftButton, {},
+                      left->visualRect(form->model()->index(4, ssrow::SJPNO)).center());
+    EXPECT_EQ(view->currentIndex().row(), 4);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(4));
+    EXPECT_TRUE(test::waitFor([&] { return view->hasFocus(); }, 10000));
 }
 
 TEST_F(LedgerWindowTest, F2AndRowClicksShowTheVoucherInTheDetailWindow)
@@ -257,6 +329,9 @@ TEST_F(LedgerWindowTest, DetailLedgerMergesVoucherCellsAndShowsTheBalanceOncePer
     ASSERT_EQ(model->rowCount(), 9);
     EXPECT_EQ(form->grid()->view()->rowSpan(1, ssrow::SJPNO), 3) << "the three lines of one voucher";
     EXPECT_EQ(form->grid()->view()->rowSpan(1, ssrow::ILJA), 3);
+    // The return of February 15 and the sale of March 1 share their short number, not a cell.
+    EXPECT_EQ(form->grid()->view()->rowSpan(5, ssrow::SJPNO), 1);
+    EXPECT_EQ(form->grid()->view()->rowSpan(6, ssrow::SJPNO), 2);
     EXPECT_EQ(model->data(model->index(2, ssrow::Balance)).toString(), QString());
     EXPECT_EQ(form->grid()->footerText(ssrow::Balance), QStringLiteral("150,000"));
     EXPECT_TRUE(form->grab().save(pictures() + QStringLiteral("/tmcwjssform.png")));
