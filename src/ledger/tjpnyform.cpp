@@ -50,9 +50,9 @@ TJPNYForm::TJPNYForm(ClientSession &session, QWidget *parent)
         box->setFocusPolicy(Qt::NoFocus);
         m_amounts.insert(column, box);
         const int row = place / amountColumnsPerRow;
-        const int column2 = place % amountColumnsPerRow * 2;
-        amounts->addWidget(new QLabel(QString::fromUtf16(field.caption), this), row, column2);
-        amounts->addWidget(box, row, column2 + 1);
+        const int cell = place % amountColumnsPerRow * 2;
+        amounts->addWidget(new QLabel(QString::fromUtf16(field.caption), this), row, cell);
+        amounts->addWidget(box, row, cell + 1);
         ++place;
     }
     layout->addLayout(amounts);

@@ -1,5 +1,6 @@
 #include "ledger/voucherdetail.h"
 
+#include "ledger/voucherledger.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
 #include "util/variants.h"
@@ -40,8 +41,8 @@ QString voucherTotalText(qint64 value)
 
 bool isWithoutVoucher(const QString &description)
 {
-    static const QStringList none = {QStringLiteral("전미수"), QStringLiteral("전미지급"),
-                                     QStringLiteral("외상수금"), QStringLiteral("외상지급")};
+    static const QStringList none = {openingDescription(), QStringLiteral("전미지급"),
+                                     collectionDescription(), QStringLiteral("외상지급")};
     return none.contains(description.trimmed());
 }
 

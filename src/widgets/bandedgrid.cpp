@@ -15,8 +15,8 @@ namespace {
 class RowDelegate : public QStyledItemDelegate
 {
 public:
-    explicit RowDelegate(const BandedGrid &grid)
-        : QStyledItemDelegate(const_cast<BandedGrid *>(&grid))
+    explicit RowDelegate(BandedGrid &grid)
+        : QStyledItemDelegate(&grid)
         , m_grid(grid)
     {}
 
