@@ -623,6 +623,7 @@ TMCWJSSForm *TfrmMain::openDetailLedger()
     if (auto *open = qobject_cast<TMCWJSSForm *>(childWindow(TMCWJSSForm::caption())))
         return open;
     auto *form = new TMCWJSSForm(m_session, m_dtSYS->date());
+    form->setCart(m_cart->controller(), m_cart->prompts());
     placeLedger(form);
     return form;
 }

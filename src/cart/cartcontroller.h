@@ -82,6 +82,8 @@ public:
     // cart window opens after it.
     AddResult AddProductToCart(const CatalogueRow &row, int quantity, bool fromDetailWindow);
     void RefreshCartTotals();
+    // Fills a cart line from a catalogue row at today's price for the line's quantity.
+    void setLineFromCard(int line, const CatalogueRow &row);
     // Reads a stored voucher of the shop into the grid; with no rows the grid stays as it was.
     void LoadCartLines(const QString &jpno);
     // Writes the current cart (cartSave) or places it as an order; false when the order was refused.
@@ -108,7 +110,6 @@ signals:
     void orderPlaced();
 
 private:
-    void setLineFromCard(int line, const CatalogueRow &row);
     CartModel::Line storedLine(ClientDataSet &rows);
     void openCartLines(const QString &jpno, ClientDataSet &dataset);
     VoucherHead voucherHead(bool cartSave) const;

@@ -24,6 +24,8 @@ public:
     explicit MainCart(TfrmMain &main);
 
     CartController &controller() { return m_controller; }
+    // The message boxes of the cart, modal to the main window.
+    CartPrompts &prompts() { return m_prompts; }
     QTableView *grdSM() const { return m_grdSM; }
     QComboBox *cbGB() const { return m_cbGB; }
 

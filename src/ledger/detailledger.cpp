@@ -13,7 +13,7 @@ constexpr const char16_t *captions[Count] = {
     u"일자",     u"전표번호", u"상품명",   u"단위",     u"수량",     u"단가",  u"금액",   u"판매금액",
     u"반품금액", u"현금",     u"카드",     u"은행",     u"어음",     u"할인",  u"에누리", u"상품권",
     u"적립금",   u"쿠폰",     u"현미수금", u"매입금액", u"반품금액", u"현금",  u"카드",   u"은행",
-    u"어음",     u"할인",     u"에누리",   u"바코드",   u"규격",     u"SEQNO",
+    u"어음",     u"할인",     u"에누리",   u"바코드",   u"규격",     u"SEQNO", u"PDCODE",
 };
 } // namespace
 const char16_t *caption(int value)
@@ -131,6 +131,7 @@ QList<QVariant> detailRow(const ClientDataSet &rows)
     row[ssrow::BARCODE] = rows.text(u"BARCODE");
     row[ssrow::GYUKUK] = rows.text(u"GYUKUK");
     row[ssrow::SEQNO] = VarToInt64Rounded(rows.value(u"SEQNO"));
+    row[ssrow::PDCODE] = rows.text(u"PDCODE");
     return row;
 }
 
@@ -175,7 +176,6 @@ DetailLedger readDetailLedger(ClientSession &session, const QString &buyerCd, co
             shownVoucher = voucher;
         }
         ledger.rows.append(row);
-        ledger.productCodes.append(rows.text(u"PDCODE"));
     }
     rows.close();
     ledger.finalBalance = balance;

@@ -9,7 +9,8 @@ namespace kestrel {
 
 class ClientSession;
 
-// The 30 values of a row of the purchase ledger detail.
+// The values of a row of the purchase ledger detail: the 30 of its grid, then the product code kept
+// hidden for putting a line into the cart.
 namespace ssrow {
 enum Value {
     ILJA = 0,
@@ -36,7 +37,8 @@ enum Value {
     BARCODE = 27,
     GYUKUK = 28,
     SEQNO = 29,
-    Count = 30
+    PDCODE = 30,
+    Count = 31
 };
 const char16_t *caption(int value);
 } // namespace ssrow
@@ -44,8 +46,6 @@ const char16_t *caption(int value);
 struct DetailLedger
 {
     QList<QList<QVariant>> rows; // amounts as whole-number texts, empty for zero
-    // The product code of each row, kept beside the shown values for putting a line into the cart.
-    QStringList productCodes;
     qint64 openingBalance = 0;
     qint64 finalBalance = 0;
 };

@@ -79,9 +79,6 @@ LedgerWindow::LedgerWindow(ClientSession &session, const QString &caption, const
     m_grid = new BandedGrid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(model);
-    m_grid->view()->setStyleSheet(QStringLiteral(
-        "QTableView:focus { selection-background-color: rgb(245, 249, 176); selection-color: black; } "
-        "QTableView { selection-background-color: rgb(191, 231, 188); selection-color: black; }"));
     m_grid->view()->installEventFilter(this);
     layout->addWidget(m_grid, 1);
 

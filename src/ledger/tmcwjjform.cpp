@@ -1,5 +1,7 @@
 #include "ledger/tmcwjjform.h"
 
+#include "ledger/tjpnyform.h"
+#include "ledger/voucherdetail.h"
 #include "ledger/voucherlistmodel.h"
 #include "print/ledgerprint.h"
 #include "print/tprintmsoptionform.h"
@@ -48,13 +50,16 @@ QString nothingToIssue()
 QList<GridBand> TMCWJJForm::bands()
 {
     return {
-        {QStringLiteral("전표정보"), {mcrow::Selected, mcrow::JPNO, mcrow::JPNY}, true},
+        {QStringLiteral("전표정보"),
+         {mcrow::Selected, mcrow::JPNO, mcrow::JPNY},
+         true,
+         GridBand::Fixed::Left},
         {QStringLiteral("판매"), {mcrow::SALEAMT, mcrow::BPAMT}, true},
         {QStringLiteral("입금"), {mcrow::IGCASH, mcrow::IGCARD, mcrow::IGBANK, mcrow::IGEE}, true},
         {QStringLiteral("판매할인액"), {mcrow::DCAMT, mcrow::CUTAMT}, true},
         {QStringLiteral("판매기타입금"), {mcrow::IGSPG, mcrow::IGJRG, mcrow::IGCP1}, true},
-        {QStringLiteral("설정"), {mcrow::CashReceipt, mcrow::TaxInvoice}, true},
-        {QStringLiteral("미수금정보"), {mcrow::Balance}, true},
+        {QStringLiteral("설정"), {mcrow::CashReceipt, mcrow::TaxInvoice}, true, GridBand::Fixed::Right},
+        {QStringLiteral("미수금정보"), {mcrow::Balance}, true, GridBand::Fixed::Right},
         {QStringLiteral("매입"), {18, 19}, false},
         {QStringLiteral("지급"), {20, 21, 22, 23}, false},
         {QStringLiteral("매입할인액"), {24, 25}, false},
@@ -64,11 +69,14 @@ QList<GridBand> TMCWJJForm::bands()
 TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget *parent)
     : LedgerWindow(session, caption(), workingDate,
                    new LedgerModel(mcrow::Count, &mcrow::caption, amountColumns(), mcrow::Selected), parent)
+    , m_voucherDetail(new TJPNYForm(session, this))
     , m_runStatement([](QDialog &dialog) { dialog.exec(); })
 {
     setObjectName(QStringLiteral("TMCWJJForm"));
-    QPushButton *lines = addButton("btnJPNY", QStringLiteral("내역\n[F2]"), 0);
-    lines->setEnabled(false); // the voucher detail window is not built yet
+    QPushButton *lines = addButton("btnJPNY", QStringLiteral("내역\n[F2]"), Qt::Key_F2);
+    lines->setCheckable(true);
+    connect(lines, &QPushButton::clicked, this, &TMCWJJForm::btnJPNYClick);
+    connect(m_voucherDetail, &TJPNYForm::hidden, lines, [lines] { lines->setChecked(false); });
     connect(addButton("btnNY", QStringLiteral("상세\n[F7]"), Qt::Key_F7), &QPushButton::clicked, this,
             &TMCWJJForm::btnNYClick);
     connect(addButton("btnMajinExcel", QStringLiteral("엑셀\n[F8]"), Qt::Key_F8), &QPushButton::clicked, this,
@@ -99,8 +107,9 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
     preview->setObjectName(QStringLiteral("cbPreview"));
     toolbar()->addWidget(preview);
 
-    grid()->setBands(bands());
     grid()->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid()->setBoldFocusedRow(true);
+    grid()->setBands(bands());
     grid()->setFooter([this](int column) -> QString {
         if (column == mcrow::Balance)
             return model()->rowCount() ? FormatAmountText(QString::number(m_ledger.finalBalance)) : QString();
@@ -109,6 +118,10 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
         return {};
     });
     connect(grid()->view(), &QTableView::doubleClicked, this, &TMCWJJForm::btnNYClick);
+    connect(grid()->view(), &QTableView::clicked, this, [this] {
+        if (button(QStringLiteral("btnJPNY"))->isChecked())
+            refreshVoucherDetail();
+    });
     txtCode()->setText(session.state().BuyerCd);
     txtName()->setText(session.state().BuyerNm);
 }
@@ -166,6 +179,33 @@ void TMCWJJForm::resizeEvent(QResizeEvent *event)
 {
     LedgerWindow::resizeEvent(event);
     applyWidths();
+}
+
+void TMCWJJForm::btnJPNYClick()
+{
+    if (!button(QStringLiteral("btnJPNY"))->isChecked()) {
+        m_voucherDetail->hide();
+        return;
+    }
+    refreshVoucherDetail();
+}
+
+void TMCWJJForm::refreshVoucherDetail()
+{
+    QModelIndexList selected = grid()->view()->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    std::sort(selected.begin(), selected.end());
+    const LedgerModel::Row &row = model()->rows().at(selected.first().row());
+    if (isWithoutVoucher(row.at(mcrow::JPNY).toString()))
+        return;
+    if (button(QStringLiteral("btnJPNY"))->isChecked())
+        m_voucherDetail->show();
+    try {
+        m_voucherDetail->showVoucher(row.at(mcrow::JPNO).toString().trimmed(), txtCode()->text().trimmed());
+    } catch (const ServerError &error) {
+        TEADlgUtils::error(error.message(), this);
+    }
 }
 
 void TMCWJJForm::btnNYClick()

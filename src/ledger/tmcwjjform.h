@@ -8,6 +8,8 @@ class QComboBox;
 
 namespace kestrel {
 
+class TJPNYForm;
+
 // "구매원장(전표)": the shop's sales vouchers and payments of a period with the running receivable.
 // A child window of the main window's work area.
 class TMCWJJForm : public LedgerWindow
@@ -31,6 +33,9 @@ public:
     // F12: the ledger print of the rows shown.
     void btnPrintClick();
     const VoucherLedger &ledger() const { return m_ledger; }
+    // F2 and clicks on rows: the voucher of the first selected row in the voucher detail window.
+    void btnJPNYClick();
+    TJPNYForm *voucherDetail() const { return m_voucherDetail; }
 
     static QList<GridBand> bands();
 
@@ -42,7 +47,10 @@ protected:
 private:
     void applyWidths();
 
+    void refreshVoucherDetail();
+
     VoucherLedger m_ledger;
+    TJPNYForm *m_voucherDetail;
     Period m_searched;
     DetailOpener m_openDetail;
     DialogRunner m_runStatement;

@@ -6,12 +6,14 @@
 #include "print/ledgerprint.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
+#include "util/teadlgutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -33,7 +35,7 @@ constexpr int productBandWidthWithoutSpec = 450;
 QList<GridBand> TMCWJSSForm::bands()
 {
     return {
-        {QStringLiteral("전표정보"), {ssrow::ILJA, ssrow::SJPNO}, true},
+        {QStringLiteral("전표정보"), {ssrow::ILJA, ssrow::SJPNO}, true, GridBand::Fixed::Left},
         {QStringLiteral("상품정보"),
          {ssrow::PRODNM, ssrow::GYUKUK, ssrow::DANWE, ssrow::QTY, ssrow::DANGA1, ssrow::DTOTALAMT},
          true},
@@ -44,13 +46,15 @@ QList<GridBand> TMCWJSSForm::bands()
         {QStringLiteral("매입"), {19, 20}, false},
         {QStringLiteral("지급"), {21, 22, 23, 24}, false},
         {QStringLiteral("매입할인액"), {25, 26}, false},
-        {QStringLiteral("미수금정보"), {ssrow::Balance}, true},
+        {QStringLiteral("미수금정보"), {ssrow::Balance}, true, GridBand::Fixed::Right},
     };
 }
 
 TMCWJSSForm::TMCWJSSForm(ClientSession &session, const QDate &workingDate, QWidget *parent)
     : LedgerWindow(session, caption(), workingDate,
                    new LedgerModel(ssrow::Count, &ssrow::caption, amountColumns(), -1), parent)
+    , m_workingDate(workingDate)
+    , m_pmCart(new QMenu(this))
 {
     setObjectName(QStringLiteral("TMCWJSSForm"));
     connect(addButton("btnExcel", QStringLiteral("엑셀\n[F8]"), Qt::Key_F8), &QPushButton::clicked, this,
@@ -80,6 +84,37 @@ TMCWJSSForm::TMCWJSSForm(ClientSession &session, const QDate &workingDate, QWidg
     });
     txtCode()->setText(session.state().BuyerCd);
     txtName()->setText(session.state().BuyerNm);
+
+    m_pmCart->setObjectName(QStringLiteral("pmCart"));
+    m_pmCart->addAction(QStringLiteral("장바구니에 담기"), this, &TMCWJSSForm::putIntoCart);
+    m_pmCart->setEnabled(false);
+    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_pmCart->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+}
+
+void TMCWJSSForm::setCart(CartController &cart, CartPrompts &prompts)
+{
+    m_voucherCart = std::make_unique<VoucherCart>(m_session, cart, prompts);
+    m_pmCart->setEnabled(true);
+}
+
+void TMCWJSSForm::putIntoCart()
+{
+    const QModelIndex current = grid()->view()->currentIndex();
+    if (!m_voucherCart || !current.isValid())
+        return;
+    // The opening row and the payments carry no product.
+    const LedgerModel::Row &row = model()->rows().at(current.row());
+    const QString pdcode = row.at(ssrow::PDCODE).toString().trimmed();
+    if (pdcode.isEmpty())
+        return;
+    try {
+        m_voucherCart->putProductIntoCart(pdcode, row.at(ssrow::SEQNO).toString(),
+                                          row.at(ssrow::PRODNM).toString(), m_workingDate);
+    } catch (const ServerError &error) {
+        TEADlgUtils::error(error.message(), this);
+    }
 }
 
 void TMCWJSSForm::showEvent(QShowEvent *event)

@@ -2,6 +2,11 @@
 
 #include "ledger/detailledger.h"
 #include "ledger/ledgerwindow.h"
+#include "ledger/vouchercart.h"
+
+#include <memory>
+
+class QMenu;
 
 namespace kestrel {
 
@@ -23,6 +28,11 @@ public:
     const DetailLedger &ledger() const { return m_ledger; }
     // The band and column switches of EnvironmentETC.ini, section MCSS; a missing key is written "Y".
     void applyVisibilitySettings();
+    // The main window's cart, which "장바구니에 담기" of the grid's popup menu fills.
+    void setCart(CartController &cart, CartPrompts &prompts);
+    QMenu *pmCart() const { return m_pmCart; }
+    // The focused line's product into the cart at today's price.
+    void putIntoCart();
 
     static QList<GridBand> bands();
 
@@ -33,6 +43,9 @@ protected:
 
 private:
     DetailLedger m_ledger;
+    QDate m_workingDate;
+    std::unique_ptr<VoucherCart> m_voucherCart;
+    QMenu *m_pmCart;
 };
 
 } // namespace kestrel

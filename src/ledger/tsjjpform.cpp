@@ -68,6 +68,25 @@ QStringList TSJJPForm::toolbarCaptions(int fontPoints)
     return captions;
 }
 
+QList<GridBand> TSJJPForm::listBands()
+{
+    auto band = [](const QString &caption, QList<int> columns, bool visible, GridBand::Fixed fixed) {
+        columns.removeIf([](int column) { return !jprow::shown(column); });
+        return GridBand{caption, columns, visible, fixed};
+    };
+    using enum GridBand::Fixed;
+    return {
+        band(QStringLiteral("전표정보"),
+             {jprow::JPNO, jprow::ILJA, jprow::SIGAN, jprow::BJCPOSNO, jprow::JPNY}, true, Left),
+        band(QStringLiteral("거래처"), {jprow::BUYERCD, jprow::BUYERNM, jprow::DEPTNM}, false, None),
+        band(QStringLiteral("금액정보"), {jprow::TOTALAMT, jprow::GGGAMT, jprow::TAXAMT}, true, None),
+        band(QStringLiteral("설정정보"),
+             {jprow::INFOMSG, jprow::BJCJPNO, jprow::BJCIP, jprow::TAXGBNM, jprow::SIGBNM, jprow::OKGBNM,
+              jprow::BJCSWNO, jprow::TAXGB, jprow::SIGB, jprow::OKGB},
+             true, None),
+    };
+}
+
 TSJJPForm::TSJJPForm(ClientSession &session, CartController &cart, CartPrompts &prompts,
                      const QDate &workingDate, QWidget *parent)
     : QDialog(parent)
@@ -99,29 +118,20 @@ TSJJPForm::TSJJPForm(ClientSession &session, CartController &cart, CartPrompts &
     SetUnitPriceFormats(session.state().unitPrices);
     m_list = new VoucherListModel(this);
     m_list->setAmountFormat(session.state().unitPrices.McDgFormat);
-    m_grdJPView = new QTableView(this);
+    m_jpGrid = new BandedGrid(this);
+    m_jpGrid->setModel(m_list);
+    m_jpGrid->setBands(listBands());
+    m_jpGrid->setMergedColumns({jprow::JPNO});
+    m_jpGrid->setFooter(
+        [this](int column) { return column == jprow::TOTALAMT ? m_list->totalText() : QString(); });
+    m_grdJPView = m_jpGrid->view();
     m_grdJPView->setObjectName(QStringLiteral("grdJPView"));
-    m_grdJPView->setModel(m_list);
-    m_grdJPView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grdJPView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grdJPView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grdJPView->verticalHeader()->hide();
     m_grdJPView->horizontalHeader()->setStretchLastSection(true);
-    m_grdJPView->setStyleSheet(
-        QStringLiteral("QTableView:focus { selection-background-color: rgb(245, 249, 176); "
-                       "selection-color: black; } "
-                       "QTableView { selection-background-color: rgb(191, 231, 188); "
-                       "selection-color: black; }"));
-    for (int column = 0; column < jprow::Count; ++column)
-        m_grdJPView->setColumnHidden(column, !jprow::shown(column));
     m_grdJPView->installEventFilter(this);
     connect(m_grdJPView, &QTableView::clicked, this, [this] { rowClicked(); });
-    layout->addWidget(m_grdJPView, 1);
+    layout->addWidget(m_jpGrid, 1);
 
-    m_footer = new QLabel(this);
-    m_footer->setObjectName(QStringLiteral("footerTOTALAMT"));
-    m_footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(m_footer);
     m_lbMSG = new QLabel(this);
     m_lbMSG->setObjectName(QStringLiteral("lbMSG"));
     layout->addWidget(m_lbMSG);
@@ -277,7 +287,7 @@ void TSJJPForm::search()
     m_list->setRows({});
     const Period shown = period();
     guarded([&] { m_list->setRows(searchOrderVouchers(m_session, shown)); });
-    m_footer->setText(m_list->totalText());
+    m_jpGrid->refresh();
     m_grdJPView->resizeColumnToContents(jprow::JPNO);
     if (m_list->rowCount() > 0) {
         const int last = m_list->rowCount() - 1;

@@ -3,6 +3,7 @@
 #include "ledger/ordervouchers.h"
 #include "ledger/period.h"
 #include "ledger/vouchercart.h"
+#include "widgets/bandedgrid.h"
 
 #include <QDialog>
 
@@ -55,7 +56,9 @@ public:
     QFrame *pnNY() const { return m_pnNY; }
     QPushButton *button(const QString &name) const;
     QLabel *lbMSG() const { return m_lbMSG; }
-    QLabel *footer() const { return m_footer; }
+    BandedGrid *jpGrid() const { return m_jpGrid; }
+    // The list's bands: the voucher band fixed at the left, the customer band hidden.
+    static QList<GridBand> listBands();
 
     // Toolbar captions: long ones up to 9 points, short ones above.
     static QStringList toolbarCaptions(int fontPoints);
@@ -95,9 +98,9 @@ private:
     bool m_searchedOnShow = false;
     VoucherListModel *m_list;
     PanelLineModel *m_lines;
+    BandedGrid *m_jpGrid;
     QTableView *m_grdJPView;
     QTableView *m_grdSMView = nullptr;
-    QLabel *m_footer;
     QLabel *m_lbMSG;
     QFrame *m_pnNY = nullptr;
     QLabel *m_lbHint = nullptr;

@@ -90,37 +90,83 @@ int VoucherCart::findCartLine(const QString &pdcode, qint64 seqno)
     return -1;
 }
 
+int VoucherCart::placeProduct(const QString &pdcode, const QString &seqno, const QString &productName,
+                              const CatalogueRow &product)
+{
+    CartModel &grid = m_cart.grid();
+    int line = findCartLine(pdcode, integerOf(seqno));
+    if (line >= 0) {
+        const qint64 held = integerOf(grid.value(line, cartpos::Qty));
+        if (!m_prompts.ask(cartmsg::duplicate(productName, held), cartmsg::duplicateCaption(),
+                           CartPrompts::Icon::Question))
+            return -1;
+        grid.setValue(line, cartpos::Qty, held + 1);
+        return line;
+    }
+    // The picture file is the one the cart window shows for the line.
+    const QString picture =
+        product.picture.isEmpty()
+            ? QString()
+            : writeCartPicture(cartPictureName(pdcode, seqno, product.text(CatalogueRow::IMGFN)),
+                               product.picture, PictureWrite::Replace);
+    line = grid.appendLine();
+    grid.setValue(line, cartpos::PictureFile, picture);
+    grid.setValue(line, cartpos::Qty, qint64(1));
+    return line;
+}
+
 VoucherCart::PutResult VoucherCart::putIntoCart(const CartModel::Line &panelLine, const QDate &today)
 {
     const QString pdcode = variantText(panelLine.value(cartpos::PdCode)).trimmed();
-    const QString seqnoText = variantText(panelLine.value(cartpos::SeqNo)).trimmed();
-    const std::optional<CatalogueRow> product = lookUpProduct(m_session, pdcode, seqnoText, today);
+    const QString seqno = variantText(panelLine.value(cartpos::SeqNo)).trimmed();
+    const std::optional<CatalogueRow> product = lookUpProduct(m_session, pdcode, seqno, today);
     if (!product)
         return PutResult::NotInCatalogue;
-    CartModel &grid = m_cart.grid();
-    int line = findCartLine(pdcode, integerOf(seqnoText));
-    const bool raised = line >= 0;
-    if (raised) {
-        const qint64 held = integerOf(grid.value(line, cartpos::Qty));
-        if (!m_prompts.ask(cartmsg::duplicate(variantText(panelLine.value(cartpos::ProdNm)), held),
-                           cartmsg::duplicateCaption(), CartPrompts::Icon::Question))
-            return PutResult::Declined;
-        grid.setValue(line, cartpos::Qty, held + 1);
-    } else {
-        // The picture file is the one the cart window shows for the line.
-        const QString picture =
-            product->picture.isEmpty()
-                ? QString()
-                : writeCartPicture(cartPictureName(pdcode, seqnoText, product->text(CatalogueRow::IMGFN)),
-                                   product->picture, PictureWrite::Replace);
-        line = grid.appendLine();
-        grid.setValue(line, cartpos::PictureFile, picture);
-        grid.setValue(line, cartpos::Qty, qint64(1));
-    }
-    setLineFromPanel(grid, line, panelLine, *product);
+    const bool raised = findCartLine(pdcode, integerOf(seqno)) >= 0;
+    const int line = placeProduct(pdcode, seqno, variantText(panelLine.value(cartpos::ProdNm)), *product);
+    if (line < 0)
+        return PutResult::Declined;
+    setLineFromPanel(m_cart.grid(), line, panelLine, *product);
     emit m_cart.lineFocused(line);
     m_cart.commitChange();
     return raised ? PutResult::Raised : PutResult::Added;
+}
+
+VoucherCart::PutResult VoucherCart::putProductIntoCart(const QString &pdcode, const QString &seqno,
+                                                       const QString &productName, const QDate &today)
+{
+    const std::optional<CatalogueRow> product =
+        lookUpProduct(m_session, pdcode.trimmed(), seqno.trimmed(), today);
+    if (!product)
+        return PutResult::NotInCatalogue;
+    const bool raised = findCartLine(pdcode.trimmed(), integerOf(seqno)) >= 0;
+    const int line = placeProduct(pdcode.trimmed(), seqno.trimmed(), productName, *product);
+    if (line < 0)
+        return PutResult::Declined;
+    m_cart.setLineFromCard(line, *product);
+    setLedgerFallbacks(m_cart.grid(), line, *product);
+    emit m_cart.lineFocused(line);
+    m_cart.commitChange();
+    if (!m_prompts.ask(cartmsg::goToCart(), cartmsg::goToCartCaption(), CartPrompts::Icon::Question))
+        return raised ? PutResult::Raised : PutResult::Added;
+    emit m_cart.cartWindowRequested();
+    return PutResult::AddedGoToCart;
+}
+
+void VoucherCart::setLedgerFallbacks(CartModel &grid, int line, const CatalogueRow &product)
+{
+    // Either purchase price stands in for the other when it is missing; empty pack values count one.
+    const QString receiving = product.text(CatalogueRow::INDANGA);
+    const QString cost = product.text(CatalogueRow::SILWONGA);
+    grid.setValue(line, cartpos::ReceivingPrice, decimalOf(receiving).isZero() ? cost : receiving);
+    grid.setValue(line, cartpos::RealCost, decimalOf(cost).isZero() ? receiving : cost);
+    auto orDefault = [&](int position, int column, const QString &fallback) {
+        const QString value = product.text(column).trimmed();
+        grid.setValue(line, position, value.isEmpty() ? fallback : value);
+    };
+    orDefault(cartpos::LimitStock, CatalogueRow::HGJGQTY, QStringLiteral("0"));
+    orDefault(cartpos::MinUnitQty, CatalogueRow::MEQTY, QStringLiteral("1"));
+    orDefault(cartpos::BundleQty, CatalogueRow::QTY, QStringLiteral("1"));
 }
 
 void VoucherCart::setLineFromPanel(CartModel &grid, int line, const CartModel::Line &panelLine,

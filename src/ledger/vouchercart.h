@@ -18,7 +18,7 @@ class VoucherCart
 {
 public:
     enum class ModifyResult { Refused, Loaded, NoLines };
-    enum class PutResult { NotInCatalogue, Declined, Raised, Added };
+    enum class PutResult { NotInCatalogue, Declined, Raised, Added, AddedGoToCart };
 
     VoucherCart(ClientSession &session, CartController &cart, CartPrompts &prompts);
 
@@ -30,12 +30,21 @@ public:
     // One line of the line panel into the cart: its quantity goes up by one when the product is
     // there already (after a Yes), else a new line at today's price.
     PutResult putIntoCart(const CartModel::Line &panelLine, const QDate &today);
+    // A product of the detail ledger into the cart, all values from today's catalogue row; after the
+    // add the user may go on to the cart window (AddedGoToCart, the cart asked to show it).
+    PutResult putProductIntoCart(const QString &pdcode, const QString &seqno, const QString &productName,
+                                 const QDate &today);
 
     static bool isModifiable(const QString &okgb);
 
 private:
     bool replaceCart(const QString &jpno);
     int findCartLine(const QString &pdcode, qint64 seqno);
+    // The line of the product raised by one after a Yes, or a new line of quantity 1 with its picture
+    // file; -1 when declined.
+    int placeProduct(const QString &pdcode, const QString &seqno, const QString &productName,
+                     const CatalogueRow &product);
+    static void setLedgerFallbacks(CartModel &grid, int line, const CatalogueRow &product);
     static void setLineFromPanel(CartModel &grid, int line, const CartModel::Line &panelLine,
                                  const CatalogueRow &product);
 

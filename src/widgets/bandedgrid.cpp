@@ -1,12 +1,43 @@
 #include "widgets/bandedgrid.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace kestrel {
+
+namespace {
+// Draws selected rows as the grid wants them instead of the style's highlight.
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit RowDelegate(BandedGrid &grid)
+        : QStyledItemDelegate(&grid)
+        , m_grid(grid)
+    {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+        if (!(option->state & QStyle::State_Selected))
+            return;
+        option->state &= ~QStyle::State_Selected;
+        const BandedGrid::RowLook look = m_grid.rowLook(index.row());
+        option->backgroundBrush = look.background;
+        option->palette.setColor(QPalette::Text, Qt::black);
+        option->font.setBold(look.bold);
+    }
+
+private:
+    const BandedGrid &m_grid;
+};
+} // namespace
 
 BandHeaderView::BandHeaderView(QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
@@ -72,6 +103,8 @@ BandedGrid::BandedGrid(QWidget *parent)
     , m_footerModel(new QStandardItemModel(1, 0, this))
 {
     m_view->setHorizontalHeader(m_header);
+    m_view->setItemDelegate(new RowDelegate(*this));
+    m_view->installEventFilter(this);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->verticalHeader()->hide();
@@ -95,12 +128,65 @@ BandedGrid::BandedGrid(QWidget *parent)
             [this](int column, int, int size) { m_footer->setColumnWidth(column, size); });
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer->horizontalScrollBar(),
             &QScrollBar::setValue);
+    connect(m_header, &QHeaderView::sectionResized, this, &BandedGrid::placeFixedSides, Qt::QueuedConnection);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BandedGrid::placeFixedSides);
+    for (FixedSide &side : m_fixed) {
+        side.view = makeOverlay(m_view, true);
+        side.footer = makeOverlay(m_footer, false);
+    }
+}
+
+BandedGrid::RowLook BandedGrid::rowLook(int row) const
+{
+    const QItemSelectionModel *selection = m_view->selectionModel();
+    if (!selection || !selection->isRowSelected(row))
+        return {};
+    const bool focused = m_view->hasFocus();
+    return {focused ? focusedRowColour() : unfocusedRowColour(),
+            m_boldFocusedRow && focused && m_view->currentIndex().row() == row};
+}
+
+QTableView *BandedGrid::makeOverlay(QTableView *base, bool withHeader)
+{
+    auto *overlay = new QTableView(base);
+    if (withHeader)
+        overlay->setHorizontalHeader(new BandHeaderView(overlay));
+    else
+        overlay->horizontalHeader()->hide();
+    overlay->verticalHeader()->hide();
+    overlay->verticalHeader()->setDefaultSectionSize(base->verticalHeader()->defaultSectionSize());
+    overlay->setFocusPolicy(Qt::NoFocus);
+    overlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->setFrameShape(QFrame::NoFrame);
+    overlay->setItemDelegate(base->itemDelegate());
+    overlay->hide();
+    connect(base->verticalScrollBar(), &QScrollBar::valueChanged, overlay->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(overlay->verticalScrollBar(), &QScrollBar::valueChanged, base->verticalScrollBar(),
+            &QScrollBar::setValue);
+    // Clicks, double clicks and the popup menu on the fixed columns are the grid's own.
+    connect(overlay, &QAbstractItemView::pressed, base, [base] { base->setFocus(); });
+    connect(overlay, &QAbstractItemView::clicked, base, &QAbstractItemView::clicked);
+    connect(overlay, &QAbstractItemView::doubleClicked, base, &QAbstractItemView::doubleClicked);
+    overlay->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(overlay, &QWidget::customContextMenuRequested, base, [base, overlay](const QPoint &at) {
+        emit base->customContextMenuRequested(
+            base->viewport()->mapFromGlobal(overlay->viewport()->mapToGlobal(at)));
+    });
+    return overlay;
 }
 
 void BandedGrid::setModel(QAbstractItemModel *model)
 {
     m_view->setModel(model);
     m_footerModel->setColumnCount(model->columnCount());
+    for (FixedSide &side : m_fixed) {
+        side.view->setModel(model);
+        side.view->setSelectionModel(m_view->selectionModel());
+        side.footer->setModel(m_footerModel);
+    }
     connect(model, &QAbstractItemModel::modelReset, this, &BandedGrid::refresh);
     connect(model, &QAbstractItemModel::dataChanged, this, &BandedGrid::refreshFooter);
     setBands(m_bands);
@@ -131,29 +217,130 @@ void BandedGrid::setBands(const QList<GridBand> &bands)
         m_footer->setColumnWidth(column, m_view->columnWidth(column));
     }
     m_header->viewport()->update();
+    updateFixedSides();
+}
+
+void BandedGrid::followColumns(QTableView *base, QTableView *overlay, const QList<int> &columns)
+{
+    QHeaderView *from = base->horizontalHeader();
+    QHeaderView *to = overlay->horizontalHeader();
+    for (int position = 0; position < from->count(); ++position)
+        to->moveSection(to->visualIndex(from->logicalIndex(position)), position);
+    for (int column = 0; column < from->count(); ++column) {
+        overlay->setColumnHidden(column, !columns.contains(column) || base->isColumnHidden(column));
+        overlay->setColumnWidth(column, base->columnWidth(column));
+    }
+}
+
+void BandedGrid::updateFixedSides()
+{
+    if (!m_view->model())
+        return;
+    for (const Side side : {Left, Right}) {
+        const GridBand::Fixed wanted = side == Left ? GridBand::Fixed::Left : GridBand::Fixed::Right;
+        FixedSide &fixed = m_fixed[side];
+        fixed.columns.clear();
+        QList<GridBand> bands;
+        for (const GridBand &band : std::as_const(m_bands)) {
+            if (band.visible && band.fixed == wanted) {
+                fixed.columns += band.columns;
+                bands.append(band);
+            }
+        }
+        static_cast<BandHeaderView *>(fixed.view->horizontalHeader())->setBands(bands);
+        fixed.view->setSelectionBehavior(m_view->selectionBehavior());
+        fixed.view->setSelectionMode(m_view->selectionMode());
+    }
+    placeFixedSides();
+}
+
+void BandedGrid::placeFixedSides()
+{
+    // Only a grid wider than its room needs columns held at the edges.
+    const bool scrolls = m_view->horizontalScrollBar()->maximum() > 0;
+    const QRect room = m_view->viewport()->geometry();
+    const QRect footerRoom = m_footer->viewport()->geometry();
+    for (const Side side : {Left, Right}) {
+        FixedSide &fixed = m_fixed[side];
+        int width = 0;
+        for (const int column : std::as_const(fixed.columns))
+            width += m_view->isColumnHidden(column) ? 0 : m_view->columnWidth(column);
+        const bool shown = scrolls && width > 0 && width < room.width();
+        fixed.view->setVisible(shown);
+        fixed.footer->setVisible(shown);
+        if (!shown)
+            continue;
+        followColumns(m_view, fixed.view, fixed.columns);
+        followColumns(m_footer, fixed.footer, fixed.columns);
+        const int offset = side == Left ? 0 : room.width() - width;
+        const int headerHeight = m_header->height();
+        fixed.view->horizontalHeader()->setFixedHeight(headerHeight);
+        fixed.view->setGeometry(room.left() + offset, room.top() - headerHeight, width,
+                                room.height() + headerHeight);
+        fixed.view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
+        fixed.footer->setGeometry(footerRoom.left() + offset, footerRoom.top(), width, footerRoom.height());
+        fixed.view->raise();
+        fixed.footer->raise();
+    }
+}
+
+bool BandedGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The selected rows change colour with the focus.
+            m_view->viewport()->update();
+            for (const FixedSide &side : m_fixed)
+                side.view->viewport()->update();
+            break;
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+            placeFixedSides();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BandedGrid::refresh()
 {
     applySpans();
     refreshFooter();
+    updateFixedSides();
 }
 
 void BandedGrid::applySpans()
 {
-    m_view->clearSpans();
+    const QList<QTableView *> views = {m_view, m_fixed[Left].view, m_fixed[Right].view};
+    for (QTableView *view : views)
+        view->clearSpans();
     const QAbstractItemModel *model = m_view->model();
+    // A merged column merges only inside the runs of the merged columns before it: the same voucher
+    // number on two days stays two cells.
+    QList<int> runStarts = {0, model->rowCount()};
     for (const int column : std::as_const(m_merged)) {
-        int start = 0;
-        for (int row = 1; row <= model->rowCount(); ++row) {
-            const bool same = row < model->rowCount() &&
-                              model->index(row, column).data() == model->index(start, column).data();
-            if (same)
-                continue;
-            if (row - start > 1)
-                m_view->setSpan(start, column, row - start, 1);
-            start = row;
+        QList<int> starts;
+        for (int run = 0; run + 1 < runStarts.size(); ++run) {
+            int start = runStarts.at(run);
+            for (int row = start + 1; row <= runStarts.at(run + 1); ++row) {
+                const bool same = row < runStarts.at(run + 1) &&
+                                  model->index(row, column).data() == model->index(start, column).data();
+                if (same)
+                    continue;
+                if (row - start > 1) {
+                    for (QTableView *view : views)
+                        view->setSpan(start, column, row - start, 1);
+                }
+                starts.append(start);
+                start = row;
+            }
         }
+        starts.append(model->rowCount());
+        runStarts = starts;
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include "widgets/gridexport.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QStandardItemModel;
@@ -33,12 +35,23 @@ private:
 
 // A read-only grid with bands over its columns, a footer row under it that follows the column
 // widths and the horizontal scrolling, and cells of equal neighbouring rows merged in chosen
-// columns (re-applied after every refill). Row colours come from the model's BackgroundRole.
+// columns (re-applied after every refill). Fixed bands stay at the left or right edge while the
+// other columns scroll. Selected rows are drawn in black on one colour while the grid has the
+// keyboard focus and another without it; other row colours come from the model's BackgroundRole.
 class BandedGrid : public QWidget
 {
     Q_OBJECT
 
 public:
+    enum Side { Left, Right };
+
+    // How a row is drawn now.
+    struct RowLook
+    {
+        QColor background; // invalid: the model's own
+        bool bold = false;
+    };
+
     explicit BandedGrid(QWidget *parent = nullptr);
 
     void setModel(QAbstractItemModel *model);
@@ -49,16 +62,37 @@ public:
     // The footer text of a column; called after every refill and change.
     void setFooter(std::function<QString(int column)> footer) { m_footerText = std::move(footer); }
     QString footerText(int column) const;
+    // The focused row in bold while the grid has the keyboard focus.
+    void setBoldFocusedRow(bool bold) { m_boldFocusedRow = bold; }
+    RowLook rowLook(int row) const;
+    static QColor focusedRowColour() { return QColor(245, 249, 176); }
+    static QColor unfocusedRowColour() { return QColor(191, 231, 188); }
 
     QTableView *view() const { return m_view; }
     BandHeaderView *header() const { return m_header; }
+    // The view laid over the fixed columns of one side; hidden while nothing needs to stay fixed.
+    QTableView *fixedView(Side side) const { return m_fixed[side].view; }
     bool exportToXlsx(const QList<int> &numberColumns, const QString &fileName,
                       QString *error = nullptr) const;
     void refresh();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct FixedSide
+    {
+        QList<int> columns;
+        QTableView *view = nullptr;   // over the grid
+        QTableView *footer = nullptr; // over the footer
+    };
+
     void applySpans();
     void refreshFooter();
+    QTableView *makeOverlay(QTableView *base, bool withHeader);
+    void followColumns(QTableView *base, QTableView *overlay, const QList<int> &columns);
+    void updateFixedSides();
+    void placeFixedSides();
 
     QTableView *m_view;
     BandHeaderView *m_header;
@@ -67,6 +101,8 @@ private:
     QList<GridBand> m_bands;
     QList<int> m_merged;
     std::function<QString(int)> m_footerText;
+    std::array<FixedSide, 2> m_fixed;
+    bool m_boldFocusedRow = false;
 };
 
 } // namespace kestrel

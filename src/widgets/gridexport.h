@@ -7,12 +7,16 @@ class QAbstractItemModel;
 
 namespace kestrel {
 
-// A band of a banded grid: a caption over a run of model columns, in shown order.
+// A band of a banded grid: a caption over a run of model columns, in shown order. A fixed band stays
+// at its edge of the grid while the other columns scroll.
 struct GridBand
 {
+    enum class Fixed { None, Left, Right };
+
     QString caption;
     QList<int> columns;
     bool visible = true;
+    Fixed fixed = Fixed::None;
 };
 
 // How a shown column goes into a spreadsheet: amounts as numbers in a number format.

@@ -474,6 +474,8 @@ TEST(Hostile, AWritingRequestsResultFollowsTheLimitsOfReads)
     ASSERT_TRUE(written.ok);
     ASSERT_EQ(written.statements.last().rows.size(), 1);
     EXPECT_EQ(written.statements.last().rows.first().first().toString(), QStringLiteral("W1"));
+}
+
 TEST(Hostile, WhatAClientSendsIsNotEchoedBackUnbounded)
 {
     test::TestGateway gateway;

@@ -111,7 +111,29 @@ TEST_F(LedgerTest, DetailLedgerShowsVoucherAmountsAndBalanceOnTheFirstLineOnly)
     EXPECT_EQ(ledger.rows.first().at(ssrow::ILJA).toString(), QStringLiteral("2024-02-01"));
     EXPECT_EQ(ledger.rows.at(2).at(ssrow::DTOTALAMT).toString(), QStringLiteral("1000"));
     EXPECT_EQ(ledger.rows.at(2).at(ssrow::BARCODE).toString(), QStringLiteral("8801234502"));
-    EXPECT_EQ(ledger.productCodes.at(2), QStringLiteral("P0002"));
+    EXPECT_EQ(ledger.rows.at(2).at(ssrow::PDCODE).toString(), QStringLiteral("P0002"));
+}
+
+TEST_F(LedgerTest, EveryRunningBalanceOfTheWholeFixtureFollowsTheHandWorkedSum)
+{
+    // Worked by hand from ledgertesting.h: 150,000 now less all movements
+    // (+40,000 +58,500 -30,000 -12,000 +23,000 -25,000 = 54,500) opens at 95,500; then
+    // Jan 10 +50,000-10,000, Feb 5 +80,000-20,000-1,000-500, Feb 10 -30,000, Feb 15 -12,000,
+    // Mar 1 +40,000-15,000-2,000, Mar 5 -25,000.
+    const Period whole{QDate(2024, 1, 1), QDate(2024, 3, 31)};
+    const VoucherLedger byVoucher = readVoucherLedger(m_shop.session(), C2, whole);
+    EXPECT_EQ(column(byVoucher.rows, mcrow::Balance),
+              (QStringList{QStringLiteral("95500"), QStringLiteral("135500"), QStringLiteral("194000"),
+                           QStringLiteral("164000"), QStringLiteral("152000"), QStringLiteral("175000"),
+                           QStringLiteral("150000")}));
+    const DetailLedger detail = readDetailLedger(m_shop.session(), C2, whole);
+    EXPECT_EQ(
+        column(detail.rows, ssrow::Balance),
+        (QStringList{QStringLiteral("95500"), QStringLiteral("135,500"), QString(), QStringLiteral("194,000"),
+                     QString(), QString(), QStringLiteral("164,000"), QStringLiteral("152,000"),
+                     QStringLiteral("175,000"), QString(), QStringLiteral("150,000")}));
+    EXPECT_EQ(detail.openingBalance, 95500);
+    EXPECT_EQ(detail.finalBalance, 150000);
 }
 
 TEST_F(LedgerTest, BothLedgersAgreeAlsoWhenThePeriodHoldsReturns)

@@ -1,13 +1,15 @@
 // The two purchase ledger windows on a real shop session, offscreen: search, footer, ticks, the
-// detail hand-off, the statement hand-off, band switches and the spreadsheet export read back with
-// openpyxl.
+// voucher detail window, the detail hand-off, the statement hand-off, band switches, putting a line
+// into the cart and the spreadsheet export read back with openpyxl.
 #include "ledgertesting.h"
 
 #include "app/clienttesting.h"
 #include "config/settings.h"
 #include "config/settingskeys.h"
+#include "ledger/tjpnyform.h"
 #include "ledger/tmcwjjform.h"
 #include "ledger/tmcwjssform.h"
+#include "ledger/voucherdetail.h"
 #include "print/printtesting.h"
 #include "print/tprintmsoptionform.h"
 
@@ -15,10 +17,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -91,7 +97,7 @@ TEST_F(LedgerWindowTest, VoucherLedgerFillsGridAndFooter)
     EXPECT_EQ(form->grid()->view()->currentIndex().row(), 3);
     EXPECT_TRUE(form->grid()->view()->isColumnHidden(mcrow::MIAMT));
     EXPECT_FALSE(form->grid()->view()->isColumnHidden(mcrow::Selected));
-    for (const char *name : {"btnGJS", "btnBill", "btnJPNY"})
+    for (const char *name : {"btnGJS", "btnBill"})
         EXPECT_FALSE(form->button(QLatin1String(name))->isEnabled()) << name;
 
     form->button(QStringLiteral("btnSelAll"))->click();
@@ -103,6 +109,157 @@ TEST_F(LedgerWindowTest, VoucherLedgerFillsGridAndFooter)
     EXPECT_TRUE(form->grab().save(pictures() + QStringLiteral("/tmcwjjform.png")));
     form->button(QStringLiteral("btnDeSel"))->click();
     EXPECT_FALSE(model->isTicked(2));
+}
+
+// The colour of a row's cell as drawn now.
+QColor drawnColour(QTableView *view, int row, int column)
+{
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    return view->viewport()->grab().toImage().pixelColor(cell.left() + 3, cell.center().y());
+}
+
+TEST_F(LedgerWindowTest, FocusedRowIsBoldAndYellowOnlyWhileTheGridHasTheFocus)
+{
+    const auto form = open<TMCWJJForm>(february);
+    QTableView *view = form->grid()->view();
+    ASSERT_EQ(view->currentIndex().row(), 3);
+    view->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return view->hasFocus(); }, 10000));
+    EXPECT_EQ(form->grid()->rowLook(3).background, QColor(245, 249, 176));
+    EXPECT_TRUE(form->grid()->rowLook(3).bold);
+    EXPECT_FALSE(form->grid()->rowLook(2).background.isValid());
+    EXPECT_FALSE(form->grid()->rowLook(2).bold);
+    EXPECT_EQ(drawnColour(view, 3, mcrow::SALEAMT), QColor(245, 249, 176));
+    EXPECT_EQ(drawnColour(view, 2, mcrow::SALEAMT), QColor(Qt::white));
+
+    form->button(QStringLiteral("btnSelAll"))->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return !view->hasFocus(); }, 10000));
+    EXPECT_EQ(form->grid()->rowLook(3).background, QColor(191, 231, 188));
+    EXPECT_FALSE(form->grid()->rowLook(3).bold);
+    EXPECT_EQ(drawnColour(view, 3, mcrow::SALEAMT), QColor(191, 231, 188));
+    form->model()->setData(form->model()->index(1, mcrow::Selected), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(drawnColour(view, 1, mcrow::SALEAMT), QColor(247, 208, 245)) << "a ticked row";
+}
+
+TEST_F(LedgerWindowTest, WideLedgerKeepsItsFixedBandsAtTheEdges)
+{
+    const auto form = open<TMCWJSSForm>(februaryToMarch);
+    BandedGrid *grid = form->grid();
+    QTableView *view = grid->view();
+    QTableView *left = grid->fixedView(BandedGrid::Left);
+    QTableView *right = grid->fixedView(BandedGrid::Right);
+    ASSERT_TRUE(test::waitFor([&] { return view->horizontalScrollBar()->maximum() > 0; }, 10000))
+        << "the detail ledger is wider than its window";
+    ASSERT_TRUE(test::waitFor([&] { return left->isVisible() && right->isVisible(); }, 10000));
+    auto shownColumns = [](QTableView *overlay) {
+        QList<int> columns;
+        for (int column = 0; column < overlay->model()->columnCount(); ++column) {
+            if (!overlay->isColumnHidden(column))
+                columns.append(column);
+        }
+        return columns;
+    };
+    EXPECT_EQ(shownColumns(left), (QList<int>{ssrow::ILJA, ssrow::SJPNO}));
+    EXPECT_EQ(shownColumns(right), (QList<int>{ssrow::Balance}));
+    EXPECT_EQ(left->rowSpan(1, ssrow::SJPNO), 3) << "merged cells in the fixed band too";
+
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    const QRect room = view->viewport()->geometry();
+    ASSERT_TRUE(test::waitFor([&] { return left->geometry().left() == room.left(); }, 10000));
+    EXPECT_EQ(right->geometry().right(), room.right());
+    EXPECT_EQ(left->width(), view->columnWidth(ssrow::ILJA) + view->columnWidth(ssrow::SJPNO));
+    // The voucher number stays in sight at the left edge although the grid scrolled past it.
+    EXPECT_LT(view->visualRect(form->model()->index(1, ssrow::SJPNO)).right(), 0);
+    const QRect number = left->visualRect(form->model()->index(1, ssrow::SJPNO));
+    EXPECT_TRUE(left->viewport()->rect().contains(number.center()));
+    EXPECT_TRUE(grid->grab().save(pictures() + QStringLiteral("/tmcwjssform-scrolled.png")));
+
+    // A click on the fixed columns picks the row in the grid.
+    QTest::mouseClick(left->viewport(), Qt::LeftButton, {},
+                      left->visualRect(form->model()->index(4, ssrow::SJPNO)).center());
+    EXPECT_EQ(view->currentIndex().row(), 4);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(4));
+    EXPECT_TRUE(test::waitFor([&] { return view->hasFocus(); }, 10000));
+}
+
+TEST_F(LedgerWindowTest, F2AndRowClicksShowTheVoucherInTheDetailWindow)
+{
+    const auto form = open<TMCWJJForm>(february);
+    QTableView *view = form->grid()->view();
+    QPushButton *toggle = form->button(QStringLiteral("btnJPNY"));
+    TJPNYForm *detail = form->voucherDetail();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->isVisible());
+    auto clickRow = [view](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, mcrow::JPNO)).center());
+    };
+    auto box = [detail](const char *column) { return detail->amountBox(QLatin1String(column))->text(); };
+    auto line = [detail](int row, int value) {
+        return detail->lines()->data(detail->lines()->index(row, value)).toString();
+    };
+
+    view->selectRow(1);
+    QTest::keyClick(view, Qt::Key_F2);
+    EXPECT_TRUE(toggle->isChecked());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detail));
+    EXPECT_EQ(detail->windowTitle(), QStringLiteral("전표내역"));
+    EXPECT_EQ(detail->pnJPNO()->text(), QStringLiteral("20240205-01000-00001"));
+    // The February sale: 80,000 on card 20,000, discount 1,000, rounding 500; supply 72,727 + VAT 7,273.
+    EXPECT_EQ(box("SALEAMT"), QStringLiteral(" 80,000"));
+    EXPECT_EQ(box("TOTALAMT"), QStringLiteral(" 80,000"));
+    EXPECT_EQ(box("IGCARD"), QStringLiteral(" 20,000"));
+    EXPECT_EQ(box("DCAMT"), QStringLiteral(" 1,000"));
+    EXPECT_EQ(box("CUTAMT"), QStringLiteral(" 500"));
+    EXPECT_EQ(box("BENAMT"), QStringLiteral(" 20,000"));
+    EXPECT_EQ(box("GGGAMT"), QStringLiteral(" 72,727"));
+    EXPECT_EQ(box("TAXAMT"), QStringLiteral(" 7,273"));
+    EXPECT_EQ(box("IGCASH"), QStringLiteral(" 0"));
+    ASSERT_EQ(detail->lines()->rowCount(), 3);
+    EXPECT_EQ(line(0, jpnyline::PRODNM), QStringLiteral("품목 1"));
+    EXPECT_EQ(line(0, jpnyline::BARCODE), QStringLiteral("8801234501"));
+    EXPECT_EQ(line(0, jpnyline::TOTALAMT), QStringLiteral("78,000"));
+    EXPECT_EQ(line(2, jpnyline::JPSEQ), QStringLiteral("3"));
+    EXPECT_EQ(line(2, jpnyline::PDCODE), QStringLiteral("P0003"));
+    EXPECT_TRUE(detail->lineGrid()->isColumnHidden(jpnyline::PDCODE));
+    EXPECT_FALSE(detail->noData()->isVisible());
+    EXPECT_TRUE(detail->grab().save(pictures() + QStringLiteral("/tjpnyform.png")));
+
+    clickRow(3);
+    EXPECT_EQ(detail->pnJPNO()->text(), QStringLiteral("20240215-01000-00001"));
+    EXPECT_EQ(box("BPAMT"), QStringLiteral("- 12,000")) << "the return as stored";
+    ASSERT_EQ(detail->lines()->rowCount(), 1);
+    EXPECT_EQ(line(0, jpnyline::TOTALAMT), QStringLiteral("-12,000"));
+
+    clickRow(0);
+    EXPECT_EQ(detail->pnJPNO()->text(), QStringLiteral("20240215-01000-00001"))
+        << "the opening row has no voucher";
+
+    // A payment with a remark passes the row check but has no sales voucher behind it.
+    clickRow(2);
+    EXPECT_EQ(detail->pnJPNO()->text(), QStringLiteral("20240210-02000-00001"));
+    EXPECT_EQ(box("SALEAMT"), QString());
+    EXPECT_EQ(detail->lines()->rowCount(), 0);
+    EXPECT_TRUE(detail->noData()->isVisible());
+    EXPECT_EQ(detail->noData()->text(), QStringLiteral("<자료 없음>"));
+
+    QTest::keyClick(view, Qt::Key_F2);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(detail->isVisible());
+    clickRow(1);
+    EXPECT_FALSE(detail->isVisible()) << "clicks refresh the window only while the button is down";
+
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detail));
+    EXPECT_EQ(detail->pnJPNO()->text(), QStringLiteral("20240205-01000-00001"));
+    QTest::keyClick(detail, Qt::Key_Escape);
+    EXPECT_FALSE(detail->isVisible());
+    EXPECT_FALSE(toggle->isChecked()) << "closing the window releases the button";
+
+    // Another shop's voucher shows neither amounts nor lines.
+    detail->showVoucher(QStringLiteral("20240306-01000-00001"), QStringLiteral("C0002"));
+    EXPECT_EQ(box("SALEAMT"), QString());
+    EXPECT_EQ(detail->lines()->rowCount(), 0);
 }
 
 TEST_F(LedgerWindowTest, F7HandsCustomerAndSearchedPeriodToTheDetailLedger)
@@ -172,9 +329,73 @@ TEST_F(LedgerWindowTest, DetailLedgerMergesVoucherCellsAndShowsTheBalanceOncePer
     ASSERT_EQ(model->rowCount(), 9);
     EXPECT_EQ(form->grid()->view()->rowSpan(1, ssrow::SJPNO), 3) << "the three lines of one voucher";
     EXPECT_EQ(form->grid()->view()->rowSpan(1, ssrow::ILJA), 3);
+    // The return of February 15 and the sale of March 1 share their short number, not a cell.
+    EXPECT_EQ(form->grid()->view()->rowSpan(5, ssrow::SJPNO), 1);
+    EXPECT_EQ(form->grid()->view()->rowSpan(6, ssrow::SJPNO), 2);
     EXPECT_EQ(model->data(model->index(2, ssrow::Balance)).toString(), QString());
     EXPECT_EQ(form->grid()->footerText(ssrow::Balance), QStringLiteral("150,000"));
     EXPECT_TRUE(form->grab().save(pictures() + QStringLiteral("/tmcwjssform.png")));
+}
+
+TEST_F(LedgerWindowTest, DetailLedgerPutsTheLinesProductIntoTheCartAtTodaysPrice)
+{
+    test::ScriptedPrompts prompts;
+    CartController cart(m_shop.session(), prompts, test::fixedCartClock(QDate(2024, 3, 15)));
+    cart.startUp(1);
+    cart.loadFirstCart();
+    ASSERT_EQ(cart.grid().lineCount(), 0);
+    QSignalSpy cartWindow(&cart, &CartController::cartWindowRequested);
+    const auto form = open<TMCWJSSForm>(februaryToMarch);
+    form->setCart(cart, prompts);
+    QTableView *view = form->grid()->view();
+    QAction *put = form->pmCart()->actions().value(0);
+    ASSERT_NE(put, nullptr);
+    EXPECT_EQ(put->text(), QStringLiteral("장바구니에 담기"));
+
+    // Row 1: the first line of the February sale, "품목 1", product P0001 variant 1.
+    view->setCurrentIndex(form->model()->index(1, ssrow::PRODNM));
+    prompts.answers = {false};
+    put->trigger();
+    ASSERT_EQ(cart.grid().lineCount(), 1);
+    const CartModel &grid = cart.grid();
+    // Today's catalogue row at shop C0002's level 21 (the first grade price), not the voucher's line.
+    EXPECT_EQ(grid.text(0, cartpos::ProdNm), QStringLiteral("젤러펜 볼펜"));
+    EXPECT_EQ(grid.text(0, cartpos::PdCode), QStringLiteral("P0001"));
+    EXPECT_EQ(integerOf(grid.value(0, cartpos::SeqNo)), 1);
+    EXPECT_EQ(integerOf(grid.value(0, cartpos::Qty)), 1);
+    EXPECT_EQ(hundredths(decimalOf(grid.value(0, cartpos::UnitPrice))), 120000);
+    EXPECT_EQ(hundredths(decimalOf(grid.value(0, cartpos::ListPrice))), 150000);
+    EXPECT_EQ(hundredths(decimalOf(grid.value(0, cartpos::ReceivingPrice))), 90000);
+    EXPECT_EQ(hundredths(decimalOf(grid.value(0, cartpos::RealCost))), 95000);
+    EXPECT_EQ(hundredths(decimalOf(grid.value(0, cartpos::PurchaseRate))), 8000);
+    EXPECT_EQ(integerOf(grid.value(0, cartpos::LimitStock)), 10);
+    EXPECT_EQ(integerOf(grid.value(0, cartpos::DbCol)), 21);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes.at(0).text,
+              QStringLiteral("선택하신 상품을 장바구니에 담았습니다.\r\n장바구니를 확인하시겠습니까?"));
+    EXPECT_EQ(prompts.boxes.at(0).caption, QStringLiteral("장바구니로 이동"));
+    EXPECT_EQ(cartWindow.count(), 0);
+
+    prompts.answers = {true, true};
+    put->trigger();
+    ASSERT_EQ(grid.lineCount(), 1);
+    EXPECT_EQ(integerOf(grid.value(0, cartpos::Qty)), 2);
+    ASSERT_EQ(prompts.boxes.size(), 3);
+    EXPECT_EQ(prompts.boxes.at(1).text,
+              QStringLiteral("품목 1는 이미 장바구니에 1개 담겨져 있습니다\r\n추가하시겠습니까?"));
+    EXPECT_EQ(prompts.boxes.at(1).caption, QStringLiteral("중복상품"));
+    EXPECT_EQ(cartWindow.count(), 1) << "Yes opens the cart window";
+    EXPECT_EQ(m_shop.scalar(QStringLiteral(
+                  "SELECT CAST(QTY AS INTEGER) FROM SAL_SJDETAIL WHERE JPNO = '00000000-C0002-01'")),
+              QStringLiteral("2"));
+
+    // The opening row and payments carry no product.
+    for (const int row : {0, 4}) {
+        view->setCurrentIndex(form->model()->index(row, ssrow::PRODNM));
+        put->trigger();
+    }
+    EXPECT_EQ(prompts.boxes.size(), 3);
+    EXPECT_EQ(grid.lineCount(), 1);
 }
 
 TEST_F(LedgerWindowTest, McssSwitchesHideBandsAndMissingKeysAreWritten)

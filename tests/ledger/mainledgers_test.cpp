@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
@@ -63,6 +64,7 @@ TEST(MainLedgerLinksTest, LinksAndF7KeepOneWindowPerCaption)
     TMCWJSSForm *detail = windows<TMCWJSSForm>(main).first();
     EXPECT_EQ(detail->period(), (Period{QDate(2024, 2, 1), QDate(2024, 2, 29)}));
     EXPECT_EQ(detail->model()->rowCount(), 6) << "opening, three lines, the payment, the return";
+    EXPECT_TRUE(detail->pmCart()->isEnabled()) << "the main window hands its cart to the detail ledger";
 
     ledger->setPeriod({QDate(2024, 3, 1), QDate(2024, 3, 31)});
     QTest::keyClick(ledger->grid()->view(), Qt::Key_F1);

@@ -68,12 +68,19 @@ TEST_F(TSJJPFormTest, FirstSearchListsTheWorkingDateOnly)
     EXPECT_EQ(listed(), (QStringList{Y, B}));
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("발주서 전표검색 (기간: 2024-02-01 ~ 2024-02-01)"));
     EXPECT_EQ(m_form->grdJPView()->currentIndex().row(), 1) << "the last row is focused";
-    EXPECT_EQ(m_form->footer()->text(), QStringLiteral("5,500"));
+    EXPECT_EQ(m_form->jpGrid()->footerText(jprow::TOTALAMT), QStringLiteral("5,500"));
     for (const char *name : {"btnCopy", "btnModify", "btnDelete", "btnJPNY", "btnGJS"})
         EXPECT_TRUE(m_form->button(QLatin1String(name))->isEnabled()) << name;
     // Shown columns: number, time, description, total, message, VAT mode, approval, status.
     EXPECT_FALSE(m_form->grdJPView()->isColumnHidden(jprow::TOTALAMT));
     EXPECT_TRUE(m_form->grdJPView()->isColumnHidden(jprow::OKGB));
+    QStringList bands;
+    for (const GridBand &band : m_form->jpGrid()->bands())
+        bands.append(band.caption + (band.visible ? QString() : QStringLiteral(" hidden")));
+    EXPECT_EQ(bands, (QStringList{QStringLiteral("전표정보"), QStringLiteral("거래처 hidden"),
+                                  QStringLiteral("금액정보"), QStringLiteral("설정정보")}));
+    EXPECT_EQ(m_form->jpGrid()->bands().first().fixed, GridBand::Fixed::Left);
+    EXPECT_TRUE(m_form->grdJPView()->isColumnHidden(jprow::BUYERNM));
     EXPECT_EQ(m_form->voucherList()->data(m_form->voucherList()->index(0, jprow::TOTALAMT)).toString(),
               QStringLiteral("3,300"));
 }
@@ -83,7 +90,7 @@ TEST_F(TSJJPFormTest, ArrowKeysTurnThePeriodIntoSingleDays)
     key(Qt::Key_Right);
     EXPECT_EQ(m_form->period(), (Period{QDate(2024, 2, 2), QDate(2024, 2, 2)}));
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_EQ(m_form->footer()->text(), QString());
+    EXPECT_EQ(m_form->jpGrid()->footerText(jprow::TOTALAMT), QString());
     for (const char *name : {"btnCopy", "btnModify", "btnDelete", "btnJPNY", "btnGJS"})
         EXPECT_FALSE(m_form->button(QLatin1String(name))->isEnabled()) << name;
     key(Qt::Key_Left);
