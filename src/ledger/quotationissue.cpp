@@ -51,7 +51,8 @@ QString QuotationIssuer::cannotIssueCaption()
 
 bool QuotationIssuer::readVoucher(const QString &no)
 {
-    m_session.RunSql(QStringLiteral("SELECT * FROM SAL_SALEMASTER WHERE JPNO = ") + SqlQuote(no), m_session.dsMain());
+    m_session.RunSql(QStringLiteral("SELECT * FROM SAL_SALEMASTER WHERE JPNO = ") + SqlQuote(no),
+                     m_session.dsMain());
     return !m_session.dsMain().isEmpty();
 }
 
@@ -68,7 +69,8 @@ QuotationHandOff QuotationIssuer::issue(QList<LedgerModel::Row> &rows, const QLi
         }
         const QString no = row.at(mcrow::JPNO).toString().trimmed();
         if (!readVoucher(no)) {
-            m_tell(QStringLiteral("전표번호: ") + no + QStringLiteral("\r\n해당전표가 SALEMASTER에 존재하지 않습니다"),
+            m_tell(QStringLiteral("전표번호: ") + no +
+                       QStringLiteral("\r\n해당전표가 SALEMASTER에 존재하지 않습니다"),
                    errorCaption());
             continue;
         }
@@ -125,39 +127,82 @@ QString QuotationIssuer::quotationBatch(const QString &quotationNo, const Ledger
     const auto text = [&row](int position) { return SqlQuote(row.at(position).toString()); };
     const auto amount = [&row](int position) { return SqlNumber(row.at(position).toLongLong()); };
     QStringList batch;
-    batch.append(QStringLiteral("UPDATE OR INSERT INTO SAL_GJINFO (JPNO, ILJA, SIGAN, POSNO, SWNO, BUYERCD, BUYERNM, "
-                                "DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, INFOMSG, GJMSG1, GJMSG2, GJPRTIL, "
-                                "CRTID, MODID, CRTDT, MODDT) VALUES (") +
-                 QStringList{q, text(mcrow::ILJA), text(mcrow::SIGAN), SqlQuote(s.WorkPosNo), user,
-                             SqlQuote(s.BuyerCd), SqlQuote(s.BuyerNm), SqlQuote(s.DeptNm), text(mcrow::TAXGB),
-                             amount(mcrow::GGGAMT), amount(mcrow::TAXAMT), amount(mcrow::TOTALAMT),
-                             text(mcrow::JPNY), QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''"),
-                             QStringLiteral("''"), user, user, stamp, stamp}
-                     .join(QStringLiteral(", ")) +
-                 QStringLiteral(") MATCHING (JPNO)"));
+    batch.append(
+        QStringLiteral("UPDATE OR INSERT INTO SAL_GJINFO (JPNO, ILJA, SIGAN, POSNO, SWNO, BUYERCD, BUYERNM, "
+                       "DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, INFOMSG, GJMSG1, GJMSG2, GJPRTIL, "
+                       "CRTID, MODID, CRTDT, MODDT) VALUES (") +
+        QStringList{q,
+                    text(mcrow::ILJA),
+                    text(mcrow::SIGAN),
+                    SqlQuote(s.WorkPosNo),
+                    user,
+                    SqlQuote(s.BuyerCd),
+                    SqlQuote(s.BuyerNm),
+                    SqlQuote(s.DeptNm),
+                    text(mcrow::TAXGB),
+                    amount(mcrow::GGGAMT),
+                    amount(mcrow::TAXAMT),
+                    amount(mcrow::TOTALAMT),
+                    text(mcrow::JPNY),
+                    QStringLiteral("''"),
+                    QStringLiteral("''"),
+                    QStringLiteral("''"),
+                    QStringLiteral("''"),
+                    user,
+                    user,
+                    stamp,
+                    stamp}
+            .join(QStringLiteral(", ")) +
+        QStringLiteral(") MATCHING (JPNO)"));
     int n = 0;
     for (lines.first(); !lines.eof(); lines.next()) {
         ++n;
         batch.append(
-            QStringLiteral("UPDATE OR INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, JPGB, ILJA, SIGAN, POSNO, BUYERCD, "
-                           "BUYERNM, PDCODE, SEQNO, BARCODE, PRODNM, GYUKUK, MEQTY, DANWE, TAXMJ, JRGJY, INDANGA, "
-                           "SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY, DCAMT, TAXGB, GGGAMT, TAXAMT, TOTALAMT, "
-                           "MSAMT, BPAMT, CRTID, CRTDT, MODID, MODDT) VALUES (") +
-            QStringList{q, SqlQuote(QString::number(n)), QStringLiteral("'GJ'"), text(mcrow::ILJA),
-                        text(mcrow::SIGAN), SqlQuote(s.WorkPosNo), SqlQuote(s.BuyerCd), SqlQuote(s.BuyerNm),
-                        quoted(lines, u"PDCODE"), number(lines, u"SEQNO"), quoted(lines, u"BARCODE"),
-                        quoted(lines, u"PRODNM"), quoted(lines, u"GYUKUK"), number(lines, u"MEQTY"),
-                        quoted(lines, u"DANWE"), quoted(lines, u"TAXMJ"), quoted(lines, u"JRGJY"),
-                        number(lines, u"INDANGA"), number(lines, u"SBJAMT"), number(lines, u"QTY"),
-                        number(lines, u"DANGA1"), quoted(lines, u"PMHIGB"), number(lines, u"PMHIJDG"),
-                        number(lines, u"HALINY"), QStringLiteral("0"), quoted(lines, u"TAXGB"),
-                        number(lines, u"GGGAMT"), number(lines, u"TAXAMT"), number(lines, u"TOTALAMT"),
-                        number(lines, u"MSAMT"), QStringLiteral("0"), user, stamp, user, stamp}
+            QStringLiteral(
+                "UPDATE OR INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, JPGB, ILJA, SIGAN, POSNO, BUYERCD, "
+                "BUYERNM, PDCODE, SEQNO, BARCODE, PRODNM, GYUKUK, MEQTY, DANWE, TAXMJ, JRGJY, INDANGA, "
+                "SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY, DCAMT, TAXGB, GGGAMT, TAXAMT, TOTALAMT, "
+                "MSAMT, BPAMT, CRTID, CRTDT, MODID, MODDT) VALUES (") +
+            QStringList{q,
+                        SqlQuote(QString::number(n)),
+                        QStringLiteral("'GJ'"),
+                        text(mcrow::ILJA),
+                        text(mcrow::SIGAN),
+                        SqlQuote(s.WorkPosNo),
+                        SqlQuote(s.BuyerCd),
+                        SqlQuote(s.BuyerNm),
+                        quoted(lines, u"PDCODE"),
+                        number(lines, u"SEQNO"),
+                        quoted(lines, u"BARCODE"),
+                        quoted(lines, u"PRODNM"),
+                        quoted(lines, u"GYUKUK"),
+                        number(lines, u"MEQTY"),
+                        quoted(lines, u"DANWE"),
+                        quoted(lines, u"TAXMJ"),
+                        quoted(lines, u"JRGJY"),
+                        number(lines, u"INDANGA"),
+                        number(lines, u"SBJAMT"),
+                        number(lines, u"QTY"),
+                        number(lines, u"DANGA1"),
+                        quoted(lines, u"PMHIGB"),
+                        number(lines, u"PMHIJDG"),
+                        number(lines, u"HALINY"),
+                        QStringLiteral("0"),
+                        quoted(lines, u"TAXGB"),
+                        number(lines, u"GGGAMT"),
+                        number(lines, u"TAXAMT"),
+                        number(lines, u"TOTALAMT"),
+                        number(lines, u"MSAMT"),
+                        QStringLiteral("0"),
+                        user,
+                        stamp,
+                        user,
+                        stamp}
                 .join(QStringLiteral(", ")) +
             QStringLiteral(") MATCHING (JPNO, JPSEQ)"));
     }
-    batch.append(QStringLiteral("UPDATE SAL_SALEMASTER SET GJJPNO = ") + q + QStringLiteral(" WHERE JPNO = ") +
-                 SqlQuote(voucherNo));
+    batch.append(QStringLiteral("UPDATE SAL_SALEMASTER SET GJJPNO = ") + q +
+                 QStringLiteral(" WHERE JPNO = ") + SqlQuote(voucherNo));
     return batch.join(QStringLiteral("\r\n"));
 }
 
@@ -167,8 +212,9 @@ void QuotationIssuer::writeBuyerName(const QString &voucherNo, const QString &bu
     if (voucherNo.isEmpty())
         return;
     ClientDataSet result;
-    m_session.RunSql(QStringLiteral("UPDATE SAL_SALEMASTER SET BUYERNM = ") + SqlQuote(trimBlanks(buyerName)) +
-                         QStringLiteral(" WHERE JPNO = ") + SqlQuote(voucherNo),
+    m_session.RunSql(QStringLiteral("UPDATE SAL_SALEMASTER SET BUYERNM = ") +
+                         SqlQuote(trimBlanks(buyerName)) + QStringLiteral(" WHERE JPNO = ") +
+                         SqlQuote(voucherNo),
                      result);
 }
 

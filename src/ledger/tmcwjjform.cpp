@@ -277,8 +277,8 @@ void TMCWJJForm::btnBillClick()
     QList<bool> ticked;
     for (int row = 0; row < model()->rowCount(); ++row)
         ticked.append(model()->isTicked(row));
-    print::LedgerBill bill =
-        print::ledgerBillLines(model()->rows(), ticked, form.optionBox(QStringLiteral("cbMisu"))->isChecked());
+    print::LedgerBill bill = print::ledgerBillLines(model()->rows(), ticked,
+                                                    form.optionBox(QStringLiteral("cbMisu"))->isChecked());
     print::BillRequest request;
     request.buyerCd = code;
     request.firstDate = dateText(m_searched.from);

@@ -16,7 +16,9 @@ class BillPrint
 public:
     static inline const QString Title = QStringLiteral("청구서");
 
-    explicit BillPrint(ClientSession &session) : m_session(session) {}
+    explicit BillPrint(ClientSession &session)
+        : m_session(session)
+    {}
 
     // Nothing (an empty document) without a customer code.
     VoucherDocument compose(const BillRequest &request, const BillOptions &options);

@@ -199,7 +199,8 @@ bool PrintOptionForm::output(const report::PreparedDocument &document, const rep
     return true;
 }
 
-bool PrintOptionForm::exportFiles(const report::PreparedDocument &document, const report::ExportFilters &filters)
+bool PrintOptionForm::exportFiles(const report::PreparedDocument &document,
+                                  const report::ExportFilters &filters)
 {
     bool ticked = false;
     for (const auto &[box, format] : {std::pair{SavePdfBox, report::ExportFormat::Pdf},

@@ -33,8 +33,8 @@ struct QuotationOptions
     QString titleText;    // txtTitle, the last title typed
     QString headSentence; // txtHeadNY
     int year = 0, month = 0, day = 0;
-    QString title;     // cbTitle
-    QString buyerName; // txtBUYERNM
+    QString title;      // cbTitle
+    QString buyerName;  // txtBUYERNM
     QString msg1, msg2; // txtMsg1, txtMsg2
 
     static QuotationOptions load();

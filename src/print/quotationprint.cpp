@@ -30,7 +30,8 @@ QString QuotationPrint::exportName(const QuotationOptions &options)
 VoucherDocument QuotationPrint::compose(const QStringList &voucherNos, const QStringList &quotationNos,
                                         const QuotationOptions &options, const VoucherErrorSink &error)
 {
-    const QStringList footer = options.PRTFoot ? options.foot : readBasicMessage(m_session, QStringLiteral("MG13"));
+    const QStringList footer =
+        options.PRTFoot ? options.foot : readBasicMessage(m_session, QStringLiteral("MG13"));
     VoucherDocument result;
     result.baseName = exportName(options);
     for (int i = 0; i < qMax(voucherNos.size(), quotationNos.size()); ++i)
@@ -38,8 +39,9 @@ VoucherDocument QuotationPrint::compose(const QStringList &voucherNos, const QSt
     return result;
 }
 
-bool QuotationPrint::composeOne(const QString &voucherNo, const QString &quotationNo, const QuotationOptions &options,
-                                const QStringList &footer, VoucherDocument &result, const VoucherErrorSink &error)
+bool QuotationPrint::composeOne(const QString &voucherNo, const QString &quotationNo,
+                                const QuotationOptions &options, const QStringList &footer,
+                                VoucherDocument &result, const VoucherErrorSink &error)
 {
     const bool fromQuotation = voucherNo.isEmpty();
     const QString no = fromQuotation ? quotationNo : voucherNo;
@@ -66,8 +68,8 @@ bool QuotationPrint::composeOne(const QString &voucherNo, const QString &quotati
     data.lines = lines.get();
     report::Report voucher;
     buildQuotation(voucher, data, options);
-    voucher.prepare(result.document,
-                    result.vouchers == 0 ? report::PrepareMode::ClearPages : report::PrepareMode::AppendPages);
+    voucher.prepare(result.document, result.vouchers == 0 ? report::PrepareMode::ClearPages
+                                                          : report::PrepareMode::AppendPages);
     ++result.vouchers;
     return true;
 }

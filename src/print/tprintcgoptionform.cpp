@@ -46,8 +46,12 @@ QLineEdit *message(const QString &name, int maxLength, QWidget *parent)
 
 // Only the plain form has a layout; the confirmation form is not offered.
 TPrintCGOptionForm::TPrintCGOptionForm(ClientSession &session, QWidget *parent, PrinterPort port)
-    : PrintOptionForm({QStringLiteral("TPrintCGOptionForm"), QStringLiteral("청구서 출력"),
-                       QStringLiteral("청구서양식 "), {O::PlainForm}, 1, QString()},
+    : PrintOptionForm({QStringLiteral("TPrintCGOptionForm"),
+                       QStringLiteral("청구서 출력"),
+                       QStringLiteral("청구서양식 "),
+                       {O::PlainForm},
+                       1,
+                       QString()},
                       std::move(port), parent)
     , m_print(session)
     , m_options(O::load())

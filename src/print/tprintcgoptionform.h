@@ -22,7 +22,8 @@ class TPrintCGOptionForm : public PrintOptionForm
     Q_OBJECT
 
 public:
-    TPrintCGOptionForm(ClientSession &session, QWidget *parent = nullptr, PrinterPort port = PrinterPort::system());
+    TPrintCGOptionForm(ClientSession &session, QWidget *parent = nullptr,
+                       PrinterPort port = PrinterPort::system());
     ~TPrintCGOptionForm() override;
 
     // The request's lines are replaced by the table handed over, which the dialog keeps.

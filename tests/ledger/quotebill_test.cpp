@@ -95,14 +95,18 @@ TEST_F(LedgerHandOffTest, F10TwiceCreatesOneQuotationAndReusesIt)
     EXPECT_EQ(form->model()->rows().at(1).at(mcrow::GJJPNO).toString(), quotation);
     // The quotation copies the voucher: its header and its three lines numbered 1 to 3.
     const QString where = QStringLiteral(" WHERE JPNO = '%1'").arg(quotation);
-    EXPECT_EQ(sql(QStringLiteral("SELECT BUYERCD || '/' || ILJA || '/' || SIGAN || '/' || TOTALAMT || '/' || JPNY || "
-                                 "'/' || CRTDT FROM SAL_GJINFO") + where),
+    EXPECT_EQ(sql(QStringLiteral(
+                      "SELECT BUYERCD || '/' || ILJA || '/' || SIGAN || '/' || TOTALAMT || '/' || JPNY || "
+                      "'/' || CRTDT FROM SAL_GJINFO") +
+                  where),
               QStringLiteral("C0002/2024-02-05/11:00:00/80000/판매/2024-03-15 10:20:30"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT LIST(JPSEQ || ':' || PRODNM || ':' || CAST(TOTALAMT AS INTEGER), ',') FROM "
-                                 "(SELECT JPSEQ, PRODNM, TOTALAMT FROM SAL_GJDETAIL") + where +
-                  QStringLiteral(" ORDER BY JPSEQ)")),
+    EXPECT_EQ(sql(QStringLiteral(
+                      "SELECT LIST(JPSEQ || ':' || PRODNM || ':' || CAST(TOTALAMT AS INTEGER), ',') FROM "
+                      "(SELECT JPSEQ, PRODNM, TOTALAMT FROM SAL_GJDETAIL") +
+                  where + QStringLiteral(" ORDER BY JPSEQ)")),
               QStringLiteral("1:품목 1:78000,2:품목 2:1000,3:품목 3:1000"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT GJJPNO || '/' || BUYERNM FROM SAL_SALEMASTER WHERE JPNO = '%1'").arg(February5)),
+    EXPECT_EQ(sql(QStringLiteral("SELECT GJJPNO || '/' || BUYERNM FROM SAL_SALEMASTER WHERE JPNO = '%1'")
+                      .arg(February5)),
               quotation + QStringLiteral("/다라서점 본점"));
 
     // Again, after a new search: the number comes from the voucher and no second quotation is made.
@@ -111,7 +115,8 @@ TEST_F(LedgerHandOffTest, F10TwiceCreatesOneQuotationAndReusesIt)
     quotations.clear();
     QTest::keyClick(form->grid()->view(), Qt::Key_F10);
     EXPECT_EQ(quotations, QStringList{quotation});
-    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM SAL_GJINFO WHERE BUYERCD = 'C0002'")), QStringLiteral("1"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM SAL_GJINFO WHERE BUYERCD = 'C0002'")),
+              QStringLiteral("1"));
     EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM SAL_GJDETAIL")), QStringLiteral("3"));
 }
 
@@ -140,7 +145,8 @@ TEST_F(LedgerHandOffTest, PaymentsAndTheOpeningRowAreRefused)
     QTest::keyClick(form->grid()->view(), Qt::Key_F10);
     EXPECT_FALSE(opened);
     // Message boxes show CR LF as one line break.
-    const QString refused = QStringLiteral("\"외상수금전표\" 또는 전미수는 견적서를 발행할 수 없습니다.\n확인해주세요");
+    const QString refused =
+        QStringLiteral("\"외상수금전표\" 또는 전미수는 견적서를 발행할 수 없습니다.\n확인해주세요");
     ASSERT_EQ(watcher.boxes().size(), 4);
     EXPECT_EQ(watcher.boxes().at(0).text, refused);
     EXPECT_EQ(watcher.boxes().at(0).caption, QStringLiteral("발행불가"));
@@ -185,16 +191,19 @@ TEST_F(LedgerHandOffTest, BillTakesTheTickedRowsWithTheirRunningBalance)
     EXPECT_EQ(seen.previous, 0);
     EXPECT_EQ(seen.date, (QList<int>{2024, 3, 15}));
     // 80,000 sold, 20,000 by card, 1,000 discount and 500 rounding: 58,500; then 12,000 back: 46,500.
-    EXPECT_EQ(seen.lines, (QStringList{QStringLiteral("2024-02-05|20240205-01000-00001|판매|80000|0|1500|20000|58500"),
-                                       QStringLiteral("2024-02-15|20240215-01000-00001|반품|0|12000|0|0|46500")}));
+    EXPECT_EQ(seen.lines,
+              (QStringList{QStringLiteral("2024-02-05|20240205-01000-00001|판매|80000|0|1500|20000|58500"),
+                           QStringLiteral("2024-02-15|20240215-01000-00001|반품|0|12000|0|0|46500")}));
 
     // Every row ticked: the balance follows the ledger's own, 135,500, then 194,000, 164,000, 152,000.
     tick(*form, {0, 2});
     QTest::keyClick(form->grid()->view(), Qt::Key_F11);
     EXPECT_EQ(seen.previous, 135500);
-    EXPECT_EQ(seen.lines, (QStringList{QStringLiteral("2024-02-05|20240205-01000-00001|판매|80000|0|1500|20000|194000"),
-                                       QStringLiteral("2024-02-10|20240210-02000-00001|외상수금(1월분)|0|0|0|30000|164000"),
-                                       QStringLiteral("2024-02-15|20240215-01000-00001|반품|0|12000|0|0|152000")}));
+    EXPECT_EQ(
+        seen.lines,
+        (QStringList{QStringLiteral("2024-02-05|20240205-01000-00001|판매|80000|0|1500|20000|194000"),
+                     QStringLiteral("2024-02-10|20240210-02000-00001|외상수금(1월분)|0|0|0|30000|164000"),
+                     QStringLiteral("2024-02-15|20240215-01000-00001|반품|0|12000|0|0|152000")}));
     EXPECT_EQ(form->model()->rows().at(3).at(mcrow::Balance).toLongLong(), 152000);
 }
 

@@ -27,7 +27,8 @@ QStringList fixture()
 {
     return {
         QStringLiteral("INSERT INTO BAS_COSINFO (MIMCGB, COSCD, COSNM) VALUES ('MC', 'K1', '수원코스');"),
-        QStringLiteral("UPDATE BAS_MCBUYER SET COSCD = 'K1', UPTAE = '소매', JONGMOK = '문구' WHERE BUYERCD = 'C0001';"),
+        QStringLiteral(
+            "UPDATE BAS_MCBUYER SET COSCD = 'K1', UPTAE = '소매', JONGMOK = '문구' WHERE BUYERCD = 'C0001';"),
         QStringLiteral("INSERT INTO SYS_CDMASTER (CDGRP, CDCD, CDNM, CDSEQ, USEGB) VALUES ('MG14', '01', "
                        "'입금계좌: 한빛은행 123-456', 1, 'Y');"),
         QStringLiteral("COMMIT;"),
@@ -50,7 +51,8 @@ protected:
         m_lines = BillLines::create();
         for (const Line &l : lines) {
             m_lines->appendRow({QString::fromUtf8(l.date), QStringLiteral("20240301-02000-00001"),
-                                QString::fromUtf8(l.description), l.sale, l.returned, l.discount, l.paid, qint64(0)});
+                                QString::fromUtf8(l.description), l.sale, l.returned, l.discount, l.paid,
+                                qint64(0)});
         }
         BillRequest r;
         r.buyerCd = QStringLiteral("C0001");
@@ -80,7 +82,8 @@ protected:
     }
     static int rowNumbers(const PreparedPage &page)
     {
-        return int(textsIn(page, QRectF(15, FirstRowTop, 9, 26 * RowHeight)).split(u'|', Qt::SkipEmptyParts).size());
+        return int(
+            textsIn(page, QRectF(15, FirstRowTop, 9, 26 * RowHeight)).split(u'|', Qt::SkipEmptyParts).size());
     }
 
     test::ShopSession m_shop;
@@ -108,7 +111,8 @@ TEST_F(BillTest, TwentySevenLinesTakeTwoPagesWithTheSummaryOnTheLastOnly)
     EXPECT_EQ(textsIn(first, SummaryValues), QString());
     EXPECT_EQ(textsIn(second, SummaryValues), QStringLiteral("5,000 |27,000 |0 |0 |0 |32,000 "));
     // The balance runs on across the page break: 5,000 + 26 x 1,000, then 1,000 more.
-    EXPECT_EQ(textsIn(first, QRectF(175, FirstRowTop + 25 * RowHeight, 20, RowHeight)), QStringLiteral("31,000"));
+    EXPECT_EQ(textsIn(first, QRectF(175, FirstRowTop + 25 * RowHeight, 20, RowHeight)),
+              QStringLiteral("31,000"));
     EXPECT_EQ(textsIn(second, QRectF(175, FirstRowTop, 20, RowHeight)), QStringLiteral("32,000"));
 }
 
@@ -140,7 +144,8 @@ TEST_F(BillTest, RunningBalanceAndSummaryMatchTheLines)
     // 100,000 + 50,000 = 150,000; - 12,000 = 138,000; - 1,500 = 136,500; - 30,000 = 106,500;
     // + 40,000 - 17,000 = 129,500.
     EXPECT_EQ(textsIn(page, BalanceColumn), QStringLiteral("150,000|138,000|136,500|106,500|129,500"));
-    EXPECT_EQ(textsIn(page, SummaryValues), QStringLiteral("100,000 |90,000 |47,000 |12,000 |1,500 |129,500 "));
+    EXPECT_EQ(textsIn(page, SummaryValues),
+              QStringLiteral("100,000 |90,000 |47,000 |12,000 |1,500 |129,500 "));
     EXPECT_EQ(textsIn(page, QRectF(15, FirstRowTop + 4 * RowHeight, 180, RowHeight)),
               QStringLiteral("5|2024-03-20|판매|40,000| 0| 0|17,000|129,500"));
     // The customer box, the course and the period; the footer message.
@@ -150,7 +155,8 @@ TEST_F(BillTest, RunningBalanceAndSummaryMatchTheLines)
     EXPECT_EQ(textsIn(page, QRectF(35, 39, 35, 10)), QStringLiteral("211-86-00001"));
     EXPECT_EQ(textsIn(page, QRectF(35, 49, 70, 7)), QStringLiteral("성명|가나문구|이가나"));
     EXPECT_EQ(textsIn(page, QRectF(125, 39, 35, 10)), QStringLiteral("123-45-67890"));
-    EXPECT_EQ(textsIn(page, QRectF(15, FooterTop + 14, 126, 28)), QStringLiteral("입금계좌: 한빛은행 123-456"));
+    EXPECT_EQ(textsIn(page, QRectF(15, FooterTop + 14, 126, 28)),
+              QStringLiteral("입금계좌: 한빛은행 123-456"));
     EXPECT_EQ(doc.baseName, QStringLiteral("청구서_가나문구"));
 }
 

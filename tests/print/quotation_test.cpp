@@ -23,32 +23,40 @@ const QString Empty = QStringLiteral("20240305-02000-00003"); // no lines
 QStringList fixture()
 {
     return {
-        QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, GGGAMT, TAXAMT, "
-                       "TOTALAMT, GJMSG1, GJMSG2) VALUES ('%1', 'BD', '2024-03-05', '09:30:00', 'C0001', '가나문구', "
-                       "30000, 3000, 33000, '저장 1', '저장 2');")
+        QStringLiteral(
+            "INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, GGGAMT, TAXAMT, "
+            "TOTALAMT, GJMSG1, GJMSG2) VALUES ('%1', 'BD', '2024-03-05', '09:30:00', 'C0001', '가나문구', "
+            "30000, 3000, 33000, '저장 1', '저장 2');")
             .arg(Sale),
-        QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, GYUKUK, BARCODE, DANWE, QTY, DANGA1, GGGAMT, "
-                       "TAXAMT, TOTALAMT, SBJAMT, TAXMJ) VALUES ('%1', 1, '연필', 'HB', '8801234500011', '개', 2, 5000, "
-                       "10000, 1000, 11000, 6000, 'N');")
+        QStringLiteral(
+            "INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, GYUKUK, BARCODE, DANWE, QTY, DANGA1, GGGAMT, "
+            "TAXAMT, TOTALAMT, SBJAMT, TAXMJ) VALUES ('%1', 1, '연필', 'HB', '8801234500011', '개', 2, 5000, "
+            "10000, 1000, 11000, 6000, 'N');")
             .arg(Sale),
-        QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, GYUKUK, BARCODE, DANWE, QTY, DANGA1, GGGAMT, "
-                       "TAXAMT, TOTALAMT, SBJAMT, TAXMJ) VALUES ('%1', 2, '공책', 'A4', '8801234500028', '권', 4, 5000, "
-                       "20000, 2000, 22000, 5500, 'N');")
+        QStringLiteral(
+            "INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, GYUKUK, BARCODE, DANWE, QTY, DANGA1, GGGAMT, "
+            "TAXAMT, TOTALAMT, SBJAMT, TAXMJ) VALUES ('%1', 2, '공책', 'A4', '8801234500028', '권', 4, 5000, "
+            "20000, 2000, 22000, 5500, 'N');")
             .arg(Sale),
-        QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, GGGAMT, TAXAMT, "
-                       "TOTALAMT, GJMSG1) VALUES ('%1', 'PO', '2024-03-05', '10:00:00', 'C0001', '가나문구', 9091, 909, "
-                       "9500, '혼합 메시지');")
+        QStringLiteral(
+            "INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, GGGAMT, TAXAMT, "
+            "TOTALAMT, GJMSG1) VALUES ('%1', 'PO', '2024-03-05', '10:00:00', 'C0001', '가나문구', 9091, 909, "
+            "9500, '혼합 메시지');")
             .arg(Mixed),
-        QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, DANWE, QTY, DANGA1, TOTALAMT, SBJAMT, TAXMJ) "
-                       "VALUES ('%1', 1, '동화책', '권', 1, 10000, 10000, 12000, 'Y');")
+        QStringLiteral(
+            "INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, DANWE, QTY, DANGA1, TOTALAMT, SBJAMT, TAXMJ) "
+            "VALUES ('%1', 1, '동화책', '권', 1, 10000, 10000, 12000, 'Y');")
             .arg(Mixed),
-        QStringLiteral("INSERT INTO SAL_GJINFO (JPNO, ILJA, SIGAN, BUYERCD, BUYERNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, "
-                       "GJMSG1) VALUES ('%1', '2024-03-05', '11:00:00', 'C0001', '가나문구', 'BD', 7000, 700, 7700, "
-                       "'견적 메시지');")
+        QStringLiteral(
+            "INSERT INTO SAL_GJINFO (JPNO, ILJA, SIGAN, BUYERCD, BUYERNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, "
+            "GJMSG1) VALUES ('%1', '2024-03-05', '11:00:00', 'C0001', '가나문구', 'BD', 7000, 700, 7700, "
+            "'견적 메시지');")
             .arg(Quote),
-        QStringLiteral("INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, JPGB, PRODNM, GYUKUK, BARCODE, DANWE, QTY, DANGA1, "
-                       "GGGAMT, TAXAMT, TOTALAMT) VALUES ('%1', 1, 'GJ', '지우개', '대', '8801234500035', '개', 7, 1000, "
-                       "7000, 700, 7700);")
+        QStringLiteral(
+            "INSERT INTO SAL_GJDETAIL (JPNO, JPSEQ, JPGB, PRODNM, GYUKUK, BARCODE, DANWE, QTY, DANGA1, "
+            "GGGAMT, TAXAMT, TOTALAMT) VALUES ('%1', 1, 'GJ', '지우개', '대', '8801234500035', '개', 7, "
+            "1000, "
+            "7000, 700, 7700);")
             .arg(Quote),
         QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, BUYERCD, BUYERNM) VALUES ('%1', 'BD', "
                        "'2024-03-05', 'C0001', '가나문구');")
@@ -89,9 +97,10 @@ protected:
     }
     QString stored(const QString &table, const QString &no)
     {
-        return m_shop.scalar(QStringLiteral("SELECT COALESCE(GJMSG1, '') || '/' || COALESCE(GJMSG2, '') FROM %1 "
-                                            "WHERE JPNO = '%2'")
-                                 .arg(table, no));
+        return m_shop.scalar(
+            QStringLiteral("SELECT COALESCE(GJMSG1, '') || '/' || COALESCE(GJMSG2, '') FROM %1 "
+                           "WHERE JPNO = '%2'")
+                .arg(table, no));
     }
 
     test::ShopSession m_shop;
@@ -128,13 +137,15 @@ TEST_F(QuotationTest, StyleZeroPrintsNameWithSpecificationAndSupplyAmounts)
     EXPECT_EQ(textsIn(page, QRectF(10, 55, 90, 5)), QStringLiteral("아래와 같이 견적합니다"));
     EXPECT_EQ(textsIn(page, QRectF(10, 32, 50, 5)), QStringLiteral("2024 년  03 월     일"));
     EXPECT_EQ(textsIn(page, QRectF(140, 21, 60, 6)), QStringLiteral("전표번호 : ") + Sale);
-    EXPECT_EQ(textsIn(page, QRectF(10, 61, 190, 9)), QString::fromUtf16(u" 합계금액 : 一金 삼만삼천원 整 (\u20A933,000)"));
+    EXPECT_EQ(textsIn(page, QRectF(10, 61, 190, 9)),
+              QString::fromUtf16(u" 합계금액 : 一金 삼만삼천원 整 (\u20A933,000)"));
     // The supplier, with its registration number in 3-2-5 digits.
     EXPECT_NE(page.findText(QStringLiteral("123-45-67890")), nullptr);
     EXPECT_NE(page.findText(QStringLiteral("한빛문구유통")), nullptr);
     // Footer: the page sum of the supply amounts, no D/H, the basic message and the amount grid.
     EXPECT_EQ(textsIn(page, QRectF(10, FooterTop, 190, 7)), QStringLiteral("합  계  |30,000"));
-    EXPECT_EQ(textsIn(page, QRectF(10, FooterTop + 7, 130, 18)), QStringLiteral("견적 유효기간은 30일입니다"));
+    EXPECT_EQ(textsIn(page, QRectF(10, FooterTop + 7, 130, 18)),
+              QStringLiteral("견적 유효기간은 30일입니다"));
     EXPECT_EQ(textsIn(page, QRectF(140, FooterTop + 7, 60, 18)),
               QStringLiteral("공급가|30,000|부가세|3,000|합계금액|33,000"));
     EXPECT_EQ(doc.baseName, QStringLiteral("견적서_가나문구"));
@@ -151,10 +162,10 @@ TEST_F(QuotationTest, RemarksColumnPerStyleAndOption)
         QString remarks;
     };
     const Case cases[] = {
-        {QuotationStyle::NameAndSpec, true, true, QStringLiteral("1|8801234500011|연필/HB|개| 2|5,000|10,000|6,000"),
-         QStringLiteral("6,000")},
-        {QuotationStyle::SeparateSpec, true, true, QStringLiteral("1|연필|HB|개| 2|5,000|10,000|8801234500011"),
-         QStringLiteral("8801234500011")},
+        {QuotationStyle::NameAndSpec, true, true,
+         QStringLiteral("1|8801234500011|연필/HB|개| 2|5,000|10,000|6,000"), QStringLiteral("6,000")},
+        {QuotationStyle::SeparateSpec, true, true,
+         QStringLiteral("1|연필|HB|개| 2|5,000|10,000|8801234500011"), QStringLiteral("8801234500011")},
         {QuotationStyle::SeparateSpec, false, true, QStringLiteral("1|연필|HB|개| 2|5,000|10,000|6,000"),
          QStringLiteral("6,000")},
         {QuotationStyle::NameOnly, true, false, QStringLiteral("1|연필|개| 2|5,000|10,000|8801234500011"),
@@ -168,8 +179,7 @@ TEST_F(QuotationTest, RemarksColumnPerStyleAndOption)
         const VoucherDocument doc = compose({Sale}, {QString()}, o);
         ASSERT_EQ(doc.document.pageCount(), 1);
         const PreparedPage &page = doc.document.page(0);
-        EXPECT_EQ(textsIn(page, FirstRow), c.row)
-            << int(c.style) << c.spcd;
+        EXPECT_EQ(textsIn(page, FirstRow), c.row) << int(c.style) << c.spcd;
         EXPECT_EQ(textsIn(page, Remarks), c.remarks) << int(c.style) << c.spcd;
     }
 }
@@ -192,7 +202,8 @@ TEST_F(QuotationTest, AnEmptyVoucherNumberReadsTheQuotation)
                                         {Quote, QString(), QString()}, options(QuotationStyle::SeparateSpec));
     ASSERT_EQ(doc.document.pageCount(), 1);
     EXPECT_EQ(textsIn(doc.document.page(0), FirstRow), QStringLiteral("1|지우개|대|개| 7|1,000|7,000"));
-    EXPECT_EQ(m_errors, QStringList({QStringLiteral("전표번호: ") + Empty + QStringLiteral("의 상세내역이 존재하지 않습니다"),
+    EXPECT_EQ(m_errors, QStringList({QStringLiteral("전표번호: ") + Empty +
+                                         QStringLiteral("의 상세내역이 존재하지 않습니다"),
                                      QStringLiteral("전표번호: 20990101-00000-00000가 존재하지 않습니다")}));
 }
 
@@ -201,7 +212,8 @@ TEST_F(QuotationTest, MessagesGoToVouchersAndQuotationsButSeveralEmptyOnesKeepTh
     m_print.storeMessages({Sale, Mixed}, {QString(), Quote}, QString(), QStringLiteral("  "));
     EXPECT_EQ(stored(QStringLiteral("SAL_SALEMASTER"), Sale), QStringLiteral("저장 1/저장 2"));
     EXPECT_EQ(stored(QStringLiteral("SAL_GJINFO"), Quote), QStringLiteral("견적 메시지/"));
-    m_print.storeMessages({Sale, Mixed}, {QString(), Quote}, QStringLiteral(" 새 1 "), QStringLiteral("새 2"));
+    m_print.storeMessages({Sale, Mixed}, {QString(), Quote}, QStringLiteral(" 새 1 "),
+                          QStringLiteral("새 2"));
     EXPECT_EQ(stored(QStringLiteral("SAL_SALEMASTER"), Sale), QStringLiteral("새 1/새 2"));
     EXPECT_EQ(stored(QStringLiteral("SAL_SALEMASTER"), Mixed), QStringLiteral("새 1/새 2"));
     EXPECT_EQ(stored(QStringLiteral("SAL_GJINFO"), Quote), QStringLiteral("새 1/새 2"));
@@ -236,7 +248,8 @@ TEST_F(QuotationTest, PdfReadsBackAndEachStyleLeavesAPicture)
         EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(175, 77, 25, 7)),
                   style == 0 ? QString() : QStringLiteral("8801234500011"));
         EXPECT_EQ(test::pdfTextIn(file, 1, QRectF(10, 44, 74, 7)), QStringLiteral("가나문구"));
-        EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(16, FooterTop + 26, 130, 20)), QStringLiteral("첫 줄 둘째 줄"));
+        EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(16, FooterTop + 26, 130, 20)),
+                  QStringLiteral("첫 줄 둘째 줄"));
         const QImage picture = report::ExportFilters::renderPage(doc.document.page(0), 100);
         ASSERT_TRUE(picture.save(test::pictureFolder() + u'/' + names[style] + QStringLiteral(".png")));
     }

@@ -30,12 +30,14 @@ const QString Sale = QStringLiteral("20240305-02000-00001");
 QStringList fixture()
 {
     return {
-        QStringLiteral("INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, GGGAMT, TAXAMT, "
-                       "TOTALAMT) VALUES ('%1', 'BD', '2024-03-05', '09:30:00', 'C0001', '가나문구', 10000, 1000, "
-                       "11000);")
+        QStringLiteral(
+            "INSERT INTO SAL_SALEMASTER (JPNO, TAXGB, ILJA, SIGAN, BUYERCD, BUYERNM, GGGAMT, TAXAMT, "
+            "TOTALAMT) VALUES ('%1', 'BD', '2024-03-05', '09:30:00', 'C0001', '가나문구', 10000, 1000, "
+            "11000);")
             .arg(Sale),
-        QStringLiteral("INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, BARCODE, DANWE, QTY, DANGA1, GGGAMT, TAXAMT, "
-                       "TOTALAMT) VALUES ('%1', 1, '연필', '8801234500011', '개', 2, 5000, 10000, 1000, 11000);")
+        QStringLiteral(
+            "INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, PRODNM, BARCODE, DANWE, QTY, DANGA1, GGGAMT, TAXAMT, "
+            "TOTALAMT) VALUES ('%1', 1, '연필', '8801234500011', '개', 2, 5000, 10000, 1000, 11000);")
             .arg(Sale),
         QStringLiteral("COMMIT;"),
     };
@@ -49,14 +51,18 @@ protected:
         ASSERT_TRUE(m_shop.start(fixture()));
         m_printer.folder = m_shop.programFolder();
     }
-    static QString stored(QStringView section, QStringView k) { return ReadIni(ini::EnvironmentPGMIni, section, k); }
+    static QString stored(QStringView section, QStringView k)
+    {
+        return ReadIni(ini::EnvironmentPGMIni, section, k);
+    }
     static void write(QStringView section, QStringView k, const QString &value)
     {
         WriteIni(ini::EnvironmentPGMIni, section, k, value);
     }
     std::unique_ptr<TPrintGJOptionForm> quotationForm()
     {
-        auto form = std::make_unique<TPrintGJOptionForm>(m_shop.session(), QImage(), nullptr, m_printer.port());
+        auto form =
+            std::make_unique<TPrintGJOptionForm>(m_shop.session(), QImage(), nullptr, m_printer.port());
         form->lbJPNO()->addItem(Sale);
         form->lbGJJPNO()->addItem(QString());
         form->txtBUYERNM()->setText(QStringLiteral("가나문구"));
@@ -70,8 +76,8 @@ protected:
         auto form = std::make_unique<TPrintCGOptionForm>(m_shop.session(), nullptr, m_printer.port());
         auto table = BillLines::create();
         for (int i = 0; i < lines; ++i)
-            table->appendRow({QStringLiteral("2024-03-02"), Sale, QStringLiteral("판매"), qint64(1000), qint64(0),
-                              qint64(0), qint64(0), qint64(0)});
+            table->appendRow({QStringLiteral("2024-03-02"), Sale, QStringLiteral("판매"), qint64(1000),
+                              qint64(0), qint64(0), qint64(0), qint64(0)});
         BillRequest request;
         request.buyerCd = buyerCd;
         request.firstDate = QStringLiteral("2024-03-01");
@@ -148,6 +154,26 @@ TEST_F(QuoteBillFormsTest, PdfBoxWithoutPreviewWritesAFileAndPrintsNothing)
     EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(10, 55, 90, 5)), QStringLiteral("아래와 같이 견적합니다"));
 }
 
+TEST_F(QuoteBillFormsTest, SpreadsheetBoxWritesAWorkbookAndPrintsNothing)
+{
+    auto form = quotationForm();
+    typeTitle(*form, QStringLiteral("견적서"));
+    QTest::keyClick(form->optionBox(QStringLiteral("cbSaveXLS")), Qt::Key_Space);
+    QTest::keyClick(form->btnPrint(), Qt::Key_F5);
+    EXPECT_TRUE(m_printer.jobs.isEmpty());
+    const QStringList files = exportedFiles(QStringLiteral("*.xlsx"));
+    ASSERT_EQ(files.size(), 1);
+    const QList<test::SheetCell> cells =
+        test::readWorkbook(m_shop.programFolder() + QStringLiteral("Excel/") + files.first());
+    const auto has = [&cells](const QVariant &value) {
+        return std::any_of(cells.begin(), cells.end(),
+                           [&](const test::SheetCell &c) { return c.value == value; });
+    };
+    EXPECT_TRUE(has(QStringLiteral("가나문구")));
+    EXPECT_TRUE(has(QStringLiteral("연필")));
+    EXPECT_TRUE(has(10000.0)) << "the amount is a number";
+}
+
 TEST_F(QuoteBillFormsTest, WithoutExportBoxesTheQuotationIsPrintedAndOptionsAreKept)
 {
     auto form = quotationForm();
@@ -178,7 +204,8 @@ TEST_F(QuoteBillFormsTest, BillWithoutCustomerDoesNothingAndWithOnePrints)
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(test::pdfPageCount(m_printer.jobs.first().file), 2);
     // The receivable column of the last line on the first page: 26 x 1,000.
-    EXPECT_EQ(test::pdfTextIn(m_printer.jobs.first().file, 0, QRectF(175, 97 + 25 * 5, 20, 5)), QStringLiteral("26,000"));
+    EXPECT_EQ(test::pdfTextIn(m_printer.jobs.first().file, 0, QRectF(175, 97 + 25 * 5, 20, 5)),
+              QStringLiteral("26,000"));
 }
 
 TEST_F(QuoteBillFormsTest, BillOffersOnlyThePlainForm)
