@@ -4,8 +4,10 @@
 #include "fakeprinter.h"
 #include "printtesting.h"
 
+#include "app/clienttesting.h"
 #include "config/settings.h"
 #include "config/settingskeys.h"
+#include "print/report/reportpreview.h"
 #include "print/report/tabledataset.h"
 #include "print/tprintcgoptionform.h"
 #include "print/tprintgjoptionform.h"
@@ -206,6 +208,28 @@ TEST_F(QuoteBillFormsTest, BillWithoutCustomerDoesNothingAndWithOnePrints)
     // The receivable column of the last line on the first page: 26 x 1,000.
     EXPECT_EQ(test::pdfTextIn(m_printer.jobs.first().file, 0, QRectF(175, 97 + 25 * 5, 20, 5)),
               QStringLiteral("26,000"));
+}
+
+TEST_F(QuoteBillFormsTest, PreviewShowsTheDocumentAndKeepsTheDialogOpen)
+{
+    auto quotation = quotationForm();
+    auto bill = billForm(QStringLiteral("C0001"), 27);
+    for (PrintOptionForm *form :
+         {static_cast<PrintOptionForm *>(quotation.get()), static_cast<PrintOptionForm *>(bill.get())}) {
+        QTest::keyClick(form->optionBox(QStringLiteral("cbPreview")), Qt::Key_Space);
+        int pages = -1;
+        test::ModalWatcher watcher;
+        watcher.setDialogHandler([&pages](QWidget *modal) {
+            if (auto *preview = qobject_cast<report::ReportPreview *>(modal)) {
+                pages = preview->document().pageCount();
+                preview->accept();
+            }
+        });
+        QTest::keyClick(form->btnPrint(), Qt::Key_F5);
+        EXPECT_EQ(pages, form == bill.get() ? 2 : 1) << form->objectName().toStdString();
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_TRUE(m_printer.jobs.isEmpty());
 }
 
 TEST_F(QuoteBillFormsTest, BillOffersOnlyThePlainForm)
