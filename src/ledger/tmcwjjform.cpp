@@ -1,9 +1,14 @@
 #include "ledger/tmcwjjform.h"
 
+#include "ledger/quotationissue.h"
 #include "ledger/tjpnyform.h"
 #include "ledger/voucherdetail.h"
 #include "ledger/voucherlistmodel.h"
+#include "print/ledgerbill.h"
 #include "print/ledgerprint.h"
+#include "print/report/tabledataset.h"
+#include "print/tprintcgoptionform.h"
+#include "print/tprintgjoptionform.h"
 #include "print/tprintmsoptionform.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
@@ -71,6 +76,12 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
                    new LedgerModel(mcrow::Count, &mcrow::caption, amountColumns(), mcrow::Selected), parent)
     , m_voucherDetail(new TJPNYForm(session, this))
     , m_runStatement([](QDialog &dialog) { dialog.exec(); })
+    , m_runQuotation([](QDialog &dialog) { dialog.exec(); })
+    , m_runBill([](QDialog &dialog) { dialog.exec(); })
+    , m_timestamp([workingDate] {
+        return workingDate.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+               QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    })
 {
     setObjectName(QStringLiteral("TMCWJJForm"));
     QPushButton *lines = addButton("btnJPNY", QStringLiteral("내역\n[F2]"), Qt::Key_F2);
@@ -83,10 +94,10 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
             &LedgerWindow::exportToExcel);
     connect(addButton("btnMSS", QStringLiteral("명세서\n[F9]"), Qt::Key_F9), &QPushButton::clicked, this,
             &TMCWJJForm::btnMSSClick);
-    // The quotation and bill dialogs come with their own work.
-    for (const auto &[name, text] :
-         {std::pair{"btnGJS", u"견적서\n[F10]"}, std::pair{"btnBill", u"청구서\n[F11]"}})
-        addButton(name, QString::fromUtf16(text), 0)->setEnabled(false);
+    connect(addButton("btnGJS", QStringLiteral("견적서\n[F10]"), Qt::Key_F10), &QPushButton::clicked, this,
+            &TMCWJJForm::btnGJSClick);
+    connect(addButton("btnBill", QStringLiteral("청구서\n[F11]"), Qt::Key_F11), &QPushButton::clicked, this,
+            &TMCWJJForm::btnBillClick);
     connect(addButton("btnPrint", QStringLiteral("인쇄\n[F12]"), Qt::Key_F12), &QPushButton::clicked, this,
             &TMCWJJForm::btnPrintClick);
     toolbar()->addStretch();
@@ -262,6 +273,67 @@ void TMCWJJForm::btnMSSClick()
 void TMCWJJForm::btnPrintClick()
 {
     printLedger(print::voucherLedgerLayout(printOrientation()), m_ledger.finalBalance);
+}
+
+void TMCWJJForm::btnGJSClick()
+{
+    if (model()->rowCount() == 0)
+        return;
+    print::TPrintGJOptionForm form(m_session, QImage(), this);
+    QList<int> ticked;
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        if (model()->isTicked(row))
+            ticked.append(row);
+    }
+    QList<LedgerModel::Row> rows = model()->rows();
+    QuotationIssuer issuer(m_session, m_timestamp, [this](const QString &text, const QString &caption) {
+        TEADlgUtils::show(text, caption, TEADlgUtils::Buttons::Ok, TEADlgUtils::Icon::Error, this);
+    });
+    const QuotationHandOff handOff = issuer.issue(rows, ticked);
+    model()->setRows(rows);
+    grid()->refresh();
+    if (handOff.voucherNos.isEmpty())
+        return;
+    form.lbJPNO()->addItems(handOff.voucherNos);
+    form.lbGJJPNO()->addItems(handOff.quotationNos);
+    if (!handOff.singleVoucher.isEmpty()) {
+        form.txtBUYERNM()->setText(m_session.state().BuyerNm);
+        form.txtMsg1()->setText(handOff.msg1);
+        form.txtMsg2()->setText(handOff.msg2);
+    }
+    const QString &first = handOff.voucherNos.first();
+    form.setDate(first.mid(0, 4).toInt(), first.mid(4, 2).toInt(), first.mid(6, 2).toInt());
+    m_runQuotation(form);
+    if (form.result() == QDialog::Rejected)
+        return;
+    try {
+        issuer.writeBuyerName(handOff.singleVoucher, form.txtBUYERNM()->text());
+    } catch (const ServerError &error) {
+        TEADlgUtils::error(error.message(), this);
+    }
+}
+
+void TMCWJJForm::btnBillClick()
+{
+    const QString code = txtCode()->text().trimmed();
+    if (code.isEmpty())
+        return;
+    print::TPrintCGOptionForm form(m_session, this);
+    QList<bool> ticked;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        ticked.append(model()->isTicked(row));
+    print::LedgerBill bill = print::ledgerBillLines(model()->rows(), ticked,
+                                                    form.optionBox(QStringLiteral("cbMisu"))->isChecked());
+    print::BillRequest request;
+    request.buyerCd = code;
+    request.firstDate = dateText(m_searched.from);
+    request.lastDate = dateText(m_searched.to);
+    request.previousReceivable = bill.openingBalance;
+    form.setBill(request, std::move(bill.lines));
+    form.lbJPNO()->clear();
+    const QDate issued = findChild<QDateEdit *>(QStringLiteral("dtTaxBH"))->date();
+    form.setDate(issued.year(), issued.month(), issued.day());
+    m_runBill(form);
 }
 
 QString TMCWJJForm::exportBaseName() const

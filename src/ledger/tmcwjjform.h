@@ -32,6 +32,15 @@ public:
     void btnMSSClick();
     // F12: the ledger print of the rows shown.
     void btnPrintClick();
+    // F10: quotations for the ticked sales vouchers, then the quotation dialog; its modal run is
+    // replaceable and the dialog's result decides the customer-name write-back.
+    void setQuotationRunner(DialogRunner runner) { m_runQuotation = std::move(runner); }
+    // CRTDT/MODDT of new quotations, "yyyy-MM-dd hh:mm:ss"; the working date and the clock unless set.
+    void setTimestamp(std::function<QString()> timestamp) { m_timestamp = std::move(timestamp); }
+    void btnGJSClick();
+    // F11: the bill of the ticked rows; its modal run is replaceable.
+    void setBillRunner(DialogRunner runner) { m_runBill = std::move(runner); }
+    void btnBillClick();
     const VoucherLedger &ledger() const { return m_ledger; }
     // F2 and clicks on rows: the voucher of the first selected row in the voucher detail window.
     void btnJPNYClick();
@@ -54,6 +63,9 @@ private:
     Period m_searched;
     DetailOpener m_openDetail;
     DialogRunner m_runStatement;
+    DialogRunner m_runQuotation;
+    DialogRunner m_runBill;
+    std::function<QString()> m_timestamp;
 };
 
 } // namespace kestrel

@@ -199,6 +199,22 @@ bool PrintOptionForm::output(const report::PreparedDocument &document, const rep
     return true;
 }
 
+bool PrintOptionForm::exportFiles(const report::PreparedDocument &document,
+                                  const report::ExportFilters &filters)
+{
+    bool ticked = false;
+    for (const auto &[box, format] : {std::pair{SavePdfBox, report::ExportFormat::Pdf},
+                                      std::pair{SaveXlsBox, report::ExportFormat::Spreadsheet}}) {
+        if (!optionBox(box) || !optionBox(box)->isChecked())
+            continue;
+        ticked = true;
+        QString error;
+        if (!document.isEmpty() && filters.exportDocument(document, format, &error).isEmpty())
+            TEADlgUtils::error(error, this);
+    }
+    return ticked;
+}
+
 void PrintOptionForm::showVoucherError(const QString &text)
 {
     TEADlgUtils::show(text, VoucherErrorCaption, TEADlgUtils::Buttons::Ok, TEADlgUtils::Icon::Error, this);

@@ -116,6 +116,11 @@ protected:
     // print did not happen (an empty document, a cancelled print dialog).
     bool output(const report::PreparedDocument &document, const report::ExportFilters &filters);
     void showVoucherError(const QString &text);
+    // The PDF and spreadsheet boxes (cbSavePDF, cbSaveXLS) write their files under the filters' base
+    // name. True when at least one box is ticked.
+    static inline const QString SavePdfBox = QStringLiteral("cbSavePDF");
+    static inline const QString SaveXlsBox = QStringLiteral("cbSaveXLS");
+    bool exportFiles(const report::PreparedDocument &document, const report::ExportFilters &filters);
     // Runs a step that talks to the server; a server error becomes a message box. False on error.
     bool guarded(const std::function<void()> &step);
 

@@ -71,34 +71,23 @@ QList<Column> columns(bool separateSpec)
 
 void buildSupplierAndShop(const MemoPen &pen, const RowValues &h, const LoginState &state)
 {
-    const Style cell{.align = HAlign::Center, .frame = L | T};
-    const Style value{.frame = L | T, .wrap = false};
     pen.text(10, 39, 74, 7, state.SujNm, {.size = 14, .bold = true, .align = HAlign::Center, .frame = B, .wrap = false});
     pen.text(84, 39, 17, 7, QStringLiteral("貴下"), {.size = 14, .bold = true, .align = HAlign::Center, .frame = B, .wrap = false});
     pen.text(12, 47, 60, 5, QStringLiteral("TEL : ") + state.SujTelNo, {.size = 11, .font = QStringLiteral("돋움")});
     pen.text(58, 47, 60, 5, QStringLiteral("FAX : ") + state.SujFaxNo, {.size = 11, .font = QStringLiteral("돋움")});
     pen.text(10, 55, 90, 5, QStringLiteral("아래와 같이 발주합니다."), {.size = 12, .bold = true, .wrap = false});
-    pen.text(105, 27, 7, 34, QStringLiteral("발\r\n\r\n주\r\n\r\n처"), cell);
-    pen.text(112, 27, 16, 10, QStringLiteral("사업자\r\n등록번호"), cell);
-    pen.text(128, 27, 37, 10, registrationNo(h.text(QStringLiteral("SUJDRNO"))),
-             {.size = 12, .bold = true, .align = HAlign::Center, .frame = L | T});
-    pen.text(165, 27, 35, 5, QStringLiteral("TEL:") + h.text(QStringLiteral("TELNO")), {.frame = R | T, .wrap = false});
-    pen.text(165, 32, 35, 5, QStringLiteral("FAX:") + h.text(QStringLiteral("FAXNO")), {.frame = R, .wrap = false});
-    pen.text(112, 37, 16, 10, QStringLiteral("상  호"), cell);
-    pen.text(128, 37, 42, 10,
-             u'(' + h.text(QStringLiteral("BUYERCD")) + u')' + h.text(QStringLiteral("BUYERNM")),
-             {.size = 11, .bold = true, .frame = L | T, .wrap = false});
-    pen.text(170, 37, 9, 10, QStringLiteral("성명"), cell);
-    pen.text(179, 37, 21, 10, h.text(QStringLiteral("DPJNM")),
-             {.align = HAlign::Center, .frame = L | R | T, .wrap = false});
-    pen.text(112, 47, 16, 7, QStringLiteral("주  소"), cell);
-    pen.text(128, 47, 72, 7,
-             trimBlanks(QString(h.text(QStringLiteral("ADDRUP")) + u' ' + h.text(QStringLiteral("ADDRDN")))),
-             {.frame = L | R | T, .wrap = false});
-    pen.text(112, 54, 16, 7, QStringLiteral("업  태"), cell);
-    pen.text(128, 54, 27, 7, h.text(QStringLiteral("UPTAE")), value);
-    pen.text(154, 54, 9, 7, QStringLiteral("종목"), cell);
-    pen.text(163, 54, 37, 7, h.text(QStringLiteral("JONGMOK")), {.frame = L | R | T, .wrap = false});
+    buildPartyBox(pen, {.label = QStringLiteral("발\r\n\r\n주\r\n\r\n처"),
+                        .registrationNo = h.text(QStringLiteral("SUJDRNO")),
+                        .telNo = h.text(QStringLiteral("TELNO")),
+                        .faxNo = h.text(QStringLiteral("FAXNO")),
+                        .name = u'(' + h.text(QStringLiteral("BUYERCD")) + u')' + h.text(QStringLiteral("BUYERNM")),
+                        .owner = h.text(QStringLiteral("DPJNM")),
+                        .address = trimBlanks(QString(h.text(QStringLiteral("ADDRUP")) + u' ' +
+                                                      h.text(QStringLiteral("ADDRDN")))),
+                        .uptae = h.text(QStringLiteral("UPTAE")),
+                        .jongmok = h.text(QStringLiteral("JONGMOK")),
+                        .nameSize = 11,
+                        .nameBold = true});
 }
 
 void buildHeader(Band *band, const RowValues &h, const PurchaseOrderOptions &o, const LoginState &state)
@@ -172,12 +161,6 @@ void buildBlankRow(Band *band, bool separateSpec)
 void buildFooter(Band *band, const Band *data, const RowValues &h, const PurchaseOrderOptions &o)
 {
     const MemoPen pen(band, Font);
-    const QString gulim = QStringLiteral("굴림");
-    const Style label{.align = HAlign::Center, .frame = L | T};
-    const auto amount = [&](qreal top, const QString &field, FrameSides frame) {
-        pen.text(162, top, 38, 6, QString(), {.bold = true, .align = HAlign::Right, .frame = frame, .font = gulim})
-            ->setValue(h.amount(field), QStringLiteral("#,#0"));
-    };
     pen.text(10, 0, 138, 7, QStringLiteral("합  계  "), {.bold = true, .align = HAlign::Right, .frame = L | T | B});
     TextMemo *sum = pen.text(148, 0, 27, 7, QString(), {.bold = true, .align = HAlign::Right, .frame = L | T, .on = false});
     sum->setDisplayFormat(QStringLiteral("%2.0n"));
@@ -185,18 +168,59 @@ void buildFooter(Band *band, const Band *data, const RowValues &h, const Purchas
     pen.text(175, 0, 25, 7, QString(), {.frame = L | R | T, .on = false});
     pen.text(10, 7, 130, 18, QString(), {.valign = VAlign::Top, .frame = L | T | B, .on = false});
     pen.text(16, 9, 120, 4, h.text(QStringLiteral("INFOMSG")), {.valign = VAlign::Top});
-    pen.text(140, 7, 22, 6, QStringLiteral("공급가"), label);
-    amount(7, QStringLiteral("GGGAMT"), L | R | T);
-    pen.text(140, 13, 22, 6, QStringLiteral("부가세"), label);
-    amount(13, QStringLiteral("TaxAMT"), L | R | T);
-    pen.text(140, 19, 22, 6, QStringLiteral("합계금액"), {.align = HAlign::Center, .frame = L | T | B});
-    amount(19, QStringLiteral("TotalAMT"), All);
+    buildAmountGrid(pen, h.amount(QStringLiteral("GGGAMT")), h.amount(QStringLiteral("TaxAMT")),
+                    h.amount(QStringLiteral("TotalAMT")));
     pen.text(16, 26, 130, 20, QStringLiteral("* 이 발주서를 팩스로 보낼 필요는 없습니다"),
              {.size = 9, .valign = VAlign::Top});
     pen.text(140, 25, 60, 7, h.text(QStringLiteral("SIGAN")), {.align = HAlign::Right, .on = o.UIDTime, .wrap = false});
 }
 
 } // namespace
+
+void buildPartyBox(const MemoPen &pen, const PartyBox &b)
+{
+    const Style cell{.align = HAlign::Center, .frame = L | T};
+    const Style value{.frame = L | T, .on = b.on, .wrap = false};
+    pen.text(105, 27, 7, 34, b.label, cell);
+    pen.text(112, 27, 16, 10, QStringLiteral("사업자\r\n등록번호"), cell);
+    pen.text(128, 27, 37, 10, registrationNo(b.registrationNo),
+             {.size = 12, .bold = true, .align = HAlign::Center, .frame = L | T, .on = b.on});
+    pen.text(165, 27, 35, 5, QStringLiteral("TEL:") + b.telNo, {.frame = R | T, .on = b.on, .wrap = false});
+    pen.text(165, 32, 35, 5, QStringLiteral("FAX:") + b.faxNo, {.frame = R, .on = b.on, .wrap = false});
+    pen.text(112, 37, 16, 10, QStringLiteral("상  호"), cell);
+    pen.text(128, 37, 42, 10, b.name, {.size = b.nameSize, .bold = b.nameBold, .frame = L | T, .on = b.on, .wrap = false});
+    pen.text(170, 37, 9, 10, QStringLiteral("성명"), cell);
+    pen.text(179, 37, 21, 10, b.owner, {.align = HAlign::Center, .frame = L | R | T, .on = b.on, .wrap = false});
+    pen.text(112, 47, 16, 7, QStringLiteral("주  소"), cell);
+    pen.text(128, 47, 72, 7, b.address, {.frame = L | R | T, .on = b.on, .wrap = false});
+    pen.text(112, 54, 16, 7, QStringLiteral("업  태"), cell);
+    pen.text(128, 54, 27, 7, b.uptae, value);
+    pen.text(154, 54, 9, 7, QStringLiteral("종목"), cell);
+    pen.text(163, 54, 37, 7, b.jongmok, {.frame = L | R | T, .on = b.on, .wrap = false});
+}
+
+void buildAmountGrid(const MemoPen &pen, qint64 supply, qint64 tax, qint64 total)
+{
+    const Style label{.align = HAlign::Center, .frame = L | T};
+    const auto amount = [&](qreal top, qint64 value, FrameSides frame) {
+        pen.number(162, top, 38, 6, value, AmountFormat,
+                   {.bold = true, .align = HAlign::Right, .frame = frame, .font = QStringLiteral("굴림")});
+    };
+    pen.text(140, 7, 22, 6, QStringLiteral("공급가"), label);
+    amount(7, supply, L | R | T);
+    pen.text(140, 13, 22, 6, QStringLiteral("부가세"), label);
+    amount(13, tax, L | R | T);
+    pen.text(140, 19, 22, 6, QStringLiteral("합계금액"), {.align = HAlign::Center, .frame = L | T | B});
+    amount(19, total, All);
+}
+
+void clearRemarksEachRow(Report &report)
+{
+    report.addHandler(RowPaging::RowNumberEvent, [](PrintContext &c) {
+        if (auto *remarks = c.report().find<TextMemo>(RowPaging::RemarksMemo))
+            remarks->setText(QString());
+    });
+}
 
 PurchaseOrderOptions PurchaseOrderOptions::load()
 {
@@ -277,13 +301,8 @@ void buildPurchaseOrder(Report &report, const RowValues &header, ReportDataSet *
     RowPaging paging(PageMaxRow);
     paging.setTaxExemptRule(true);
     paging.install(report);
-    // A remarks cell without a field keeps no "면세품임" from the line before.
-    if (!options.SBJAMTPrt) {
-        report.addHandler(RowPaging::RowNumberEvent, [](PrintContext &c) {
-            if (auto *remarks = c.report().find<TextMemo>(RowPaging::RemarksMemo))
-                remarks->setText(QString());
-        });
-    }
+    if (!options.SBJAMTPrt)
+        clearRemarksEachRow(report);
     buildBlankRow(CreateDataBand(page, lines, 77, RowHeight), options.separateSpec());
     buildFooter(foot, data, header, options);
 }

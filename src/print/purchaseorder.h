@@ -63,6 +63,23 @@ QString orderIssueDate(int year, int month, int day);
 // A registration number as 3-2-5 digits, whatever dashes it was stored with.
 QString registrationNo(const QString &stored);
 
+// The party box on the right of the order and the quotation (105..200 x 27..61): the ordering shop
+// on the order, the supplier on the quotation. Without on only the labels and rules print.
+struct PartyBox
+{
+    QString label; // the vertical caption
+    QString registrationNo, telNo, faxNo, name, owner, address, uptae, jongmok;
+    qreal nameSize = 10;
+    bool nameBold = false;
+    bool on = true;
+};
+class MemoPen;
+void buildPartyBox(const MemoPen &pen, const PartyBox &box);
+// The footer's supply, VAT and total grid (140..200 x 7..25).
+void buildAmountGrid(const MemoPen &pen, qint64 supply, qint64 tax, qint64 total);
+// A remarks cell without a field keeps no "면세품임" from the line before.
+void clearRemarksEachRow(report::Report &report);
+
 // Builds one voucher's purchase order into an empty report over its lines (PRODNM, GYUKUK, DANWE,
 // QTY, DANGA1, TOTALAMT, SBJAMT, TAXMJ); header is the voucher row joined to the customer.
 void buildPurchaseOrder(report::Report &report, const RowValues &header, report::ReportDataSet *lines,

@@ -56,9 +56,9 @@ struct StatementOptions
 namespace StatementSql {
 // The messages of each voucher: a plain UPDATE, so an unknown number changes no row.
 QString messages(const QStringList &voucherNos, const QString &msg1, const QString &msg2);
-QString basicMessage();
 QString header(const QString &voucherNo);
-QString lines(const QString &voucherNo, bool byName, bool withSpec);
+QString lines(const QString &voucherNo, bool byName, bool withSpec,
+              const QString &table = QStringLiteral("SAL_SALEDETAIL"));
 // The customer with course, code names and receivables on the voucher date (yyyy-mm-dd).
 QString customer(const QString &buyerCd, const QString &date);
 // The print count is written back one higher; stored counts of 255 and more give 256.

@@ -1,5 +1,6 @@
 #include "print/statementprint.h"
 
+#include "print/basicmessage.h"
 #include "print/printsettings.h"
 #include "print/report/report.h"
 #include "print/report/tabledataset.h"
@@ -16,25 +17,13 @@ void StatementPrint::storeMessages(const QStringList &voucherNos, const QString 
     m_session.RunSql(StatementSql::messages(voucherNos, msg1, msg2), m_small);
 }
 
-QStringList StatementPrint::basicMessage()
-{
-    m_session.RunSql(StatementSql::basicMessage(), m_small);
-    QStringList lines;
-    for (m_small.first(); !m_small.eof(); m_small.next()) {
-        const QString name = trimBlanks(m_small.text(u"CDNM"));
-        if (!name.isEmpty())
-            lines.append(name);
-    }
-    return lines;
-}
-
 VoucherDocument StatementPrint::compose(const QStringList &voucherNos, const StatementOptions &options,
                                         const VoucherErrorSink &error)
 {
     StatementData common;
     common.state = &m_session.state();
     common.stamp = m_stamp;
-    common.footerLines = options.PRTFoot ? options.foot : basicMessage();
+    common.footerLines = options.PRTFoot ? options.foot : readBasicMessage(m_session, QStringLiteral("MG12"));
     common.oneLineMessage = common.footerLines.join(QStringLiteral(" / "));
     VoucherDocument result;
     QString shop;

@@ -28,7 +28,6 @@ public:
     void advanceCounters(const QStringList &voucherNos);
 
 private:
-    QStringList basicMessage();
     bool composeOne(const QString &no, const StatementOptions &options, const StatementData &common,
                     VoucherDocument &result, const VoucherErrorSink &error);
 

@@ -156,25 +156,19 @@ QString StatementSql::messages(const QStringList &voucherNos, const QString &msg
     return statements.join(QStringLiteral("\r\n"));
 }
 
-QString StatementSql::basicMessage()
-{
-    return QStringLiteral("SELECT CDNM FROM SYS_CDMASTER WHERE CDGRP = 'MG12' AND CDCD <> '######' AND UseGB = 'Y' "
-                          "ORDER BY CDSEQ");
-}
-
 QString StatementSql::header(const QString &voucherNo)
 {
     return QStringLiteral("Select * From SAL_SALEMASTER where JPNO = ") + SqlQuote(voucherNo);
 }
 
-QString StatementSql::lines(const QString &voucherNo, bool byName, bool withSpec)
+QString StatementSql::lines(const QString &voucherNo, bool byName, bool withSpec, const QString &table)
 {
     const QString spec = withSpec ? QStringLiteral(" || CASE WHEN COALESCE(GYUKUK, '') <> '' THEN '/' || GYUKUK "
                                                    "ELSE '' END")
                                   : QString();
     return QStringLiteral("SELECT JPSEQ, DANWE, QTY, DANGA1, GGGAMT, TAXAMT, TOTALAMT, TAXGB, TAXMJ, BARCODE, SBJAMT, "
                           "COALESCE(ProdNM, '')") +
-           spec + QStringLiteral(" AS ProdGG FROM SAL_SALEDETAIL WHERE JPNO = ") + SqlQuote(voucherNo) +
+           spec + QStringLiteral(" AS ProdGG FROM ") + table + QStringLiteral(" WHERE JPNO = ") + SqlQuote(voucherNo) +
            (byName ? QStringLiteral(" ORDER BY PRODNM") : QStringLiteral(" ORDER BY JPSEQ"));
 }
 

@@ -30,9 +30,6 @@ const QList<OptionBox<O>> &optionBoxes()
     return boxes;
 }
 
-const QString SaveXls = QStringLiteral("cbSaveXLS");
-const QString SavePdf = QStringLiteral("cbSavePDF");
-
 } // namespace
 
 TPrintSJOptionForm::TPrintSJOptionForm(ClientSession &session, QWidget *parent, PrinterPort port)
@@ -51,8 +48,8 @@ TPrintSJOptionForm::TPrintSJOptionForm(ClientSession &session, QWidget *parent, 
     m_lbGJJPNO->setObjectName(QStringLiteral("lbGJJPNO"));
     m_lbGJJPNO->hide();
     addOptionBoxes(optionBoxes());
-    addOptionBox(SaveXls, QStringLiteral("발주서 액셀저장"));
-    addOptionBox(SavePdf, QStringLiteral("발주서 PDF저장"));
+    addOptionBox(SaveXlsBox, QStringLiteral("발주서 액셀저장"));
+    addOptionBox(SavePdfBox, QStringLiteral("발주서 PDF저장"));
     m_txtFoot->setObjectName(QStringLiteral("txtFoot"));
     m_txtFoot->setMaxLength(100);
     addRow(QStringLiteral("메시지"), m_txtFoot);
@@ -92,19 +89,6 @@ void TPrintSJOptionForm::btnPrintClick()
     filters.setBaseName(report::ExportFilters::documentBaseName(document.baseName));
     exportFiles(document.document, filters);
     output(document.document, filters);
-}
-
-void TPrintSJOptionForm::exportFiles(const report::PreparedDocument &document,
-                                     const report::ExportFilters &filters)
-{
-    if (document.isEmpty())
-        return;
-    for (const auto &[box, format] : {std::pair{SavePdf, report::ExportFormat::Pdf},
-                                      std::pair{SaveXls, report::ExportFormat::Spreadsheet}}) {
-        QString error;
-        if (optionBox(box)->isChecked() && filters.exportDocument(document, format, &error).isEmpty())
-            TEADlgUtils::error(error, this);
-    }
 }
 
 } // namespace kestrel::print

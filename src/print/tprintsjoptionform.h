@@ -35,8 +35,6 @@ protected:
 
 private:
     PurchaseOrderOptions options() const;
-    // The PDF and spreadsheet boxes write their files beside the preview or print.
-    void exportFiles(const report::PreparedDocument &document, const report::ExportFilters &filters);
 
     ClientSession &m_session;
     PurchaseOrderOptions m_loaded; // keeps the read-only keys (PrtYB, YBUP, YBLeft)

@@ -97,8 +97,8 @@ TEST_F(LedgerWindowTest, VoucherLedgerFillsGridAndFooter)
     EXPECT_EQ(form->grid()->view()->currentIndex().row(), 3);
     EXPECT_TRUE(form->grid()->view()->isColumnHidden(mcrow::MIAMT));
     EXPECT_FALSE(form->grid()->view()->isColumnHidden(mcrow::Selected));
-    for (const char *name : {"btnGJS", "btnBill"})
-        EXPECT_FALSE(form->button(QLatin1String(name))->isEnabled()) << name;
+    for (const char *name : {"btnJPNY", "btnGJS", "btnBill", "btnPrint"})
+        EXPECT_TRUE(form->button(QLatin1String(name))->isEnabled()) << name;
 
     form->button(QStringLiteral("btnSelAll"))->click();
     for (int row = 0; row < 4; ++row) {

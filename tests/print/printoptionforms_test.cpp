@@ -1,6 +1,7 @@
 // The two print option dialogs on a real shop session: options from and to their keys, the
 // statement's exclusions, the keys, the message rules, preview, print through a stand-in printer
 // that writes PDF files, and the exported PDF read back.
+#include "fakeprinter.h"
 #include "printtesting.h"
 
 #include "app/clienttesting.h"
@@ -33,8 +34,9 @@ const QString Order2 = QStringLiteral("20240305-01000-00002");
 const QString Sale1 = QStringLiteral("20240305-02000-00001");
 const QString Sale2 = QStringLiteral("20240305-02000-00002");
 const QString SaleWithoutLines = QStringLiteral("20240305-02000-00003");
-const QString Office = QStringLiteral("사무실 레이저");
-const QString Store = QStringLiteral("창고 프린터");
+using test::FakePrinter;
+using test::Office;
+using test::Store;
 
 QStringList fixture()
 {
@@ -69,38 +71,6 @@ QStringList fixture()
     sql.append(QStringLiteral("COMMIT;"));
     return sql;
 }
-
-// The printer boundary: two installed printers, and a print that records what it was asked and
-// writes the pages to a PDF file instead of paper.
-struct FakePrinter
-{
-    struct Job
-    {
-        QString printer;
-        int copies;
-        bool dialog;
-        QString file;
-    };
-    QString folder;
-    QList<Job> jobs;
-    bool cancelDialog = false; // the user cancels the print dialog: nothing is printed
-
-    PrinterPort port()
-    {
-        return {
-            [] {
-                return QStringList{Office, Store};
-            },
-            [this](const report::PreparedDocument &document, const report::PrintOptions &options, QWidget *) {
-                QPrinter printer(QPrinter::HighResolution);
-                printer.setOutputFormat(QPrinter::PdfFormat);
-                const QString file = folder + QStringLiteral("job%1.pdf").arg(jobs.size());
-                printer.setOutputFileName(file);
-                jobs.append({options.printerName, options.copies, options.showDialog, file});
-                return !cancelDialog && report::ReportPrinter::print(document, printer);
-            }};
-    }
-};
 
 bool pdfHas(const QString &file, int page, const QString &text)
 {
