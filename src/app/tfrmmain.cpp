@@ -611,6 +611,8 @@ void TfrmMain::lbMCWJJClick()
     if (childWindow(TMCWJJForm::caption()))
         return;
     auto *form = new TMCWJJForm(m_session, m_dtSYS->date());
+    form->setTimestamp([this] { return FormatDateTimeText(); });
+    form->setSupplierStamp(m_imgSUJ->pixmap().toImage());
     form->setDetailOpener([this](const QString &code, const QString &name, const Period &period) {
         openDetailLedger()->showFor(code, name, period);
     });

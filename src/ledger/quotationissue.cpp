@@ -56,11 +56,11 @@ bool QuotationIssuer::readVoucher(const QString &no)
     return !m_session.dsMain().isEmpty();
 }
 
-QuotationHandOff QuotationIssuer::issue(QList<LedgerModel::Row> &rows, const QList<int> &ticked)
+QuotationHandOff QuotationIssuer::issue(QList<LedgerModel::Row> &rows, const QList<int> &selected)
 {
     QuotationHandOff handOff;
     QList<int> listed;
-    for (const int index : ticked) {
+    for (const int index : selected) {
         LedgerModel::Row &row = rows[index];
         const QString description = row.at(mcrow::JPNY).toString();
         if (description == collectionDescription() || description == openingDescription()) {
@@ -84,7 +84,7 @@ QuotationHandOff QuotationIssuer::issue(QList<LedgerModel::Row> &rows, const QLi
         m_tell(nothingToIssueText(), cannotIssueCaption());
         return handOff;
     }
-    // The dialog lists the ticked vouchers that have a quotation now; one whose batch failed has none.
+    // The dialog lists the selected vouchers that have a quotation now; one whose batch failed has none.
     for (const int index : std::as_const(listed)) {
         const QString quotation = rows.at(index).at(mcrow::GJJPNO).toString().trimmed();
         if (quotation.isEmpty())

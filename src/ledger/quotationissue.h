@@ -21,7 +21,7 @@ struct QuotationHandOff
     QString msg1, msg2;       // GJMSG1/GJMSG2 of the sales voucher last read
 };
 
-// F10 of the purchase ledger by voucher: refuses payment and opening rows, reads each ticked sales
+// F10 of the purchase ledger by voucher: refuses payment and opening rows, reads each selected sales
 // voucher, and gives every voucher without a quotation one, written in one batch per voucher. A
 // voucher that already has a quotation keeps its number. Messages go to tell (text, caption).
 class QuotationIssuer
@@ -32,9 +32,9 @@ public:
 
     QuotationIssuer(ClientSession &session, Clock timestamp, Tell tell);
 
-    // Works through the ticked rows in the given order; the quotation number of each row that gets
+    // Works through the selected rows in the given order; the quotation number of each row that gets
     // one is stored in the row (value 33). An empty hand-off (nothing listed) has been told already.
-    QuotationHandOff issue(QList<LedgerModel::Row> &rows, const QList<int> &ticked);
+    QuotationHandOff issue(QList<LedgerModel::Row> &rows, const QList<int> &selected);
     // After the dialog (not cancelled): the customer name printed goes back into the one voucher.
     void writeBuyerName(const QString &voucherNo, const QString &buyerName);
 

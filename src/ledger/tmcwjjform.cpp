@@ -203,11 +203,10 @@ void TMCWJJForm::btnJPNYClick()
 
 void TMCWJJForm::refreshVoucherDetail()
 {
-    QModelIndexList selected = grid()->view()->selectionModel()->selectedRows();
+    const QList<int> selected = selectedRows();
     if (selected.isEmpty())
         return;
-    std::sort(selected.begin(), selected.end());
-    const LedgerModel::Row &row = model()->rows().at(selected.first().row());
+    const LedgerModel::Row &row = model()->rows().at(selected.first());
     if (isWithoutVoucher(row.at(mcrow::JPNY).toString()))
         return;
     if (button(QStringLiteral("btnJPNY"))->isChecked())
@@ -230,12 +229,10 @@ void TMCWJJForm::btnMSSClick()
 {
     if (model()->rowCount() == 0)
         return;
-    print::TPrintMSOptionForm form(m_session, QImage(), this);
+    print::TPrintMSOptionForm form(m_session, m_stamp, this);
     form.lbJPNO()->clear();
-    QModelIndexList selected = grid()->view()->selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end());
-    for (const QModelIndex &index : selected) {
-        const LedgerModel::Row &row = model()->rows().at(index.row());
+    for (const int index : selectedRows()) {
+        const LedgerModel::Row &row = model()->rows().at(index);
         const QString description = row.at(mcrow::JPNY).toString();
         if (description == collectionDescription() || description == openingDescription())
             TEADlgUtils::show(noStatementText(), cannotIssueCaption(), TEADlgUtils::Buttons::Ok,
@@ -275,21 +272,25 @@ void TMCWJJForm::btnPrintClick()
     printLedger(print::voucherLedgerLayout(printOrientation()), m_ledger.finalBalance);
 }
 
+QList<int> TMCWJJForm::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : grid()->view()->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void TMCWJJForm::btnGJSClick()
 {
     if (model()->rowCount() == 0)
         return;
-    print::TPrintGJOptionForm form(m_session, QImage(), this);
-    QList<int> ticked;
-    for (int row = 0; row < model()->rowCount(); ++row) {
-        if (model()->isTicked(row))
-            ticked.append(row);
-    }
+    print::TPrintGJOptionForm form(m_session, m_stamp, this);
     QList<LedgerModel::Row> rows = model()->rows();
     QuotationIssuer issuer(m_session, m_timestamp, [this](const QString &text, const QString &caption) {
         TEADlgUtils::show(text, caption, TEADlgUtils::Buttons::Ok, TEADlgUtils::Icon::Error, this);
     });
-    const QuotationHandOff handOff = issuer.issue(rows, ticked);
+    const QuotationHandOff handOff = issuer.issue(rows, selectedRows());
     model()->setRows(rows);
     grid()->refresh();
     if (handOff.voucherNos.isEmpty())

@@ -3,6 +3,8 @@
 #include "ledger/ledgerwindow.h"
 #include "ledger/voucherledger.h"
 
+#include <QImage>
+
 class QCheckBox;
 class QComboBox;
 
@@ -37,6 +39,8 @@ public:
     void setQuotationRunner(DialogRunner runner) { m_runQuotation = std::move(runner); }
     // CRTDT/MODDT of new quotations, "yyyy-MM-dd hh:mm:ss"; the working date and the clock unless set.
     void setTimestamp(std::function<QString()> timestamp) { m_timestamp = std::move(timestamp); }
+    // The main window's stamp picture, printed by the statement and the quotation.
+    void setSupplierStamp(const QImage &stamp) { m_stamp = stamp; }
     void btnGJSClick();
     // F11: the bill of the ticked rows; its modal run is replaceable.
     void setBillRunner(DialogRunner runner) { m_runBill = std::move(runner); }
@@ -54,6 +58,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The rows selected in the grid (not the ticked ones), top to bottom.
+    QList<int> selectedRows() const;
     void applyWidths();
 
     void refreshVoucherDetail();
@@ -66,6 +72,7 @@ private:
     DialogRunner m_runQuotation;
     DialogRunner m_runBill;
     std::function<QString()> m_timestamp;
+    QImage m_stamp;
 };
 
 } // namespace kestrel

@@ -62,6 +62,15 @@ protected:
         for (const int row : rows)
             form.model()->setData(form.model()->index(row, mcrow::Selected), Qt::Checked, Qt::CheckStateRole);
     }
+    // F10 works on the rows selected in the grid, not on the ticked ones.
+    static void select(TMCWJJForm &form, std::initializer_list<int> rows)
+    {
+        QItemSelectionModel *selection = form.grid()->view()->selectionModel();
+        selection->clearSelection();
+        for (const int row : rows)
+            selection->select(form.model()->index(row, mcrow::JPNO),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     QString sql(const QString &text) { return m_shop.scalar(text); }
 
     test::ShopSession m_shop;
@@ -71,7 +80,7 @@ TEST_F(LedgerHandOffTest, F10TwiceCreatesOneQuotationAndReusesIt)
 {
     const auto form = open(february);
     ASSERT_EQ(form->model()->rowCount(), 4);
-    tick(*form, {1});
+    select(*form, {1});
     QStringList vouchers, quotations;
     QString name;
     QList<int> date;
@@ -111,7 +120,7 @@ TEST_F(LedgerHandOffTest, F10TwiceCreatesOneQuotationAndReusesIt)
 
     // Again, after a new search: the number comes from the voucher and no second quotation is made.
     search(*form, february);
-    tick(*form, {1});
+    select(*form, {1});
     quotations.clear();
     QTest::keyClick(form->grid()->view(), Qt::Key_F10);
     EXPECT_EQ(quotations, QStringList{quotation});
@@ -123,7 +132,7 @@ TEST_F(LedgerHandOffTest, F10TwiceCreatesOneQuotationAndReusesIt)
 TEST_F(LedgerHandOffTest, CancelledQuotationKeepsTheCustomerName)
 {
     const auto form = open(february);
-    tick(*form, {1});
+    select(*form, {1});
     form->setQuotationRunner([](QDialog &dialog) {
         static_cast<print::TPrintGJOptionForm &>(dialog).txtBUYERNM()->setText(QStringLiteral("바뀐 이름"));
         dialog.reject();
@@ -138,7 +147,7 @@ TEST_F(LedgerHandOffTest, PaymentsAndTheOpeningRowAreRefused)
     const auto form = open(februaryToMarch);
     ASSERT_EQ(form->model()->rowCount(), 6);
     ASSERT_EQ(form->model()->rows().at(5).at(mcrow::JPNY).toString(), QStringLiteral("외상수금"));
-    tick(*form, {0, 2, 5});
+    select(*form, {0, 2, 5});
     bool opened = false;
     form->setQuotationRunner([&](QDialog &) { opened = true; });
     test::ModalWatcher watcher;

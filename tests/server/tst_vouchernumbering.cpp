@@ -119,6 +119,8 @@ TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
     constexpr int clients = 8;
     constexpr int draws = 25;
     QMutex mutex;
+    // One login at a time: the gateway turns away a second attempt of an ID still being checked.
+    QMutex loginMutex;
     QStringList numbers;
     QStringList failures;
     QList<QThread *> threads;
@@ -126,6 +128,7 @@ TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
         const bool second = i % 2 == 1;
         threads.append(QThread::create([&, second] {
             Client client;
+            QMutexLocker login(&loginMutex);
             if (!connectAndLogin(client.connection, gateway.port(),
                                  second ? QStringLiteral("shop2") : QStringLiteral("shop1"),
                                  second ? QStringLiteral("Abc") : QStringLiteral("pass1"))) {
@@ -133,6 +136,7 @@ TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
                 failures.append(QStringLiteral("cannot log in"));
                 return;
             }
+            login.unlock();
             for (int n = 0; n < draws; ++n) {
                 try {
                     const QString number =
