@@ -8,7 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -210,6 +214,27 @@ TEST_F(ReportExport, SampleLayoutPicture)
     EXPECT_GT(dark, 200);
     EXPECT_EQ(QColor(image.pixel(qRound(50 * 150 / 25.4), qRound(86.5 * 150 / 25.4))),
               QColor(0xF2, 0xF2, 0xE6));
+}
+
+TEST_F(ReportExport, APrinterThatCannotBeOpenedIsToldAndNotReportedAsPrinted)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed here; the test would print on it";
+    QStringList told;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible()) {
+                told.append(box->text());
+                box->accept();
+            }
+        }
+    });
+    poll.start(20);
+    EXPECT_FALSE(ReportPrinter::print(*s_document, PrintOptions{QStringLiteral("KS-LEDGER"), 1, false}));
+    EXPECT_EQ(told,
+              QStringList{QStringLiteral("인쇄하지 못했습니다: 프린터 \"KS-LEDGER\"을(를) 열 수 없습니다.")});
 }
 
 } // namespace

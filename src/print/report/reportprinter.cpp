@@ -3,6 +3,7 @@
 #include "print/report/pagerenderer.h"
 #include "print/report/prepareddocument.h"
 
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -30,7 +31,21 @@ bool ReportPrinter::print(const PreparedDocument &document, const PrintOptions &
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    return print(document, printer);
+    if (print(document, printer))
+        return true;
+    // Without this the user would wait for paper that never comes.
+    if (!document.isEmpty())
+        QMessageBox::warning(
+            dialogParent, QStringLiteral("인쇄"),
+            printFailedText(options.printerName.isEmpty() ? printer.printerName() : options.printerName));
+    return false;
+}
+
+QString ReportPrinter::printFailedText(const QString &printerName)
+{
+    return printerName.isEmpty()
+               ? QStringLiteral("인쇄하지 못했습니다: 사용할 수 있는 프린터가 없습니다.")
+               : QStringLiteral("인쇄하지 못했습니다: 프린터 \"%1\"을(를) 열 수 없습니다.").arg(printerName);
 }
 
 bool ReportPrinter::print(const PreparedDocument &document, QPrinter &printer)

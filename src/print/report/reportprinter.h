@@ -21,11 +21,15 @@ struct PrintOptions
 class ReportPrinter
 {
 public:
-    // Prints on the named printer; false when the user cancels the print dialog or printing fails.
+    // Prints on the named printer; false when the user cancels the print dialog or printing fails
+    // (a failure is told in a message box).
     static bool print(const PreparedDocument &document, const PrintOptions &options,
                       QWidget *dialogParent = nullptr);
     // Paints the document on a printer the caller has set up.
     static bool print(const PreparedDocument &document, QPrinter &printer);
+
+private:
+    static QString printFailedText(const QString &printerName);
 };
 
 } // namespace kestrel::report
