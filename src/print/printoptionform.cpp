@@ -280,4 +280,18 @@ bool PrintOptionForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+QStringList PrintOptionForm::boxLines(const QPlainTextEdit *box)
+{
+    const QString text = box->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+bool PrintOptionForm::leftAfterEdit(QPlainTextEdit *box, const QObject *watched, const QEvent *event)
+{
+    if (watched != box || event->type() != QEvent::FocusOut || !box->document()->isModified())
+        return false;
+    box->document()->setModified(false);
+    return true;
+}
+
 } // namespace kestrel::print

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QComboBox;
+class QPlainTextEdit;
 class QGridLayout;
 class QLayout;
 class QListWidget;
@@ -72,6 +73,11 @@ public:
     QCheckBox *optionBox(const QString &name) const;
 
 protected:
+    // The lines of a message box; none when it is empty.
+    static QStringList boxLines(const QPlainTextEdit *box);
+    // Whether `event` is `box` losing the focus after an edit; the edit then counts as written.
+    static bool leftAfterEdit(QPlainTextEdit *box, const QObject *watched, const QEvent *event);
+
     struct Frame
     {
         QString name;

@@ -100,18 +100,11 @@ void TPrintCGOptionForm::connectControls()
     m_txtFoot->installEventFilter(this);
 }
 
-QStringList TPrintCGOptionForm::footLines() const
-{
-    const QString text = m_txtFoot->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(u'\n');
-}
-
 bool TPrintCGOptionForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_txtFoot && event->type() == QEvent::FocusOut && m_txtFoot->document()->isModified()) {
-        m_options.foot = footLines();
+    if (leftAfterEdit(m_txtFoot, watched, event)) {
+        m_options.foot = boxLines(m_txtFoot);
         m_options.saveOption(key::Foot);
-        m_txtFoot->document()->setModified(false);
     }
     return PrintOptionForm::eventFilter(watched, event);
 }
@@ -126,7 +119,7 @@ void TPrintCGOptionForm::btnPrintClick()
     m_options.year = seYear()->value();
     m_options.month = seMonth()->value();
     m_options.day = seDay()->value();
-    m_options.foot = footLines();
+    m_options.foot = boxLines(m_txtFoot);
     m_options.msg1 = m_txtMsg1->text();
     m_options.msg2 = m_txtMsg2->text();
     VoucherDocument document;

@@ -39,7 +39,6 @@ protected:
 
 private:
     void connectControls();
-    QStringList footLines() const;
 
     BillPrint m_print;
     BillOptions m_options;

@@ -175,12 +175,11 @@ bool TPrintGJOptionForm::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     // Texts are written when their box is left.
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == m_txtFoot && m_txtFoot->document()->isModified()) {
-            m_options.foot = footLines();
-            m_options.saveOption(key::Foot);
-            m_txtFoot->document()->setModified(false);
-        } else if (watched == m_txtHeadNY) {
+    if (leftAfterEdit(m_txtFoot, watched, event)) {
+        m_options.foot = boxLines(m_txtFoot);
+        m_options.saveOption(key::Foot);
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == m_txtHeadNY) {
             m_options.headSentence = m_txtHeadNY->text();
             m_options.saveOption(key::HeadNY);
         } else if (watched == m_cbTitle->lineEdit()) {
@@ -189,12 +188,6 @@ bool TPrintGJOptionForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return PrintOptionForm::eventFilter(watched, event);
-}
-
-QStringList TPrintGJOptionForm::footLines() const
-{
-    const QString text = m_txtFoot->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
 void TPrintGJOptionForm::takeControls()
@@ -206,7 +199,7 @@ void TPrintGJOptionForm::takeControls()
     m_options.year = seYear()->value();
     m_options.month = seMonth()->value();
     m_options.day = seDay()->value();
-    m_options.foot = footLines();
+    m_options.foot = boxLines(m_txtFoot);
     m_options.title = quotationTitle(m_cbTitle->currentText());
     m_options.buyerName = m_txtBUYERNM->text();
     m_options.headSentence = m_txtHeadNY->text();

@@ -41,7 +41,6 @@ private:
     bool titleDeleted();
     void deriveHeadSentence();
     void takeControls();
-    QStringList footLines() const;
 
     QuotationPrint m_print;
     QuotationOptions m_options;

@@ -126,20 +126,13 @@ void TPrintMSOptionForm::optionToggled(const OptionBox<O> &box, bool on)
     showOptions(optionBoxes(), m_options);
 }
 
-QStringList TPrintMSOptionForm::footLines() const
-{
-    const QString text = m_txtFoot->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(u'\n');
-}
-
 bool TPrintMSOptionForm::eventFilter(QObject *watched, QEvent *event)
 {
     // The message lines are written when the box is left, and only when they were edited: a box
     // that started empty because the stored count was unreadable keeps the stored lines.
-    if (watched == m_txtFoot && event->type() == QEvent::FocusOut && m_txtFoot->document()->isModified()) {
-        m_options.foot = footLines();
+    if (leftAfterEdit(m_txtFoot, watched, event)) {
+        m_options.foot = boxLines(m_txtFoot);
         m_options.saveOption(key::Foot);
-        m_txtFoot->document()->setModified(false);
     }
     return PrintOptionForm::eventFilter(watched, event);
 }
@@ -152,7 +145,7 @@ void TPrintMSOptionForm::takeControls()
     m_options.year = seYear()->value();
     m_options.month = seMonth()->value();
     m_options.day = seDay()->value();
-    m_options.foot = footLines();
+    m_options.foot = boxLines(m_txtFoot);
     m_options.msg1 = m_txtMsg1->text();
     m_options.msg2 = m_txtMsg2->text();
 }

@@ -32,7 +32,6 @@ private:
     void connectControls();
     void optionToggled(const OptionBox<StatementOptions> &box, bool on);
     void takeControls();
-    QStringList footLines() const;
 
     StatementPrint m_print;
     StatementOptions m_options;
