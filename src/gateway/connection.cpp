@@ -130,6 +130,9 @@ void Connection::startSessionThread()
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("session %1").arg(m_id));
+    // The engine parses and compiles the session's statements on this thread, recursing as deep
+    // as they nest.
+    m_thread->setStackSize(uint(sessionStackBytes(m_config)));
     m_session->moveToThread(m_thread);
     m_thread->start();
 }

@@ -63,6 +63,10 @@ constexpr Option options[] = {
     {"max-unsent", "Unread answer bytes after a login, then the connection closes (default 160 MiB)."},
     {"max-request-frame", "Largest frame a client sends after its login, in bytes (default 8 MiB)."},
     {"max-sql", "Characters of SQL text in one request (default 1048576)."},
+    {"max-sql-nesting", "Parentheses and CASE nested in one another in one statement (default 64)."},
+    {"max-sql-chain",
+     "Operators chained in one expression of a statement, those of enclosing expressions included "
+     "(default 1000)."},
     {"max-blob-request", "BLOB handles named in one blob request (default 10000)."},
     {"max-answer-rows", "Rows of a result in one answer; the client fetches the rest (default 10000)."},
     {"max-answer-bytes",
@@ -151,6 +155,8 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"max-unsent", 1024, 1, [&](qint64 v) { config->maxUnsentBytes = v; }},
         {"max-request-frame", 1024, 1, [&](qint64 v) { config->maxRequestFrameBytes = v; }},
         {"max-sql", 1, 1, [&](qint64 v) { config->maxSqlChars = v; }},
+        {"max-sql-nesting", 1, 1, [&](qint64 v) { config->deepestStatement.nesting = int(v); }},
+        {"max-sql-chain", 1, 1, [&](qint64 v) { config->deepestStatement.chain = int(v); }},
         {"max-blob-request", 1, 1, [&](qint64 v) { config->maxHandlesPerBlobRequest = v; }},
         {"max-answer-rows", 1, 1, [&](qint64 v) { config->maxAnswerRows = v; }},
         {"max-answer-bytes", 1024, 1, [&](qint64 v) { config->maxAnswerBytes = v; }},
@@ -212,6 +218,14 @@ void applyTexts(const QCommandLineParser &parser, const QSettings *file, Gateway
 fb::AttachOptions attachOptions(const GatewayConfig &config, const QString &role)
 {
     return {config.database, config.dbUser, config.dbPassword, role};
+}
+
+qsizetype sessionStackBytes(const GatewayConfig &config)
+{
+    constexpr qsizetype defaultThreadStack = 8 * 1024 * 1024;
+    constexpr qsizetype perLevel = 6 * 1024;
+    return defaultThreadStack +
+           perLevel * (qsizetype(config.deepestStatement.nesting) + qsizetype(config.deepestStatement.chain));
 }
 
 bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error)

@@ -2,6 +2,7 @@
 
 #include "gateway/firebird.h"
 #include "gateway/loginthrottle.h"
+#include "gateway/policy.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -59,6 +60,7 @@ struct GatewayConfig
     // client fetches the rest) and a whole result may come to.
     qsizetype maxRequestFrameBytes = 8 * 1024 * 1024;
     qsizetype maxSqlChars = 1024 * 1024;
+    SqlShape deepestStatement = StatementPolicy::defaultDeepest();
     qsizetype maxHandlesPerBlobRequest = 10000;
     qint64 maxAnswerRows = 10000;
     qint64 maxAnswerBytes = 8 * 1024 * 1024;
@@ -70,6 +72,11 @@ struct GatewayConfig
 };
 
 fb::AttachOptions attachOptions(const GatewayConfig &config, const QString &role);
+
+// The stack of a session's thread: what a thread has by default, for the engine's own work, and what
+// the engine's recursion takes for the deepest statement the gateway lets through: at most about
+// 3 KiB a level (measured: 2.8 KiB a level of parentheses, 1.2 KiB a link of ||), twice that.
+qsizetype sessionStackBytes(const GatewayConfig &config);
 
 // Parses the command line (and a --config file it names). On error returns false with a message.
 bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error);

@@ -50,7 +50,7 @@ bool loadTls(const GatewayConfig &config, QSslConfiguration *tls, QString *error
 GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
     : QTcpServer(parent)
     , m_config(config)
-    , m_policy(config.writableTables, config.secretColumns)
+    , m_policy(config.writableTables, config.secretColumns, config.deepestStatement)
     , m_throttle(config.loginLimits)
 {
     connect(&m_watchdog, &QTimer::timeout, this, &GatewayServer::watch);

@@ -84,3 +84,22 @@ TEST(GatewayConfig, LoginLimitsComeFromTheirOptions)
     EXPECT_EQ(defaults.loginLimits.lockAfter, 10);
     EXPECT_EQ(defaults.loginLimits.lockMs, 900000);
 }
+
+TEST(GatewayConfig, StatementBoundsSizeTheSessionStack)
+{
+    GatewayConfig defaults;
+    QString error;
+    ASSERT_TRUE(parseGatewayConfig(commandLine({}), &defaults, &error));
+    EXPECT_EQ(defaults.deepestStatement.nesting, 64);
+    EXPECT_EQ(defaults.deepestStatement.chain, 1000);
+    EXPECT_EQ(sessionStackBytes(defaults), 8 * 1024 * 1024 + 1064 * 6 * 1024);
+    GatewayConfig config;
+    ASSERT_TRUE(parseGatewayConfig(
+        commandLine({QStringLiteral("--max-sql-nesting=10"), QStringLiteral("--max-sql-chain=20000")}),
+        &config, &error))
+        << error.toStdString();
+    EXPECT_EQ(config.deepestStatement.nesting, 10);
+    EXPECT_EQ(config.deepestStatement.chain, 20000);
+    EXPECT_EQ(sessionStackBytes(config), 8 * 1024 * 1024 + 20010 * 6 * 1024);
+    EXPECT_FALSE(parseGatewayConfig(commandLine({QStringLiteral("--max-sql-chain=0")}), &config, &error));
+}
