@@ -51,11 +51,9 @@ LoginThrottle::Decision LoginThrottle::arrive(const QString &loginId, const QStr
         decision.verdict = Verdict::AddressBusy;
     }
     if (decision.verdict != Verdict::Proceed) {
+        // No password was looked at: nothing to count. A flood at one ID still gets one check at a
+        // time, each after its back-off.
         ++m_refusedAtOnce;
-        // Refused attempts count too, so that a flood locks the ID rather than waiting it out;
-        // but not against the address, whose other shops would pay for it.
-        if (decision.verdict == Verdict::IdBusy)
-            countFailure(key, QString());
         return decision;
     }
     const int addressFailures = decision.knownHere ? 0 : m_byAddress.value(address).count;
@@ -100,8 +98,6 @@ void LoginThrottle::countFailure(const QString &idKey, const QString &address)
         // After the lock the ID starts again from a short wait, not from the longest.
         id.count = 0;
     }
-    if (address.isEmpty())
-        return;
     Failures &fromAddress = m_byAddress[address];
     ++fromAddress.count;
     fromAddress.lastMs = now;

@@ -6,10 +6,11 @@
 
 namespace kestrel::gateway {
 
-// Slows down guessing. Every attempt counts as a failure of its login ID and of its client address
-// the moment it arrives (a success takes it back), so parallel connections gain nothing: a login ID
-// has at most one attempt in progress and an address a few, others are refused at once and still
-// counted. Each attempt waits according to its ID's failures; failures of other IDs from the same
+// Slows down guessing. Every attempt that goes on to its check counts as a failure of its login ID
+// and of its client address the moment it arrives (a success takes it back), so parallel connections
+// gain nothing: a login ID has at most one attempt in progress and an address a few, others are
+// turned away at once, unchecked and uncounted (two PCs of one shop starting together must not lock
+// it). Each attempt waits according to its ID's failures; failures of other IDs from the same
 // address slow it only a little, so a shop sharing an address with a guesser is not held up for
 // long; an ID that logged in from an address before is not held up by that address at all (neither
 // its cap nor its failures), so guesses spread over made-up IDs cannot crowd it out. An ID that keeps
