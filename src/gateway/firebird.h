@@ -29,6 +29,9 @@ private:
 
 Firebird::IMaster *master();
 Firebird::IUtil *util();
+// Keeps the client library from shutting the engine down by itself on SIGINT or SIGTERM: the
+// gateway handles them and calls shutdownEngine once every session has let go of it.
+void keepSignalsFromTheEngine();
 // Shuts the embedded engine down; called once when the process ends.
 void shutdownEngine();
 

@@ -92,11 +92,11 @@ bool GatewayServer::admit(QTcpSocket *socket)
 GatewayServer::~GatewayServer()
 {
     close();
-    const QList<Connection *> connections = m_connections;
-    m_connections.clear();
-    qDeleteAll(connections);
+    // Every connection goes, those closed a moment ago and still waiting for their deletion too.
     // Sessions end on their own threads (kept as children once their connection is gone); the
     // database engine must see them all detach before it stops.
+    m_connections.clear();
+    qDeleteAll(findChildren<Connection *>(Qt::FindDirectChildrenOnly));
     for (QThread *thread : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
         thread->wait();
     Connection::waitForLoginChecks();
