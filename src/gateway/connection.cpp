@@ -151,6 +151,12 @@ void Connection::close()
     emit closed(this);
 }
 
+void Connection::displace()
+{
+    finishLogin(LoginThrottle::Outcome::NotChecked);
+    closeNow(QStringLiteral("displaced by a newer connection: the oldest without a login"));
+}
+
 void Connection::onReadyRead()
 {
     m_lastActivity.restart();
@@ -276,6 +282,7 @@ void Connection::onLoginDecided(bool ok)
     if (ok) {
         m_reader.setLimits(m_config.maxRequestFrameBytes, true);
         startSessionThread();
+        emit loggedIn();
     }
 }
 

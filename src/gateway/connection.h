@@ -41,12 +41,16 @@ public:
     Session *session() const { return m_session.get(); }
     bool isLoggedIn() const { return m_loggedIn; }
     void close();
+    // Closes a connection without a login to make room for a newer one; a login attempt it has in
+    // progress is not counted against its ID.
+    void displace();
 
     // Waits for login checks still running (the gateway's shutdown, before the engine stops).
     static void waitForLoginChecks();
 
 signals:
     void closed(kestrel::gateway::Connection *connection);
+    void loggedIn();
 
 private:
     void onReadyRead();

@@ -51,6 +51,7 @@ struct GatewayConfig
     // client may send or leave unread before and after its login.
     int maxConnections = 1000;
     int maxConnectionsPerAddress = 32;
+    int maxConnectionsBeforeLogin = 250; // of maxConnections; the oldest gives way to a newcomer
     int handshakeTimeoutSeconds = 10;
     int loginTimeoutSeconds = 30;
     qsizetype maxFrameBeforeLogin = 4096;

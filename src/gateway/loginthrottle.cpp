@@ -77,6 +77,7 @@ void LoginThrottle::finish(const QString &loginId, const QString &address, bool 
         m_byId.remove(key);
         takeBack(m_byAddress, address);
         m_knownSince.insert(knownKey(address, key), nowMs());
+        m_addressKnownSince.insert(address, nowMs());
         break;
     case Outcome::NotChecked:
         takeBack(m_byId, key);
@@ -112,6 +113,12 @@ void LoginThrottle::takeBack(QHash<QString, Failures> &table, const QString &key
         table.erase(it);
 }
 
+bool LoginThrottle::isKnownAddress(const QString &address) const
+{
+    const auto since = m_addressKnownSince.constFind(address);
+    return since != m_addressKnownSince.cend() && nowMs() - *since <= knownMs;
+}
+
 bool LoginThrottle::reportDue()
 {
     const qint64 now = nowMs();
@@ -128,7 +135,8 @@ void LoginThrottle::forgetOld()
         table->removeIf([now](const auto &entry) {
             return now - entry.value().lastMs > memoryMs && entry.value().lockedUntilMs <= now;
         });
-    m_knownSince.removeIf([now](const auto &entry) { return now - entry.value() > knownMs; });
+    for (QHash<QString, qint64> *table : {&m_knownSince, &m_addressKnownSince})
+        table->removeIf([now](const auto &entry) { return now - entry.value() > knownMs; });
 }
 
 } // namespace kestrel::gateway

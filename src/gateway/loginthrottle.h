@@ -49,6 +49,9 @@ public:
     // attempt back; Refused keeps it counted.
     void finish(const QString &loginId, const QString &address, bool knownHere, Outcome outcome);
 
+    // A shop has logged in from this address within knownMs.
+    bool isKnownAddress(const QString &address) const;
+
     // Attempts refused at once since the start, for the log.
     qint64 refusedAtOnce() const { return m_refusedAtOnce; }
     // True at most once a second: a flood of refusals must not become a flood of log lines.
@@ -76,7 +79,8 @@ private:
     QHash<QString, Failures> m_byAddress;
     QSet<QString> m_pendingIds;
     QHash<QString, int> m_pendingByAddress;
-    QHash<QString, qint64> m_knownSince; // address and ID key -> last accepted login
+    QHash<QString, qint64> m_knownSince;        // address and ID key -> last accepted login
+    QHash<QString, qint64> m_addressKnownSince; // address -> last accepted login of any ID
     qint64 m_refusedAtOnce = 0;
     qint64 m_lastReportMs = 0;
 };
