@@ -407,6 +407,45 @@ QString longSql(const Settings &settings, Gateway &gateway, qsizetype characters
     return QStringLiteral("%1 ms: %2").arg(timer.elapsed()).arg(said);
 }
 
+// Sessions that each keep as many sorted results as a session may, read no further than their first
+// answers, and then read on in the one kept first. The engine holds each sort until its result goes.
+QString keptSortedResults(const Settings &settings, Gateway &gateway)
+{
+    const QString sorted =
+        QStringLiteral("SELECT a.PDCODE, a.PRODNM, b.PRODNM FROM BAS_PRODDETAIL a, BAS_PRODDETAIL b "
+                       "ORDER BY b.PRODNM, a.PRODNM, a.PDCODE");
+    constexpr int sessionCount = 4;
+    constexpr int resultsPerSession = 32;
+    std::vector<std::unique_ptr<GatewayClient>> sessions;
+    int kept = 0;
+    for (int s = 0; s < sessionCount; ++s) {
+        auto client = loggedIn(settings, gateway.port());
+        if (!client)
+            return QStringLiteral("no login");
+        for (int dataset = 1; dataset <= resultsPerSession; ++dataset) {
+            const std::optional<QCborMap> answer = client->request(
+                QCborMap{{key::type, msg::exec}, {key::dataset, dataset}, {key::sql, sorted}});
+            const QCborArray results = answer ? answer->value(key::results).toArray() : QCborArray();
+            if (!results.isEmpty() && results.last().toMap().value(key::more).toBool())
+                ++kept;
+        }
+        sessions.push_back(std::move(client));
+    }
+    const qint64 heldMiB = gateway.residentKiB() / 1024;
+    const std::optional<QCborMap> oldest =
+        sessions.front()->request(QCborMap{{key::type, msg::fetch}, {key::dataset, 1}});
+    const QString fetched = !oldest                           ? QStringLiteral("no answer")
+                            : oldest->value(key::ok).toBool() ? QStringLiteral("rows")
+                                                              : oldest->value(key::message).toString();
+    return QStringLiteral("%1 sessions left %2 sorted results open after their first answers (%3 MiB "
+                          "resident then); the "
+                          "first one's next fetch: %4")
+        .arg(sessionCount)
+        .arg(kept)
+        .arg(heldMiB)
+        .arg(fetched);
+}
+
 QString closeDuringLongRequest(const Settings &settings, Gateway &gateway)
 {
     auto client = loggedIn(settings, gateway.port());
@@ -471,6 +510,8 @@ int main(int argc, char **argv)
          [&](Gateway &g) { return longSql(settings, g, 20000000); }},
         {QStringLiteral("1-million-character SQL text (the limit)"),
          [&](Gateway &g) { return longSql(settings, g, 1000000); }},
+        {QStringLiteral("4 sessions keep 32 sorted results each"),
+         [&](Gateway &g) { return keptSortedResults(settings, g); }},
         {QStringLiteral("connection closed during a long request"),
          [&](Gateway &g) { return closeDuringLongRequest(settings, g); }},
     };

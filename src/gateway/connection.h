@@ -15,6 +15,7 @@ class QThread;
 
 namespace kestrel::gateway {
 
+class KeptResults;
 class LoginDirectory;
 class Session;
 class SpareAttachment;
@@ -32,8 +33,8 @@ class Connection : public QObject
 
 public:
     Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
-               LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, int id,
-               QObject *parent = nullptr);
+               LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, KeptResults *kept,
+               int id, QObject *parent = nullptr);
     ~Connection() override;
 
     int id() const { return m_id; }

@@ -201,6 +201,14 @@ Metadata Statement::outputMetadata() const
     return Metadata(call([&](ThrowStatusWrapper *status) { return m_statement->getOutputMetadata(status); }));
 }
 
+QString Statement::plan() const
+{
+    return call([&](ThrowStatusWrapper *status) {
+        const char *text = m_statement->getPlan(status, false);
+        return text ? QString::fromUtf8(text) : QString();
+    });
+}
+
 ResultSet::ResultSet(Statement &statement, Transaction &transaction, IMessageMetadata *input,
                      const void *inputBuffer, IMessageMetadata *output)
 {

@@ -133,6 +133,8 @@ public:
     unsigned type() const { return m_type; }
     Metadata inputMetadata() const;
     Metadata outputMetadata() const;
+    // The engine's plan, as PLAN ... text.
+    QString plan() const;
 
 private:
     Firebird::IStatement *m_statement = nullptr;

@@ -75,6 +75,9 @@ constexpr Option options[] = {
      "Bytes of row data in one answer, about; the client fetches the rest (default 8 MiB)."},
     {"max-result-rows", "Rows of one result in all; a larger result is refused (default 1000000)."},
     {"max-result-bytes", "Bytes of row data of one result in all, about (default 512 MiB)."},
+    {"kept-results-memory",
+     "MiB the results kept open between answers may hold in the database engine, all sessions together; "
+     "the oldest are released first (default 128)."},
 };
 
 bool parseListen(const QString &text, GatewayConfig *config, QString *error)
@@ -165,6 +168,7 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"max-answer-bytes", 1024, 1, [&](qint64 v) { config->maxAnswerBytes = v; }},
         {"max-result-rows", 1, 1, [&](qint64 v) { config->maxResultRows = v; }},
         {"max-result-bytes", 1024, 1, [&](qint64 v) { config->maxResultBytes = v; }},
+        {"kept-results-memory", 1, 1024 * 1024, [&](qint64 v) { config->keptResultsBytes = v; }},
     };
     for (const Numeric &numeric : numerics) {
         const QString text = valueOf(parser, file, numeric.name);

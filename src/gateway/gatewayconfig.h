@@ -67,6 +67,8 @@ struct GatewayConfig
     qint64 maxAnswerBytes = 8 * 1024 * 1024;
     qint64 maxResultRows = 1000000;
     qint64 maxResultBytes = 512 * 1024 * 1024;
+    // What the results kept open between answers may hold in the engine, all sessions together.
+    qint64 keptResultsBytes = 128 * 1024 * 1024;
 
     bool usesTls() const { return !certificateFile.isEmpty(); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }

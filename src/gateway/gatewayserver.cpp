@@ -52,6 +52,7 @@ GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
     , m_config(config)
     , m_policy(config.writableTables, config.secretColumns, config.deepestStatement)
     , m_throttle(config.loginLimits)
+    , m_kept(config.keptResultsBytes)
     , m_places({config.maxConnections, config.maxConnectionsPerAddress, config.maxConnectionsBeforeLogin})
 {
     connect(&m_watchdog, &QTimer::timeout, this, &GatewayServer::watch);
@@ -195,7 +196,7 @@ void GatewayServer::adopt(QTcpSocket *socket, ConnectionPlaces::Place place)
     socket->disconnect();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *connection = new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_logins.get(),
-                                      m_nextId++, this);
+                                      &m_kept, m_nextId++, this);
     m_connections.append(connection);
     connect(connection, &Connection::loggedIn, this, [this, place] { m_places.loggedIn(place); });
     connect(connection, &Connection::closed, this, [this](Connection *closed) {

@@ -2,6 +2,7 @@
 
 #include "gateway/connectionplaces.h"
 #include "gateway/gatewayconfig.h"
+#include "gateway/keptresults.h"
 #include "gateway/loginthrottle.h"
 #include "gateway/policy.h"
 
@@ -48,6 +49,7 @@ private:
     const GatewayConfig m_config;
     const StatementPolicy m_policy;
     LoginThrottle m_throttle;
+    KeptResults m_kept;
     QSslConfiguration m_tls;
     std::unique_ptr<SpareAttachment> m_spare;
     std::unique_ptr<LoginDirectory> m_logins;

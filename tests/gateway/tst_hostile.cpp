@@ -554,3 +554,43 @@ TEST(Hostile, ConnectionsWithoutALoginGiveWayAndSessionsKeepTheirPlaces)
         QStringLiteral("refusing a connection from 127.0.0.5 - held: 4 in total, 0 without a login")))
         << log.toStdString();
 }
+
+TEST(Hostile, KeptResultsShareOneBudgetAndTheOldestGoesFirst)
+{
+    test::TestGateway gateway;
+    // Answers of 10 rows leave a small sorted result open; the budget holds one sort and not two.
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-answer-rows"), QStringLiteral("10"),
+                                QStringLiteral("--kept-results-memory"), QStringLiteral("15")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    auto first = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    auto second = gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc"));
+    ASSERT_TRUE(first && second);
+    const QString sorted =
+        QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$FIELDS ORDER BY RDB$FIELD_LENGTH, RDB$FIELD_NAME");
+    const auto leftOpen = [&](GatewayClient &client) {
+        const std::optional<QCborMap> answer =
+            client.request(QCborMap{{key::type, msg::exec}, {key::dataset, 1}, {key::sql, sorted}});
+        return answer && answer->value(key::results).toArray().last().toMap().value(key::more).toBool();
+    };
+    ASSERT_TRUE(leftOpen(*first));
+    ASSERT_TRUE(leftOpen(*second));
+    // The first session's result made room for the second's.
+    const std::optional<QCborMap> released =
+        first->request(QCborMap{{key::type, msg::fetch}, {key::dataset, 1}});
+    ASSERT_TRUE(released);
+    EXPECT_FALSE(released->value(key::ok).toBool());
+    EXPECT_EQ(
+        released->value(key::message).toString(),
+        QStringLiteral("the result was released to make room for newer ones (results kept open share 15 "
+                       "MiB); run the query again"));
+    const std::optional<QCborMap> readOn =
+        second->request(QCborMap{{key::type, msg::fetch}, {key::dataset, 1}});
+    ASSERT_TRUE(readOn);
+    EXPECT_TRUE(readOn->value(key::ok).toBool()) << readOn->value(key::message).toString().toStdString();
+    EXPECT_EQ(readOn->value(key::rows).toArray().size(), 10);
+    // Run again, the query reads to its end.
+    const ExecResult again = first->exec(sorted, 1);
+    EXPECT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_GT(again.statements.last().rows.size(), 20);
+}
