@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -446,6 +447,48 @@ QString keptSortedResults(const Settings &settings, Gateway &gateway)
         .arg(fetched);
 }
 
+// One statement nested or chained far deeper than any the client composes: how long until it is
+// answered, and what the answer says.
+QString deepStatement(const Settings &settings, Gateway &gateway, const QString &sql)
+{
+    auto client = loggedIn(settings, gateway.port());
+    if (!client)
+        return QStringLiteral("no login");
+    QElapsedTimer timer;
+    timer.start();
+    client->sendRaw(plainFrame(QCborMap{{key::type, msg::exec}, {key::id, 3}, {key::sql, sql}}));
+    const std::optional<QCborMap> answer = client->readMessage(120000);
+    const QString said = !answer ? QStringLiteral("no answer: the connection closed")
+                         : answer->value(key::ok).toBool() ? QStringLiteral("it ran")
+                                                           : answer->value(key::message).toString();
+    return QStringLiteral("%1 ms: %2").arg(timer.elapsed()).arg(said);
+}
+
+// Twelve PCs of one shop logging in at the same moment, all with the right password, then one more.
+QString simultaneousLogins(const Settings &settings, Gateway &gateway)
+{
+    std::vector<std::unique_ptr<GatewayClient>> pcs;
+    for (int pc = 0; pc < 12; ++pc) {
+        pcs.push_back(std::make_unique<GatewayClient>());
+        pcs.back()->connectTo(QStringLiteral("127.0.0.1"), gateway.port());
+    }
+    for (const auto &pc : pcs)
+        pc->sendRaw(encodeFrame(loginMessage(settings.login, settings.password)));
+    QMap<QString, int> answers;
+    for (const auto &pc : pcs) {
+        const LoginResult result = loginResultFromCbor(pc->readMessage(30000), QStringLiteral("no answer"));
+        ++answers[result.ok ? QStringLiteral("accepted") : result.message];
+    }
+    GatewayClient after;
+    after.connectTo(QStringLiteral("127.0.0.1"), gateway.port());
+    const LoginResult next = after.login(settings.login, settings.password);
+    QStringList counts;
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+        counts.append(QStringLiteral("%1 \"%2\"").arg(it.value()).arg(it.key()));
+    return QStringLiteral("12 at once: %1; the next login: %2")
+        .arg(counts.join(QStringLiteral(", ")), next.ok ? QStringLiteral("accepted") : next.message);
+}
+
 QString closeDuringLongRequest(const Settings &settings, Gateway &gateway)
 {
     auto client = loggedIn(settings, gateway.port());
@@ -510,6 +553,32 @@ int main(int argc, char **argv)
          [&](Gateway &g) { return longSql(settings, g, 20000000); }},
         {QStringLiteral("1-million-character SQL text (the limit)"),
          [&](Gateway &g) { return longSql(settings, g, 1000000); }},
+        {QStringLiteral("SELECT 'a'||'a'||... with 10,000 ||"),
+         [&](Gateway &g) {
+             return deepStatement(settings, g,
+                                  QStringLiteral("SELECT 'a'") + QStringLiteral("||'a'").repeated(10000) +
+                                      QStringLiteral(" FROM RDB$DATABASE"));
+         }},
+        {QStringLiteral("SELECT 1+1+... with 50,000 terms"),
+         [&](Gateway &g) {
+             return deepStatement(settings, g,
+                                  QStringLiteral("SELECT 1") + QStringLiteral("+1").repeated(49999) +
+                                      QStringLiteral(" FROM RDB$DATABASE"));
+         }},
+        {QStringLiteral("WHERE 1=1 AND 1=1 ... with 50,000 terms"),
+         [&](Gateway &g) {
+             return deepStatement(settings, g,
+                                  QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE 1=1") +
+                                      QStringLiteral(" AND 1=1").repeated(49999));
+         }},
+        {QStringLiteral("10,000 nested parentheses around 1"),
+         [&](Gateway &g) {
+             return deepStatement(settings, g,
+                                  QStringLiteral("SELECT ") + QString(10000, u'(') + u'1' +
+                                      QString(10000, u')') + QStringLiteral(" FROM RDB$DATABASE"));
+         }},
+        {QStringLiteral("12 simultaneous logins of one ID, right password"),
+         [&](Gateway &g) { return simultaneousLogins(settings, g); }},
         {QStringLiteral("4 sessions keep 32 sorted results each"),
          [&](Gateway &g) { return keptSortedResults(settings, g); }},
         {QStringLiteral("connection closed during a long request"),
