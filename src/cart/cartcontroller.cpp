@@ -32,17 +32,6 @@ Decimal purchaseRate(const Decimal &unitPrice, const Decimal &listPrice)
     return Decimal::fromInteger(divideRounded(hundredths(unitPrice) * 100, hundredths(listPrice)));
 }
 
-// The unit price of a card: the event price, else the sale price, else the price of the level.
-QString cardUnitPrice(const CatalogueRow &row)
-{
-    for (const int position : {CatalogueRow::EVENTDG, CatalogueRow::SALEDG, CatalogueRow::DG}) {
-        const QString price = row.text(position);
-        if (!price.isEmpty() && price != u"0")
-            return price;
-    }
-    return QStringLiteral("0");
-}
-
 // The column of a name as the query's added columns carry it: the last one of that name.
 int lastField(const ClientDataSet &rows, QStringView name)
 {
@@ -172,7 +161,7 @@ void CartController::setLineFromCard(int line, const CatalogueRow &row)
     copy(cartpos::CurrentStock, C::CURRSTQTY);
     const qint64 quantity = integerOf(m_grid.value(line, cartpos::Qty));
     set(cartpos::Stock, integerOf(m_grid.value(line, cartpos::CurrentStock)) + quantity);
-    set(cartpos::UnitPrice, cardUnitPrice(row));
+    set(cartpos::UnitPrice, row.todaysPrice());
     copy(cartpos::MinUnitQty, C::MEQTY);
     copy(cartpos::BundleQty, C::QTY);
     set(cartpos::DbCol, 21);
