@@ -10,16 +10,6 @@
 
 namespace kestrel {
 
-namespace {
-Decimal purchaseRate(const Decimal &unitPrice, const Decimal &listPrice)
-{
-    if (listPrice.isZero())
-        return Decimal();
-    return Decimal::fromInteger(divideRounded(hundredths(unitPrice) * 100, hundredths(listPrice)));
-}
-
-} // namespace
-
 VoucherCart::VoucherCart(ClientSession &session, CartController &cart, CartPrompts &prompts)
     : m_session(session)
     , m_cart(cart)
