@@ -21,15 +21,6 @@ QString wonText(const QString &amount)
 {
     return FormatAmountText(amount) + QStringLiteral("원");
 }
-
-QString shopPriceText(const CatalogueRow &row)
-{
-    for (int position : {int(CatalogueRow::EVENTDG), int(CatalogueRow::SALEDG)}) {
-        if (VarIsNonZero(row.text(position)))
-            return row.text(position);
-    }
-    return row.text(CatalogueRow::DG);
-}
 } // namespace
 
 int cardsPerRow(int width)
@@ -100,7 +91,7 @@ QList<int> pageRows(ClientDataSet &dataset, int page)
 
 PriceTexts priceTexts(const CatalogueRow &row)
 {
-    PriceTexts texts{wonText(shopPriceText(row)), {}};
+    PriceTexts texts{wonText(row.todaysPrice()), {}};
     if (VarIsNonZero(row.text(CatalogueRow::SBJAMT)))
         texts.consumerPrice = wonText(row.text(CatalogueRow::SBJAMT));
     return texts;
@@ -108,7 +99,7 @@ PriceTexts priceTexts(const CatalogueRow &row)
 
 qint64 unitPrice(const CatalogueRow &row)
 {
-    return VarToInt64Rounded(shopPriceText(row));
+    return VarToInt64Rounded(row.todaysPrice());
 }
 
 } // namespace kestrel::productpages
