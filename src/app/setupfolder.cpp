@@ -1,9 +1,10 @@
 // kestrel-setup-folder FOLDER HOST PORT: lays out a program folder as an install would:
-// Environment.ini pointing at the gateway, the ico pictures, temp and Excel.
+// Environment.ini pointing at the gateway, the starting print options, the ico pictures, temp and Excel.
 #include "app/programicon.h"
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
+#include "print/startingoptions.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -104,6 +105,7 @@ int main(int argc, char **argv)
     ProgramFolder::setPath(folder.absolutePath());
     bool ok = WriteIni(ini::EnvironmentIni, ini::section::SYSTEM, ini::key::SvrIP, arguments.at(2)) &&
               WriteIni(ini::EnvironmentIni, ini::section::SYSTEM, ini::key::DBDSPort, EncodePassword(arguments.at(3)));
+    ok = print::writeStartingPrintOptions() && ok;
     ok = logo().save(folder.filePath(QStringLiteral("ico/Logo.png"))) && ok;
     ok = about().save(folder.filePath(QStringLiteral("ico/About.png"))) && ok;
     ok = noImage().convertToFormat(QImage::Format_RGB32).save(folder.filePath(QStringLiteral("ico/No_image.bmp"))) && ok;
