@@ -73,11 +73,11 @@ PageButtonLayout pageButtonLayout(int rows, int stripWidth)
     return layout;
 }
 
-QList<int> pageRows(ClientDataSet &dataset, int page)
+namespace {
+// The first row of each product among rows [first, last).
+QList<int> productRows(ClientDataSet &dataset, int first, int last)
 {
     QList<int> rows;
-    const int first = (page - 1) * rowsPerPage;
-    const int last = qMin(page * rowsPerPage, dataset.recordCount());
     QString previous;
     for (int row = first; row < last; ++row) {
         dataset.moveTo(row);
@@ -87,6 +87,22 @@ QList<int> pageRows(ClientDataSet &dataset, int page)
         previous = product;
     }
     return rows;
+}
+} // namespace
+
+QList<int> pageRows(ClientDataSet &dataset, int page)
+{
+    return productRows(dataset, (page - 1) * rowsPerPage, qMin(page * rowsPerPage, dataset.recordCount()));
+}
+
+int productCount(ClientDataSet &dataset)
+{
+    return int(productRows(dataset, 0, dataset.recordCount()).size());
+}
+
+QString productCountText(int products)
+{
+    return FormatAmountText(QString::number(products)) + QStringLiteral("개");
 }
 
 PriceTexts priceTexts(const CatalogueRow &row)
