@@ -173,7 +173,7 @@ void TMCWJJForm::applyWidths()
     for (const int width : bandWidths)
         total += width;
     QHeaderView *header = grid()->view()->horizontalHeader();
-    if (grid()->view()->viewport()->width() >= total) {
+    if (grid()->roomWidth() >= total) {
         header->setSectionResizeMode(QHeaderView::Stretch);
         return;
     }
@@ -182,7 +182,7 @@ void TMCWJJForm::applyWidths()
     for (int band = 0; band < int(std::size(bandWidths)); ++band) {
         const QList<int> &columns = all.at(band).columns;
         for (const int column : columns)
-            grid()->view()->setColumnWidth(column, bandWidths[band] / int(columns.size()));
+            grid()->setColumnWidth(column, bandWidths[band] / int(columns.size()));
     }
 }
 
