@@ -78,7 +78,7 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
     , m_runStatement([](QDialog &dialog) { dialog.exec(); })
     , m_runQuotation([](QDialog &dialog) { dialog.exec(); })
     , m_runBill([](QDialog &dialog) { dialog.exec(); })
-    , m_timestamp([workingDate] {
+    , m_timestamp([workingDate]() -> QString {
         return workingDate.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
                QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     })
