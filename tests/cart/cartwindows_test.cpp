@@ -201,8 +201,9 @@ protected:
     void SetUp() override
     {
         start();
-        ASSERT_TRUE(test::logInShop(m_shop.session, m_gateway.port(), QStringLiteral("shop1"),
-                                    QStringLiteral("pass1")));
+        ASSERT_EQ(test::logInThroughClient(m_shop.session, m_gateway.port(), QStringLiteral("shop1"),
+                                           QStringLiteral("pass1")),
+                  QString());
         CartClock clock;
         clock.date = [] { return QDate(2024, 3, 15); };
         clock.time = [] { return QStringLiteral("10:20:30"); };
