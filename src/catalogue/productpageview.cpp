@@ -60,17 +60,18 @@ ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScro
     m_noResult->hide();
 }
 
-// `sbBodyMouseWheel`: one line per notch, forward up and backward down.
+// `sbBodyMouseWheel`: one line per notch, forward up and backward down. The type is tested first:
+// the filtered widgets send other events while their children are being destroyed.
 bool ProductPageView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_sbBody->viewport() && event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Wheel && watched == m_sbBody->viewport()) {
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         QScrollBar *bar = m_sbBody->verticalScrollBar();
         if (delta != 0)
             bar->setValue(bar->value() + (delta > 0 ? -bar->singleStep() : bar->singleStep()));
         return true;
     }
-    if (watched == m_pnRight && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == m_pnRight)
         reflowCards();
     return QObject::eventFilter(watched, event);
 }

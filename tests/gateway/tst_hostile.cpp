@@ -402,6 +402,9 @@ TEST(Hostile, ClosingDuringALongRequestFreezesNobody)
 
 TEST(Hostile, MemoryReturnsAfterALargeResultAndUnreadResultsCostLittle)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's allocator keeps freed memory in quarantine and never trims it";
+#endif
     test::TestGateway gateway;
     ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
     ASSERT_GE(legitimateShopMs(gateway.port(), QStringLiteral("127.0.0.2")), 0);
