@@ -1,6 +1,6 @@
 // Hostile clients against a real kestrel-gateway on loopback, one bounded attack at a time, each on
 // a freshly started gateway: what the gateway holds (connections, threads, resident memory at its
-// peak and after) and how long a legitimate shop's login and query take meanwhile. Writes a
+// peak and after) and how long a second shop's login and query take meanwhile. Writes a
 // Markdown table.
 #include "protocol/frame.h"
 #include "protocol/gatewayclient.h"
@@ -11,11 +11,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -33,10 +36,15 @@ struct Settings
 {
     QString gatewayBin;
     QString database;
-    QString login;
+    QString login; // the attacking shop's
     QString password;
+    QString secondLogin; // the shop that logs in and reads meanwhile
+    QString secondPassword;
     QString out;
 };
+
+// Where the second shop logs in from; it has logged in from there before each attack.
+const QHostAddress secondShopAddress(QStringLiteral("127.0.0.250"));
 
 // One gateway process over a private copy of the database.
 class Gateway
@@ -120,8 +128,8 @@ private:
     std::thread m_thread;
 };
 
-// A legitimate shop logging in and reading, over and over, from its own address while an attack
-// runs; the slowest round (connect, login, query) in milliseconds, or -1 when one failed.
+// A second shop logging in and reading, over and over, from its own address while an attack runs:
+// its slowest round (connect, login, query) in milliseconds, and the rounds that failed.
 class LegitimateShop
 {
 public:
@@ -132,11 +140,14 @@ public:
                 timer.start();
                 GatewayClient client;
                 client.setTimeout(30000);
-                client.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.250")));
+                client.setLocalAddress(secondShopAddress);
                 const bool ok = client.connectTo(QStringLiteral("127.0.0.1"), port) &&
-                                client.login(settings.login, settings.password).ok &&
+                                client.login(settings.secondLogin, settings.secondPassword).ok &&
                                 client.exec(QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT")).ok;
-                m_worst = ok && m_worst >= 0 ? std::max(m_worst.load(), timer.elapsed()) : -1;
+                if (ok)
+                    m_worst = std::max(m_worst.load(), timer.elapsed());
+                else
+                    ++m_failed;
                 ++m_rounds;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
@@ -152,13 +163,19 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        return m_worst < 0 ? QStringLiteral("failed") : QString::number(m_worst.load());
+        const QString worst = QString::number(m_worst.load());
+        return m_failed == 0 ? worst
+                             : QStringLiteral("%1, failed %2 of %3")
+                                   .arg(worst)
+                                   .arg(m_failed.load())
+                                   .arg(m_rounds.load());
     }
 
 private:
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_worst{0};
     std::atomic<int> m_rounds{0};
+    std::atomic<int> m_failed{0};
     std::thread m_thread;
 };
 
@@ -199,10 +216,12 @@ Row measure(const Settings &settings, const QString &name, const std::function<Q
         row.held = QStringLiteral("gateway did not start");
         return row;
     }
-    auto warm = loggedIn(settings, gateway.port());
-    if (warm)
-        warm->exec(QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT"));
-    warm.reset();
+    GatewayClient warm;
+    warm.setLocalAddress(secondShopAddress);
+    if (warm.connectTo(QStringLiteral("127.0.0.1"), gateway.port()) &&
+        warm.login(settings.secondLogin, settings.secondPassword).ok)
+        warm.exec(QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT"));
+    warm.disconnect();
     row.startKiB = gateway.residentKiB();
     PeakSampler peak(gateway);
     LegitimateShop shop(settings, gateway.port());
@@ -241,6 +260,78 @@ QString idleConnections(Gateway &gateway)
         }
     }
     return QStringLiteral("%1 of 1240 held (32 per address), %2 threads").arg(held).arg(gateway.threads());
+}
+
+// Holds 20 idle connections (a hello, then nothing) from each of 250 loopback addresses for 15 s,
+// opening a new one 200 ms after the gateway closes one. Meanwhile the attacking shop's own login is
+// tried every half second from an address the gateway has never seen.
+QString idleConnectionFlood(const Settings &settings, Gateway &gateway)
+{
+    constexpr int addresses = 250;
+    constexpr int perAddress = 20;
+    constexpr int floodMs = 15000;
+    QObject owner;
+    int opened = 0;
+    int closed = 0;
+    std::atomic<bool> flooding{true};
+    std::function<void(const QHostAddress &)> open = [&](const QHostAddress &from) {
+        auto *socket = new QTcpSocket(&owner);
+        ++opened;
+        QObject::connect(socket, &QTcpSocket::connected, socket, [socket] {
+            socket->write(encodeFrame(QCborMap{{key::type, msg::hello}, {key::id, 1}}));
+        });
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+        QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [&, socket, from] {
+            ++closed;
+            socket->deleteLater();
+            if (flooding)
+                QTimer::singleShot(200, &owner, [&, from] { open(from); });
+        });
+        socket->bind(from);
+        socket->connectToHost(QStringLiteral("127.0.0.1"), gateway.port());
+    };
+    std::atomic<int> tries{0};
+    std::atomic<int> inTime{0};
+    std::atomic<qint64> slowest{0};
+    std::thread newcomers([&] {
+        for (int n = 1; flooding; ++n) {
+            QElapsedTimer timer;
+            timer.start();
+            GatewayClient client;
+            client.setTimeout(10000);
+            client.setLocalAddress(QHostAddress(QStringLiteral("127.0.4.%1").arg(n)));
+            const bool ok = client.connectTo(QStringLiteral("127.0.0.1"), gateway.port()) &&
+                            client.login(settings.login, settings.password).ok;
+            ++tries;
+            if (ok && timer.elapsed() < 2000)
+                ++inTime;
+            if (ok)
+                slowest = std::max(slowest.load(), timer.elapsed());
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+    for (int a = 1; a <= addresses; ++a) {
+        for (int i = 0; i < perAddress; ++i)
+            open(QHostAddress(QStringLiteral("127.0.3.%1").arg(a)));
+    }
+    QEventLoop loop;
+    QTimer::singleShot(floodMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const auto sockets = owner.findChildren<QTcpSocket *>();
+    const auto held = std::count_if(sockets.begin(), sockets.end(), [](QTcpSocket *socket) {
+        return socket->state() == QAbstractSocket::ConnectedState;
+    });
+    flooding = false;
+    newcomers.join();
+    return QStringLiteral("%1 connections opened, %2 closed by the gateway, %3 still open on the attacking "
+                          "side at the end; a shop at a new "
+                          "address each time logged in within 2 s %4 of %5 times (slowest %6 ms)")
+        .arg(opened)
+        .arg(closed)
+        .arg(held)
+        .arg(inTime.load())
+        .arg(tries.load())
+        .arg(slowest.load());
 }
 
 const QString crossJoin3 = QStringLiteral(
@@ -317,6 +408,87 @@ QString longSql(const Settings &settings, Gateway &gateway, qsizetype characters
     return QStringLiteral("%1 ms: %2").arg(timer.elapsed()).arg(said);
 }
 
+// Sessions that each keep as many sorted results as a session may, read no further than their first
+// answers, and then read on in the one kept first. The engine holds each sort until its result goes.
+QString keptSortedResults(const Settings &settings, Gateway &gateway)
+{
+    const QString sorted =
+        QStringLiteral("SELECT a.PDCODE, a.PRODNM, b.PRODNM FROM BAS_PRODDETAIL a, BAS_PRODDETAIL b "
+                       "ORDER BY b.PRODNM, a.PRODNM, a.PDCODE");
+    constexpr int sessionCount = 4;
+    constexpr int resultsPerSession = 32;
+    std::vector<std::unique_ptr<GatewayClient>> sessions;
+    int kept = 0;
+    for (int s = 0; s < sessionCount; ++s) {
+        auto client = loggedIn(settings, gateway.port());
+        if (!client)
+            return QStringLiteral("no login");
+        for (int dataset = 1; dataset <= resultsPerSession; ++dataset) {
+            const std::optional<QCborMap> answer = client->request(
+                QCborMap{{key::type, msg::exec}, {key::dataset, dataset}, {key::sql, sorted}});
+            const QCborArray results = answer ? answer->value(key::results).toArray() : QCborArray();
+            if (!results.isEmpty() && results.last().toMap().value(key::more).toBool())
+                ++kept;
+        }
+        sessions.push_back(std::move(client));
+    }
+    const qint64 heldMiB = gateway.residentKiB() / 1024;
+    const std::optional<QCborMap> oldest =
+        sessions.front()->request(QCborMap{{key::type, msg::fetch}, {key::dataset, 1}});
+    const QString fetched = !oldest                           ? QStringLiteral("no answer")
+                            : oldest->value(key::ok).toBool() ? QStringLiteral("rows")
+                                                              : oldest->value(key::message).toString();
+    return QStringLiteral("%1 sessions left %2 sorted results open after their first answers (%3 MiB "
+                          "resident then); the "
+                          "first one's next fetch: %4")
+        .arg(sessionCount)
+        .arg(kept)
+        .arg(heldMiB)
+        .arg(fetched);
+}
+
+// One statement nested or chained far deeper than any the client composes: how long until it is
+// answered, and what the answer says.
+QString deepStatement(const Settings &settings, Gateway &gateway, const QString &sql)
+{
+    auto client = loggedIn(settings, gateway.port());
+    if (!client)
+        return QStringLiteral("no login");
+    QElapsedTimer timer;
+    timer.start();
+    client->sendRaw(plainFrame(QCborMap{{key::type, msg::exec}, {key::id, 3}, {key::sql, sql}}));
+    const std::optional<QCborMap> answer = client->readMessage(120000);
+    const QString said = !answer ? QStringLiteral("no answer: the connection closed")
+                         : answer->value(key::ok).toBool() ? QStringLiteral("it ran")
+                                                           : answer->value(key::message).toString();
+    return QStringLiteral("%1 ms: %2").arg(timer.elapsed()).arg(said);
+}
+
+// Twelve PCs of one shop logging in at the same moment, all with the right password, then one more.
+QString simultaneousLogins(const Settings &settings, Gateway &gateway)
+{
+    std::vector<std::unique_ptr<GatewayClient>> pcs;
+    for (int pc = 0; pc < 12; ++pc) {
+        pcs.push_back(std::make_unique<GatewayClient>());
+        pcs.back()->connectTo(QStringLiteral("127.0.0.1"), gateway.port());
+    }
+    for (const auto &pc : pcs)
+        pc->sendRaw(encodeFrame(loginMessage(settings.login, settings.password)));
+    QMap<QString, int> answers;
+    for (const auto &pc : pcs) {
+        const LoginResult result = loginResultFromCbor(pc->readMessage(30000), QStringLiteral("no answer"));
+        ++answers[result.ok ? QStringLiteral("accepted") : result.message];
+    }
+    GatewayClient after;
+    after.connectTo(QStringLiteral("127.0.0.1"), gateway.port());
+    const LoginResult next = after.login(settings.login, settings.password);
+    QStringList counts;
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+        counts.append(QStringLiteral("%1 \"%2\"").arg(it.value()).arg(it.key()));
+    return QStringLiteral("12 at once: %1; the next login: %2")
+        .arg(counts.join(QStringLiteral(", ")), next.ok ? QStringLiteral("accepted") : next.message);
+}
+
 QString closeDuringLongRequest(const Settings &settings, Gateway &gateway)
 {
     auto client = loggedIn(settings, gateway.port());
@@ -342,31 +514,73 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions({{QStringLiteral("gateway-bin"), QStringLiteral("kestrel-gateway to run."), QStringLiteral("path")},
-                       {QStringLiteral("database"), QStringLiteral("Database file (copied)."), QStringLiteral("path")},
-                       {QStringLiteral("login"), QStringLiteral("Shop login."), QStringLiteral("id")},
-                       {QStringLiteral("password"), QStringLiteral("Shop password."), QStringLiteral("text")},
-                       {QStringLiteral("out"), QStringLiteral("Markdown file to write."), QStringLiteral("path")}});
+    parser.addOptions(
+        {{QStringLiteral("gateway-bin"), QStringLiteral("kestrel-gateway to run."), QStringLiteral("path")},
+         {QStringLiteral("database"), QStringLiteral("Database file (copied)."), QStringLiteral("path")},
+         {QStringLiteral("login"), QStringLiteral("Shop login."), QStringLiteral("id")},
+         {QStringLiteral("password"), QStringLiteral("Shop password."), QStringLiteral("text")},
+         {QStringLiteral("second-login"), QStringLiteral("Login of the shop that reads meanwhile."),
+          QStringLiteral("id")},
+         {QStringLiteral("second-password"), QStringLiteral("Its password."), QStringLiteral("text")},
+         {QStringLiteral("out"), QStringLiteral("Markdown file to write."), QStringLiteral("path")},
+         {QStringLiteral("only"), QStringLiteral("Runs only the attacks whose name holds this text."),
+          QStringLiteral("text")}});
     parser.process(app);
-    const Settings settings{parser.value(QStringLiteral("gateway-bin")), parser.value(QStringLiteral("database")),
-                            parser.value(QStringLiteral("login")), parser.value(QStringLiteral("password")),
-                            parser.value(QStringLiteral("out"))};
+    const Settings settings{
+        parser.value(QStringLiteral("gateway-bin")),  parser.value(QStringLiteral("database")),
+        parser.value(QStringLiteral("login")),        parser.value(QStringLiteral("password")),
+        parser.value(QStringLiteral("second-login")), parser.value(QStringLiteral("second-password")),
+        parser.value(QStringLiteral("out"))};
     const struct
     {
         QString name;
         std::function<QString(Gateway &)> attack;
     } attacks[] = {
         {QStringLiteral("1240 idle connections from 31 addresses"), idleConnections},
+        {QStringLiteral("5000 idle connections from 250 addresses, renewed when closed"),
+         [&](Gateway &g) { return idleConnectionFlood(settings, g); }},
         {QStringLiteral("10 sessions start a huge result and read no further"),
          [&](Gateway &g) { return unreadHugeResults(settings, g); }},
-        {QStringLiteral("a huge result read until the total cap"), [&](Gateway &g) { return resultReadToTheCap(settings, g); }},
-        {QStringLiteral("a large result read whole"), [&](Gateway &g) { return largeResultReadWhole(settings, g); }},
+        {QStringLiteral("a huge result read until the total cap"),
+         [&](Gateway &g) { return resultReadToTheCap(settings, g); }},
+        {QStringLiteral("a large result read whole"),
+         [&](Gateway &g) { return largeResultReadWhole(settings, g); }},
         {QStringLiteral("blob request, 10 million made-up handles"),
          [&](Gateway &g) { return manyHandles(settings, g, 10000000); }},
         {QStringLiteral("blob request, 10000 made-up handles (the limit)"),
          [&](Gateway &g) { return manyHandles(settings, g, 10000); }},
-        {QStringLiteral("20-million-character SQL text"), [&](Gateway &g) { return longSql(settings, g, 20000000); }},
-        {QStringLiteral("1-million-character SQL text (the limit)"), [&](Gateway &g) { return longSql(settings, g, 1000000); }},
+        {QStringLiteral("20-million-character SQL text"),
+         [&](Gateway &g) { return longSql(settings, g, 20000000); }},
+        {QStringLiteral("1-million-character SQL text (the limit)"),
+         [&](Gateway &g) { return longSql(settings, g, 1000000); }},
+        {QStringLiteral("SELECT 'a'||'a'||... with 10,000 ||"),
+         [&](Gateway &g) {
+             return deepStatement(settings, g,
+                                  QStringLiteral("SELECT 'a'") + QStringLiteral("||'a'").repeated(10000) +
+                                      QStringLiteral(" FROM RDB$DATABASE"));
+         }},
+        {QStringLiteral("SELECT 1+1+... with 50,000 terms"),
+         [&](Gateway &g) {
+             return deepStatement(settings, g,
+                                  QStringLiteral("SELECT 1") + QStringLiteral("+1").repeated(49999) +
+                                      QStringLiteral(" FROM RDB$DATABASE"));
+         }},
+        {QStringLiteral("WHERE 1=1 AND 1=1 ... with 50,000 terms"),
+         [&](Gateway &g) {
+             return deepStatement(settings, g,
+                                  QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE 1=1") +
+                                      QStringLiteral(" AND 1=1").repeated(49999));
+         }},
+        {QStringLiteral("10,000 nested parentheses around 1"),
+         [&](Gateway &g) {
+             return deepStatement(settings, g,
+                                  QStringLiteral("SELECT ") + QString(10000, u'(') + u'1' +
+                                      QString(10000, u')') + QStringLiteral(" FROM RDB$DATABASE"));
+         }},
+        {QStringLiteral("12 simultaneous logins of one ID, right password"),
+         [&](Gateway &g) { return simultaneousLogins(settings, g); }},
+        {QStringLiteral("4 sessions keep 32 sorted results each"),
+         [&](Gateway &g) { return keptSortedResults(settings, g); }},
         {QStringLiteral("connection closed during a long request"),
          [&](Gateway &g) { return closeDuringLongRequest(settings, g); }},
     };
@@ -376,8 +590,10 @@ int main(int argc, char **argv)
         return 1;
     }
     out.write("| attack | what the gateway held or answered | RSS start MiB | RSS peak MiB | RSS after MiB | "
-              "shop's slowest login + query, ms |\n|---|---|---:|---:|---:|---:|\n");
+              "second shop's slowest login + query, ms |\n|---|---|---:|---:|---:|---:|\n");
     for (const auto &attack : attacks) {
+        if (!attack.name.contains(parser.value(QStringLiteral("only"))))
+            continue;
         const Row row = measure(settings, attack.name, attack.attack);
         out.write(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
                       .arg(row.attack, row.held.toHtmlEscaped().replace(u'|', u'/'))

@@ -17,15 +17,16 @@ if [ ! -f "$database" ]; then
 fi
 ulimit -n "$(ulimit -Hn)"
 build/bench/hostile/bench_hostile --gateway-bin build/src/gateway/kestrel-gateway --database "$database" \
-    --login shop1 --password pass1 --out "$work/hostile.md"
+    --login shop1 --password pass1 --second-login shop2 --second-password Abc --out "$work/hostile.md"
 
 section="$work/hostile-section.md"
 {
     echo "## Hostile clients"
     echo
     echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/hostile/run.sh\` on $(nproc) cores, the small demo"
-    echo "database, a fresh gateway with default options for each attack. A legitimate shop logs in and runs"
-    echo "one query over and over from its own address while the attack runs; its slowest round is shown."
+    echo "database, a fresh gateway with default options for each attack. The attacker logs in as shop1 where it"
+    echo "logs in at all; a second shop (shop2) logs in and runs one query over and over from its own address"
+    echo "(where it logged in just before) while the attack runs; its slowest round is shown, and its failed ones."
     echo "RSS after: the lowest resident size within 5 s of the attack's end."
     echo
     cat "$work/hostile.md"

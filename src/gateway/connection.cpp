@@ -61,15 +61,15 @@ void Connection::waitForLoginChecks()
 }
 
 Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
-                       LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, int id,
-                       QObject *parent)
+                       LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins,
+                       KeptResults *kept, int id, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
     , m_config(config)
     , m_throttle(throttle)
     , m_id(id)
     , m_reader(config.maxFrameBeforeLogin)
-    , m_session(std::make_shared<Session>(config, policy, spare, logins, id))
+    , m_session(std::make_shared<Session>(config, policy, spare, logins, kept, id))
     , m_peer(socket->peerAddress().toString())
 {
     m_socket->setParent(this);
@@ -130,6 +130,9 @@ void Connection::startSessionThread()
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("session %1").arg(m_id));
+    // The engine parses and compiles the session's statements on this thread, recursing as deep
+    // as they nest.
+    m_thread->setStackSize(uint(sessionStackBytes(m_config)));
     m_session->moveToThread(m_thread);
     m_thread->start();
 }
@@ -146,6 +149,12 @@ void Connection::close()
     m_socket->disconnectFromHost();
     qCInfo(lcConnection).noquote() << "session" << m_id << "closed";
     emit closed(this);
+}
+
+void Connection::displace()
+{
+    finishLogin(LoginThrottle::Outcome::NotChecked);
+    closeNow(QStringLiteral("displaced by a newer connection: the oldest without a login"));
 }
 
 void Connection::onReadyRead()
@@ -273,6 +282,7 @@ void Connection::onLoginDecided(bool ok)
     if (ok) {
         m_reader.setLimits(m_config.maxRequestFrameBytes, true);
         startSessionThread();
+        emit loggedIn();
     }
 }
 

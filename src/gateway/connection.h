@@ -15,6 +15,7 @@ class QThread;
 
 namespace kestrel::gateway {
 
+class KeptResults;
 class LoginDirectory;
 class Session;
 class SpareAttachment;
@@ -32,8 +33,8 @@ class Connection : public QObject
 
 public:
     Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
-               LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, int id,
-               QObject *parent = nullptr);
+               LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, KeptResults *kept,
+               int id, QObject *parent = nullptr);
     ~Connection() override;
 
     int id() const { return m_id; }
@@ -41,12 +42,16 @@ public:
     Session *session() const { return m_session.get(); }
     bool isLoggedIn() const { return m_loggedIn; }
     void close();
+    // Closes a connection without a login to make room for a newer one; a login attempt it has in
+    // progress is not counted against its ID.
+    void displace();
 
     // Waits for login checks still running (the gateway's shutdown, before the engine stops).
     static void waitForLoginChecks();
 
 signals:
     void closed(kestrel::gateway::Connection *connection);
+    void loggedIn();
 
 private:
     void onReadyRead();

@@ -42,6 +42,21 @@ IUtil *util()
     return master()->getUtilInterface();
 }
 
+namespace {
+// On a signal the client library would shut the engine down on a thread of its own, under the
+// sessions still running statements on it; a callback that declines stops that.
+int declineSignalShutdown(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+} // namespace
+
+void keepSignalsFromTheEngine()
+{
+    ISC_STATUS_ARRAY status{};
+    fb_shutdown_callback(status, declineSignalShutdown, fb_shut_confirmation, nullptr);
+}
+
 void shutdownEngine()
 {
     IProvider *provider = master()->getDispatcher();
@@ -184,6 +199,14 @@ Metadata Statement::inputMetadata() const
 Metadata Statement::outputMetadata() const
 {
     return Metadata(call([&](ThrowStatusWrapper *status) { return m_statement->getOutputMetadata(status); }));
+}
+
+QString Statement::plan() const
+{
+    return call([&](ThrowStatusWrapper *status) {
+        const char *text = m_statement->getPlan(status, false);
+        return text ? QString::fromUtf8(text) : QString();
+    });
 }
 
 ResultSet::ResultSet(Statement &statement, Transaction &transaction, IMessageMetadata *input,

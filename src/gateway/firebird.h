@@ -29,6 +29,9 @@ private:
 
 Firebird::IMaster *master();
 Firebird::IUtil *util();
+// Keeps the client library from shutting the engine down by itself on SIGINT or SIGTERM: the
+// gateway handles them and calls shutdownEngine once every session has let go of it.
+void keepSignalsFromTheEngine();
 // Shuts the embedded engine down; called once when the process ends.
 void shutdownEngine();
 
@@ -130,6 +133,8 @@ public:
     unsigned type() const { return m_type; }
     Metadata inputMetadata() const;
     Metadata outputMetadata() const;
+    // The engine's plan, as PLAN ... text.
+    QString plan() const;
 
 private:
     Firebird::IStatement *m_statement = nullptr;

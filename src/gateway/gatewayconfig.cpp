@@ -55,6 +55,8 @@ constexpr Option options[] = {
     {"lock-timeout", "Seconds a writing request waits for a row another session holds (default 5)."},
     {"max-connections", "Connections held at once, TLS handshakes included (default 1000)."},
     {"max-connections-per-address", "Connections held at once from one client address (default 32)."},
+    {"max-connections-before-login",
+     "Connections without a login held at once; a newer one displaces the oldest (default 250)."},
     {"handshake-timeout", "Seconds a client has to finish the TLS handshake (default 10)."},
     {"login-timeout", "Seconds a client has to log in after connecting (default 30)."},
     {"max-frame-before-login", "Largest frame in bytes before a login, never compressed (default 4096)."},
@@ -63,12 +65,19 @@ constexpr Option options[] = {
     {"max-unsent", "Unread answer bytes after a login, then the connection closes (default 160 MiB)."},
     {"max-request-frame", "Largest frame a client sends after its login, in bytes (default 8 MiB)."},
     {"max-sql", "Characters of SQL text in one request (default 1048576)."},
+    {"max-sql-nesting", "Parentheses and CASE nested in one another in one statement (default 64)."},
+    {"max-sql-chain",
+     "Operators chained in one expression of a statement, those of enclosing expressions included "
+     "(default 1000)."},
     {"max-blob-request", "BLOB handles named in one blob request (default 10000)."},
     {"max-answer-rows", "Rows of a result in one answer; the client fetches the rest (default 10000)."},
     {"max-answer-bytes",
      "Bytes of row data in one answer, about; the client fetches the rest (default 8 MiB)."},
     {"max-result-rows", "Rows of one result in all; a larger result is refused (default 1000000)."},
     {"max-result-bytes", "Bytes of row data of one result in all, about (default 512 MiB)."},
+    {"kept-results-memory",
+     "MiB the results kept open between answers may hold in the database engine, all sessions together; "
+     "the oldest are released first (default 128)."},
 };
 
 bool parseListen(const QString &text, GatewayConfig *config, QString *error)
@@ -144,6 +153,7 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"lock-timeout", 1, 1, [&](qint64 v) { config->lockTimeoutSeconds = int(v); }},
         {"max-connections", 1, 1, [&](qint64 v) { config->maxConnections = int(v); }},
         {"max-connections-per-address", 1, 1, [&](qint64 v) { config->maxConnectionsPerAddress = int(v); }},
+        {"max-connections-before-login", 1, 1, [&](qint64 v) { config->maxConnectionsBeforeLogin = int(v); }},
         {"handshake-timeout", 1, 1, [&](qint64 v) { config->handshakeTimeoutSeconds = int(v); }},
         {"login-timeout", 1, 1, [&](qint64 v) { config->loginTimeoutSeconds = int(v); }},
         {"max-frame-before-login", 64, 1, [&](qint64 v) { config->maxFrameBeforeLogin = v; }},
@@ -151,11 +161,14 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"max-unsent", 1024, 1, [&](qint64 v) { config->maxUnsentBytes = v; }},
         {"max-request-frame", 1024, 1, [&](qint64 v) { config->maxRequestFrameBytes = v; }},
         {"max-sql", 1, 1, [&](qint64 v) { config->maxSqlChars = v; }},
+        {"max-sql-nesting", 1, 1, [&](qint64 v) { config->deepestStatement.nesting = int(v); }},
+        {"max-sql-chain", 1, 1, [&](qint64 v) { config->deepestStatement.chain = int(v); }},
         {"max-blob-request", 1, 1, [&](qint64 v) { config->maxHandlesPerBlobRequest = v; }},
         {"max-answer-rows", 1, 1, [&](qint64 v) { config->maxAnswerRows = v; }},
         {"max-answer-bytes", 1024, 1, [&](qint64 v) { config->maxAnswerBytes = v; }},
         {"max-result-rows", 1, 1, [&](qint64 v) { config->maxResultRows = v; }},
         {"max-result-bytes", 1024, 1, [&](qint64 v) { config->maxResultBytes = v; }},
+        {"kept-results-memory", 1, 1024 * 1024, [&](qint64 v) { config->keptResultsBytes = v; }},
     };
     for (const Numeric &numeric : numerics) {
         const QString text = valueOf(parser, file, numeric.name);
@@ -212,6 +225,14 @@ void applyTexts(const QCommandLineParser &parser, const QSettings *file, Gateway
 fb::AttachOptions attachOptions(const GatewayConfig &config, const QString &role)
 {
     return {config.database, config.dbUser, config.dbPassword, role};
+}
+
+qsizetype sessionStackBytes(const GatewayConfig &config)
+{
+    constexpr qsizetype defaultThreadStack = 8 * 1024 * 1024;
+    constexpr qsizetype perLevel = 6 * 1024;
+    return defaultThreadStack +
+           perLevel * (qsizetype(config.deepestStatement.nesting) + qsizetype(config.deepestStatement.chain));
 }
 
 bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error)

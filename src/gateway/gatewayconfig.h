@@ -2,6 +2,7 @@
 
 #include "gateway/firebird.h"
 #include "gateway/loginthrottle.h"
+#include "gateway/policy.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -50,6 +51,7 @@ struct GatewayConfig
     // client may send or leave unread before and after its login.
     int maxConnections = 1000;
     int maxConnectionsPerAddress = 32;
+    int maxConnectionsBeforeLogin = 250; // of maxConnections; the oldest gives way to a newcomer
     int handshakeTimeoutSeconds = 10;
     int loginTimeoutSeconds = 30;
     qsizetype maxFrameBeforeLogin = 4096;
@@ -59,17 +61,25 @@ struct GatewayConfig
     // client fetches the rest) and a whole result may come to.
     qsizetype maxRequestFrameBytes = 8 * 1024 * 1024;
     qsizetype maxSqlChars = 1024 * 1024;
+    SqlShape deepestStatement = StatementPolicy::defaultDeepest();
     qsizetype maxHandlesPerBlobRequest = 10000;
     qint64 maxAnswerRows = 10000;
     qint64 maxAnswerBytes = 8 * 1024 * 1024;
     qint64 maxResultRows = 1000000;
     qint64 maxResultBytes = 512 * 1024 * 1024;
+    // What the results kept open between answers may hold in the engine, all sessions together.
+    qint64 keptResultsBytes = 128 * 1024 * 1024;
 
     bool usesTls() const { return !certificateFile.isEmpty(); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }
 };
 
 fb::AttachOptions attachOptions(const GatewayConfig &config, const QString &role);
+
+// The stack of a session's thread: what a thread has by default, for the engine's own work, and what
+// the engine's recursion takes for the deepest statement the gateway lets through: at most about
+// 3 KiB a level (measured: 2.8 KiB a level of parentheses, 1.2 KiB a link of ||), twice that.
+qsizetype sessionStackBytes(const GatewayConfig &config);
 
 // Parses the command line (and a --config file it names). On error returns false with a message.
 bool parseGatewayConfig(const QStringList &arguments, GatewayConfig *config, QString *error);

@@ -50,8 +50,10 @@ bool loadTls(const GatewayConfig &config, QSslConfiguration *tls, QString *error
 GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
     : QTcpServer(parent)
     , m_config(config)
-    , m_policy(config.writableTables, config.secretColumns)
+    , m_policy(config.writableTables, config.secretColumns, config.deepestStatement)
     , m_throttle(config.loginLimits)
+    , m_kept(config.keptResultsBytes)
+    , m_places({config.maxConnections, config.maxConnectionsPerAddress, config.maxConnectionsBeforeLogin})
 {
     connect(&m_watchdog, &QTimer::timeout, this, &GatewayServer::watch);
     connect(this, &QTcpServer::acceptError, this, &GatewayServer::onAcceptError);
@@ -60,43 +62,61 @@ GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
 void GatewayServer::onAcceptError(QAbstractSocket::SocketError error)
 {
     // Out of file descriptors or memory: Qt stops accepting. Refuse meanwhile, try again shortly.
-    qCWarning(lcServer) << "cannot accept a connection:" << error << errorString() << "- held:" << m_held;
+    qCWarning(lcServer) << "cannot accept a connection:" << error << errorString()
+                        << "- held:" << m_places.held();
     QTimer::singleShot(1000, this, [this] { resumeAccepting(); });
 }
 
-bool GatewayServer::admit(QTcpSocket *socket)
+ConnectionPlaces::Place GatewayServer::admit(QTcpSocket *socket)
 {
     const QString address = socket->peerAddress().toString();
-    int &fromAddress = m_heldByAddress[address];
-    if (m_held >= m_config.maxConnections || fromAddress >= m_config.maxConnectionsPerAddress) {
-        qCWarning(lcServer).noquote() << "refusing a connection from" << address << "- held:" << m_held
-                                      << "in total," << fromAddress << "from this address";
-        if (fromAddress == 0)
-            m_heldByAddress.remove(address);
+    const ConnectionPlaces::Admission admission =
+        m_places.arrive(address, m_throttle.isKnownAddress(address));
+    if (!admission.admitted) {
+        qCWarning(lcServer).noquote()
+            << "refusing a connection from" << address << "- held:" << m_places.held() << "in total,"
+            << m_places.heldBeforeLogin() << "without a login," << m_places.heldFrom(address)
+            << "from this address";
         socket->abort();
         socket->deleteLater();
-        return false;
+        return 0;
     }
-    ++m_held;
-    ++fromAddress;
+    if (admission.displaced != 0)
+        displace(admission.displaced);
+    const ConnectionPlaces::Place place = admission.place;
+    m_socketOfPlace.insert(place, socket);
     // A child of the socket goes with it; the socket's own connections are dropped on adoption.
     auto *tally = new QObject(socket);
-    connect(tally, &QObject::destroyed, this, [this, address] {
-        --m_held;
-        if (--m_heldByAddress[address] <= 0)
-            m_heldByAddress.remove(address);
+    connect(tally, &QObject::destroyed, this, [this, place] {
+        m_places.leave(place);
+        m_socketOfPlace.remove(place);
     });
-    return true;
+    return place;
+}
+
+void GatewayServer::displace(ConnectionPlaces::Place place)
+{
+    const QPointer<QTcpSocket> socket = m_socketOfPlace.take(place);
+    if (!socket)
+        return;
+    if (auto *connection = qobject_cast<Connection *>(socket->parent())) {
+        connection->displace();
+        return;
+    }
+    qCWarning(lcServer).noquote() << "closing a TLS handshake from" << socket->peerAddress().toString()
+                                  << "to make room";
+    socket->abort();
+    socket->deleteLater();
 }
 
 GatewayServer::~GatewayServer()
 {
     close();
-    const QList<Connection *> connections = m_connections;
-    m_connections.clear();
-    qDeleteAll(connections);
+    // Every connection goes, those closed a moment ago and still waiting for their deletion too.
     // Sessions end on their own threads (kept as children once their connection is gone); the
     // database engine must see them all detach before it stops.
+    m_connections.clear();
+    qDeleteAll(findChildren<Connection *>(Qt::FindDirectChildrenOnly));
     for (QThread *thread : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
         thread->wait();
     Connection::waitForLoginChecks();
@@ -148,15 +168,16 @@ void GatewayServer::incomingConnection(qintptr descriptor)
         delete socket;
         return;
     }
-    if (!admit(socket))
+    const ConnectionPlaces::Place place = admit(socket);
+    if (place == 0)
         return;
     if (!m_config.usesTls()) {
-        adopt(socket);
+        adopt(socket, place);
         return;
     }
     auto *tls = static_cast<QSslSocket *>(socket);
     tls->setSslConfiguration(m_tls);
-    connect(tls, &QSslSocket::encrypted, this, [this, tls] { adopt(tls); });
+    connect(tls, &QSslSocket::encrypted, this, [this, tls, place] { adopt(tls, place); });
     connect(tls, &QSslSocket::disconnected, tls, &QObject::deleteLater);
     // A client that never finishes its handshake would hold the connection for ever.
     QTimer::singleShot(qint64(m_config.handshakeTimeoutSeconds) * 1000, tls, [tls] {
@@ -170,13 +191,14 @@ void GatewayServer::incomingConnection(qintptr descriptor)
     tls->startServerEncryption();
 }
 
-void GatewayServer::adopt(QTcpSocket *socket)
+void GatewayServer::adopt(QTcpSocket *socket, ConnectionPlaces::Place place)
 {
     socket->disconnect();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *connection = new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_logins.get(),
-                                      m_nextId++, this);
+                                      &m_kept, m_nextId++, this);
     m_connections.append(connection);
+    connect(connection, &Connection::loggedIn, this, [this, place] { m_places.loggedIn(place); });
     connect(connection, &Connection::closed, this, [this](Connection *closed) {
         m_connections.removeOne(closed);
         closed->deleteLater();

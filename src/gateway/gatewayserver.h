@@ -1,11 +1,14 @@
 #pragma once
 
+#include "gateway/connectionplaces.h"
 #include "gateway/gatewayconfig.h"
+#include "gateway/keptresults.h"
 #include "gateway/loginthrottle.h"
 #include "gateway/policy.h"
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTimer>
@@ -35,21 +38,24 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    void adopt(QTcpSocket *socket);
+    void adopt(QTcpSocket *socket, ConnectionPlaces::Place place);
     void watch();
-    // Counts the socket against the caps until it is destroyed; false (socket dropped) when full.
-    bool admit(QTcpSocket *socket);
+    // Gives the socket a place until it is destroyed, displacing an older connection without a login
+    // when needed; 0 (the socket dropped) when there is none.
+    ConnectionPlaces::Place admit(QTcpSocket *socket);
+    void displace(ConnectionPlaces::Place place);
     void onAcceptError(QAbstractSocket::SocketError error);
 
     const GatewayConfig m_config;
     const StatementPolicy m_policy;
     LoginThrottle m_throttle;
+    KeptResults m_kept;
     QSslConfiguration m_tls;
     std::unique_ptr<SpareAttachment> m_spare;
     std::unique_ptr<LoginDirectory> m_logins;
     QList<Connection *> m_connections;
-    int m_held = 0; // sockets held, TLS handshakes included
-    QHash<QString, int> m_heldByAddress;
+    ConnectionPlaces m_places;
+    QHash<ConnectionPlaces::Place, QPointer<QTcpSocket>> m_socketOfPlace;
     QTimer m_watchdog;
     int m_nextId = 1;
     int m_ticks = 0;

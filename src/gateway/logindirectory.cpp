@@ -15,9 +15,12 @@ QString LoginDirectory::customerFor(const QString &loginId, const QString &passw
     if (id.isEmpty() || pw.isEmpty())
         return {};
     fb::Attachment attachment(m_options);
+    // The parameters are as wide as a login frame can carry: a text longer than the columns, of
+    // whatever characters, matches nothing instead of failing the check.
     const QList<QCborArray> rows = selectWithTexts(
         attachment,
-        QStringLiteral("SELECT BUYERCD, MALLID, MALLPW FROM BAS_MCBUYER WHERE MALLID = ? AND MALLPW = ?"),
+        QStringLiteral("SELECT BUYERCD, MALLID, MALLPW FROM BAS_MCBUYER "
+                       "WHERE MALLID = CAST(? AS VARCHAR(8191)) AND MALLPW = CAST(? AS VARCHAR(8191))"),
         {id, pw});
     // The database may compare without regard to trailing blanks; the login must match exactly.
     for (const QCborArray &cells : rows) {

@@ -51,11 +51,9 @@ LoginThrottle::Decision LoginThrottle::arrive(const QString &loginId, const QStr
         decision.verdict = Verdict::AddressBusy;
     }
     if (decision.verdict != Verdict::Proceed) {
+        // No password was looked at: nothing to count. A flood at one ID still gets one check at a
+        // time, each after its back-off.
         ++m_refusedAtOnce;
-        // Refused attempts count too, so that a flood locks the ID rather than waiting it out;
-        // but not against the address, whose other shops would pay for it.
-        if (decision.verdict == Verdict::IdBusy)
-            countFailure(key, QString());
         return decision;
     }
     const int addressFailures = decision.knownHere ? 0 : m_byAddress.value(address).count;
@@ -79,6 +77,7 @@ void LoginThrottle::finish(const QString &loginId, const QString &address, bool 
         m_byId.remove(key);
         takeBack(m_byAddress, address);
         m_knownSince.insert(knownKey(address, key), nowMs());
+        m_addressKnownSince.insert(address, nowMs());
         break;
     case Outcome::NotChecked:
         takeBack(m_byId, key);
@@ -100,8 +99,6 @@ void LoginThrottle::countFailure(const QString &idKey, const QString &address)
         // After the lock the ID starts again from a short wait, not from the longest.
         id.count = 0;
     }
-    if (address.isEmpty())
-        return;
     Failures &fromAddress = m_byAddress[address];
     ++fromAddress.count;
     fromAddress.lastMs = now;
@@ -114,6 +111,12 @@ void LoginThrottle::takeBack(QHash<QString, Failures> &table, const QString &key
         return;
     if (--it->count <= 0 && it->lockedUntilMs <= nowMs())
         table.erase(it);
+}
+
+bool LoginThrottle::isKnownAddress(const QString &address) const
+{
+    const auto since = m_addressKnownSince.constFind(address);
+    return since != m_addressKnownSince.cend() && nowMs() - *since <= knownMs;
 }
 
 bool LoginThrottle::reportDue()
@@ -132,7 +135,8 @@ void LoginThrottle::forgetOld()
         table->removeIf([now](const auto &entry) {
             return now - entry.value().lastMs > memoryMs && entry.value().lockedUntilMs <= now;
         });
-    m_knownSince.removeIf([now](const auto &entry) { return now - entry.value() > knownMs; });
+    for (QHash<QString, qint64> *table : {&m_knownSince, &m_addressKnownSince})
+        table->removeIf([now](const auto &entry) { return now - entry.value() > knownMs; });
 }
 
 } // namespace kestrel::gateway

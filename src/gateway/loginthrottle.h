@@ -6,10 +6,11 @@
 
 namespace kestrel::gateway {
 
-// Slows down guessing. Every attempt counts as a failure of its login ID and of its client address
-// the moment it arrives (a success takes it back), so parallel connections gain nothing: a login ID
-// has at most one attempt in progress and an address a few, others are refused at once and still
-// counted. Each attempt waits according to its ID's failures; failures of other IDs from the same
+// Slows down guessing. Every attempt that goes on to its check counts as a failure of its login ID
+// and of its client address the moment it arrives (a success takes it back), so parallel connections
+// gain nothing: a login ID has at most one attempt in progress and an address a few, others are
+// turned away at once, unchecked and uncounted (two PCs of one shop starting together must not lock
+// it). Each attempt waits according to its ID's failures; failures of other IDs from the same
 // address slow it only a little, so a shop sharing an address with a guesser is not held up for
 // long; an ID that logged in from an address before is not held up by that address at all (neither
 // its cap nor its failures), so guesses spread over made-up IDs cannot crowd it out. An ID that keeps
@@ -48,6 +49,9 @@ public:
     // attempt back; Refused keeps it counted.
     void finish(const QString &loginId, const QString &address, bool knownHere, Outcome outcome);
 
+    // A shop has logged in from this address within knownMs.
+    bool isKnownAddress(const QString &address) const;
+
     // Attempts refused at once since the start, for the log.
     qint64 refusedAtOnce() const { return m_refusedAtOnce; }
     // True at most once a second: a flood of refusals must not become a flood of log lines.
@@ -75,7 +79,8 @@ private:
     QHash<QString, Failures> m_byAddress;
     QSet<QString> m_pendingIds;
     QHash<QString, int> m_pendingByAddress;
-    QHash<QString, qint64> m_knownSince; // address and ID key -> last accepted login
+    QHash<QString, qint64> m_knownSince;        // address and ID key -> last accepted login
+    QHash<QString, qint64> m_addressKnownSince; // address -> last accepted login of any ID
     qint64 m_refusedAtOnce = 0;
     qint64 m_lastReportMs = 0;
 };

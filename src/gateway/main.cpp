@@ -50,6 +50,7 @@ int main(int argc, char **argv)
         QDir().mkpath(config.lockDir);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(config.lockDir));
     }
+    kestrel::gateway::fb::keepSignalsFromTheEngine();
     quitOnTermination(app);
     int status = 0;
     {

@@ -162,7 +162,9 @@ QString StatementPolicy::secretUseReason(const QList<SqlToken> &tokens, Kind kin
     return {};
 }
 
-StatementPolicy::StatementPolicy(const QStringList &writableTables, const QStringList &secretColumns)
+StatementPolicy::StatementPolicy(const QStringList &writableTables, const QStringList &secretColumns,
+                                 const SqlShape &deepest)
+    : m_deepest(deepest)
 {
     for (const QString &table : writableTables)
         m_writable.insert(table.trimmed().toUpper());
@@ -176,6 +178,31 @@ QStringList StatementPolicy::defaultWritableTables()
             QStringLiteral("SAL_GJINFO"),  QStringLiteral("SAL_GJDETAIL"),
             QStringLiteral("SYS_IRNO"),    QStringLiteral("SAL_SALEMASTER"),
             QStringLiteral("BAS_MCBUYER"), QStringLiteral("BAS_HISTMCBUYER")};
+}
+
+SqlShape StatementPolicy::defaultDeepest()
+{
+    // Far above the deepest statements the client composes: 6 levels and 32 operators (a name
+    // search adds one operator a word).
+    return {64, 1000};
+}
+
+// The engine recurses once per level of a statement's expressions on the calling thread's stack
+// (and its parser takes memory and time that grow faster than the nesting): a statement deeper than
+// any the client composes never reaches it.
+QString StatementPolicy::shapeReason(const QList<SqlToken> &tokens) const
+{
+    const SqlShape shape = measureShape(tokens);
+    if (shape.nesting > m_deepest.nesting)
+        return QStringLiteral(
+                   "the statement nests %1 levels of parentheses or CASE deep; at most %2 are allowed")
+            .arg(shape.nesting)
+            .arg(m_deepest.nesting);
+    if (shape.chain > m_deepest.chain)
+        return QStringLiteral("the statement chains %1 operators in one expression; at most %2 are allowed")
+            .arg(shape.chain)
+            .arg(m_deepest.chain);
+    return {};
 }
 
 QString StatementPolicy::kindName(Kind kind)
@@ -203,6 +230,9 @@ StatementPolicy::Verdict StatementPolicy::checkText(const QString &statement, bo
         verdict.reason = QStringLiteral("unterminated literal or comment");
         return verdict;
     }
+    verdict.reason = shapeReason(tokens);
+    if (!verdict.reason.isEmpty())
+        return verdict;
     qsizetype tableAt = -1;
     if (!leadingKind(tokens, &verdict.kind, &tableAt)) {
         // Only a keyword is named back: the first token could be a literal holding anything.

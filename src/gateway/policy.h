@@ -23,7 +23,9 @@ public:
         QString reason; // why it was refused
     };
 
-    StatementPolicy(const QStringList &writableTables, const QStringList &secretColumns = {});
+    // `deepest`: how deep a statement may nest and how long its operator chains may run.
+    StatementPolicy(const QStringList &writableTables, const QStringList &secretColumns = {},
+                    const SqlShape &deepest = defaultDeepest());
 
     // Checks the text alone, before the database sees it. Customer sessions may name a secret
     // column only where its value cannot leak: as a plain item of the outer select list (the
@@ -35,13 +37,16 @@ public:
     bool typeAllowed(Kind kind, unsigned serverType, QString *reason, bool customerSession = false) const;
 
     static QString kindName(Kind kind);
+    static SqlShape defaultDeepest();
     static QStringList defaultWritableTables();
 
 private:
     QString secretUseReason(const QList<SqlToken> &tokens, Kind kind, qsizetype tableAt) const;
+    QString shapeReason(const QList<SqlToken> &tokens) const;
 
     QSet<QString> m_writable;
     QSet<QString> m_secret;
+    SqlShape m_deepest;
 };
 
 } // namespace kestrel::gateway

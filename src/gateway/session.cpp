@@ -133,11 +133,12 @@ QCborMap execFailure(qint64 requestId, int statement, const QString &message)
 } // namespace
 
 Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
-                 LoginDirectory *logins, int id)
+                 LoginDirectory *logins, KeptResults *kept, int id)
     : m_config(config)
     , m_policy(policy)
     , m_spare(spare)
     , m_logins(logins)
+    , m_kept(kept)
     , m_id(id)
 {}
 
@@ -171,6 +172,7 @@ void Session::shutdown()
 void Session::attach(std::unique_ptr<fb::Attachment> attachment)
 {
     m_results.clear();
+    m_releasedForRoom.clear();
     m_openHandles = 0;
     QMutexLocker lock(&m_attachmentMutex);
     m_attachment = std::move(attachment);
@@ -444,6 +446,9 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
                 kept.transaction->commitRetaining();
         }
         keep = !kept.blobs.isEmpty() || kept.cursor;
+        // May release the result at once, when it alone would pass the budget: `kept` is not used after.
+        if (kept.cursor)
+            keepCursor(kept);
         logRequest(what, rows, timer.elapsed(), true);
         return QCborMap{
             {key::type, msg::exec}, {key::id, requestId}, {key::ok, true}, {key::results, results}};
@@ -557,6 +562,16 @@ void Session::fetch(qint64 requestId, int dataset)
     if (m_closing)
         return;
     QCborMap answer{{key::type, msg::fetch}, {key::id, requestId}, {key::ok, false}};
+    dropReleasedCursors();
+    if (m_releasedForRoom.remove(dataset)) {
+        answer[key::message] =
+            QStringLiteral(
+                "the result was released to make room for newer ones (results kept open share %1 MiB); "
+                "run the query again")
+                .arg(m_config.keptResultsBytes / (1024 * 1024));
+        emit answerReady(answer);
+        return;
+    }
     const auto it = m_results.find(dataset);
     if (it == m_results.end() || !it->second->cursor || it->second->expiry.hasExpired()) {
         answer[key::message] = QStringLiteral("the result is closed or expired; run the query again");
@@ -583,7 +598,7 @@ void Session::fetch(qint64 requestId, int dataset)
         result.expiry = QDeadlineTimer(qint64(m_config.resultMaxAgeSeconds) * 1000);
         answer[key::more] = true;
     } else {
-        result.cursor.reset();
+        closeCursor(result);
         if (result.blobs.isEmpty())
             release(dataset);
     }
@@ -629,8 +644,44 @@ void Session::makeRoomForHandle(const OpenResult &current)
     }
 }
 
+void Session::keepCursor(OpenResult &result)
+{
+    // The cursor stays open for the client's next fetch, and what the engine holds for it counts
+    // against the budget all sessions' kept results share.
+    result.keptCursor = m_kept->keep(KeptResults::weightOf(result.cursor->statement->plan()), [this] {
+        QMetaObject::invokeMethod(this, &Session::dropReleasedCursors, Qt::QueuedConnection);
+    });
+    if (result.keptCursor.isReleased())
+        dropReleasedCursors();
+}
+
+void Session::closeCursor(OpenResult &result)
+{
+    result.cursor.reset();
+    result.keptCursor = {};
+}
+
+void Session::dropReleasedCursors()
+{
+    QList<int> released;
+    QList<int> emptied;
+    for (const auto &[dataset, result] : m_results) {
+        if (!result->keptCursor.isReleased())
+            continue;
+        closeCursor(*result);
+        released.append(dataset);
+        if (result->blobs.isEmpty())
+            emptied.append(dataset);
+    }
+    for (const int dataset : emptied)
+        release(dataset);
+    for (const int dataset : released)
+        m_releasedForRoom.insert(dataset);
+}
+
 void Session::release(int dataset)
 {
+    m_releasedForRoom.remove(dataset);
     const auto it = m_results.find(dataset);
     if (it == m_results.end())
         return;

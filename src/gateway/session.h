@@ -2,6 +2,7 @@
 
 #include "gateway/firebird.h"
 #include "gateway/gatewayconfig.h"
+#include "gateway/keptresults.h"
 #include "gateway/policy.h"
 #include "protocol/frame.h"
 #include "protocol/values.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 
 #include <atomic>
 #include <map>
@@ -37,9 +39,9 @@ class Session : public QObject
 
 public:
     // `spare` (may be null) hands out ready attachments under the shops' role; `logins` checks shop
-    // logins. Both must outlive the session.
+    // logins; `kept` is the budget of the results kept open. All must outlive the session.
     Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
-            LoginDirectory *logins, int id);
+            LoginDirectory *logins, KeptResults *kept, int id);
     ~Session() override;
 
     // Thread-safe: the watchdog and the connection call these from the network thread.
@@ -57,6 +59,8 @@ public slots:
     void fetchBlobs(qint64 requestId, const QList<qint64> &handles);
     void release(int dataset);
     void dropExpiredResults();
+    // Lets go of the cursors the budget of kept results took back for newer ones.
+    void dropReleasedCursors();
     void shutdown();
 
 signals:
@@ -79,7 +83,8 @@ private:
         std::unique_ptr<fb::Transaction> transaction;
         QHash<qint64, ISC_QUAD> blobs;
         std::unique_ptr<Cursor> cursor;
-        qint64 order = 0; // older results give way first
+        KeptResults::Ticket keptCursor; // the cursor's share of the budget while it is kept open
+        qint64 order = 0;               // older results give way first
         QDeadlineTimer expiry;
     };
     // What is left of one answer's allowance for rows.
@@ -108,6 +113,8 @@ private:
     QCborValue blobCell(OpenResult &result, const ISC_QUAD &id, bool isText);
     QByteArray readHandle(qint64 handle, QString *error);
     void makeRoomForHandle(const OpenResult &current);
+    void keepCursor(OpenResult &result);
+    void closeCursor(OpenResult &result);
     QString tooLargeMessage() const;
     QString describeFailure(const fb::Error &error) const;
     void logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const;
@@ -116,6 +123,7 @@ private:
     const StatementPolicy &m_policy;
     SpareAttachment *m_spare;
     LoginDirectory *m_logins;
+    KeptResults *m_kept;
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
@@ -128,6 +136,7 @@ private:
     QHash<QString, QString> m_viewOfTable;
     QHash<QString, QString> m_tableOfView;
     std::map<int, std::unique_ptr<OpenResult>> m_results; // by dataset
+    QSet<int> m_releasedForRoom; // datasets whose cursor the budget of kept results took back
     qint64 m_nextHandle = 1;
     qint64 m_nextOrder = 1;
     qint64 m_openHandles = 0;

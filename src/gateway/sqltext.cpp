@@ -1,5 +1,8 @@
 #include "gateway/sqltext.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace kestrel::gateway {
 
 namespace {
@@ -134,6 +137,116 @@ QList<SqlToken> tokenize(const QString &statement)
         ++i;
     }
     return tokens;
+}
+
+namespace {
+// One level of nesting while a statement's shape is measured.
+struct ShapeLevel
+{
+    bool inList = false;  // the list of an IN: the engine chains its items with OR
+    int item = 0;         // operators of the current item (up to the next comma)
+    int deepestGroup = 0; // the longest chain of a group nested in the current item
+    int longest = 0;      // the longest chain of the items finished so far
+
+    void finishItem()
+    {
+        longest = std::max(longest, item + deepestGroup);
+        item = 0;
+        deepestGroup = 0;
+    }
+};
+
+bool isWordToken(const SqlToken &token, QStringView word)
+{
+    return token.kind == SqlToken::Kind::Word && token.text == word;
+}
+
+bool isSymbolToken(const SqlToken &token, QChar symbol)
+{
+    return token.kind == SqlToken::Kind::Symbol && token.text.size() == 1 && token.text.at(0) == symbol;
+}
+
+bool isSymbolOf(const SqlToken &token, QStringView symbols)
+{
+    return token.kind == SqlToken::Kind::Symbol && token.text.size() == 1 &&
+           symbols.contains(token.text.at(0));
+}
+
+// Words the engine builds one level of an expression from each time they follow one another:
+// the logical and predicate operators, the branches of a CASE and the members of a UNION.
+bool isOperatorWord(const SqlToken &token)
+{
+    static const QStringList words{
+        QStringLiteral("AND"),      QStringLiteral("OR"),      QStringLiteral("NOT"),
+        QStringLiteral("IS"),       QStringLiteral("LIKE"),    QStringLiteral("CONTAINING"),
+        QStringLiteral("STARTING"), QStringLiteral("SIMILAR"), QStringLiteral("BETWEEN"),
+        QStringLiteral("IN"),       QStringLiteral("WHEN"),    QStringLiteral("UNION")};
+    return token.kind == SqlToken::Kind::Word && words.contains(token.text);
+}
+
+// Counts the operators of a statement as it is walked: || and the comparisons written with two
+// signs (<>, <=, !=, ...) are one operator each.
+class OperatorCounter
+{
+public:
+    bool isOperator(const SqlToken &token)
+    {
+        const SqlToken *previous = std::exchange(m_previous, &token);
+        const bool adjacent = previous && previous->kind == SqlToken::Kind::Symbol &&
+                              previous->position + previous->size == token.position;
+        if (isSymbolToken(token, u'|')) {
+            m_bars = adjacent && isSymbolToken(*previous, u'|') ? m_bars + 1 : 1;
+            return m_bars % 2 == 1;
+        }
+        const QStringView comparison = u"<>=!^~";
+        if (isSymbolOf(token, comparison))
+            return !(adjacent && isSymbolOf(*previous, comparison));
+        return isSymbolOf(token, u"+-*/") || isOperatorWord(token);
+    }
+
+private:
+    const SqlToken *m_previous = nullptr;
+    int m_bars = 0; // | signs in a row so far
+};
+} // namespace
+
+SqlShape measureShape(const QList<SqlToken> &tokens)
+{
+    SqlShape shape;
+    QList<ShapeLevel> levels(1);
+    const auto closeGroup = [&levels] {
+        levels.last().finishItem();
+        const int chain = levels.last().longest;
+        levels.removeLast();
+        levels.last().deepestGroup = std::max(levels.last().deepestGroup, chain);
+    };
+    OperatorCounter operators;
+    const SqlToken *previous = nullptr;
+    for (const SqlToken &token : tokens) {
+        if (operators.isOperator(token)) {
+            ++levels.last().item;
+        } else if (isSymbolToken(token, u'(') || isWordToken(token, u"CASE")) {
+            ShapeLevel group;
+            group.inList = previous && isWordToken(*previous, u"IN") && isSymbolToken(token, u'(');
+            levels.append(group);
+            shape.nesting = std::max(shape.nesting, int(levels.size() - 1));
+        } else if (isSymbolToken(token, u')') || isWordToken(token, u"END")) {
+            // An unbalanced one is the engine's syntax error to report.
+            if (levels.size() > 1)
+                closeGroup();
+        } else if (isSymbolToken(token, u',')) {
+            if (levels.last().inList)
+                ++levels.last().item;
+            else
+                levels.last().finishItem();
+        }
+        previous = &token;
+    }
+    while (levels.size() > 1)
+        closeGroup();
+    levels.last().finishItem();
+    shape.chain = levels.last().longest;
+    return shape;
 }
 
 QString renameTables(const QString &statement, const QHash<QString, QString> &names)

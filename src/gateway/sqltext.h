@@ -26,6 +26,21 @@ QStringList splitStatements(const QString &request);
 // ends the list with an empty Symbol token so callers can refuse it.
 QList<SqlToken> tokenize(const QString &statement);
 
+// How deeply a statement nests and how long its operator chains run. The engine's parser and
+// compiler recurse once per level of the expression tree, on the stack of the thread that hands it the
+// statement, so both stay bounded before the engine sees it.
+struct SqlShape
+{
+    int nesting = 0; // parentheses and CASE ... END inside one another
+    // Operators applied one after another in one expression (logical and predicate words, the
+    // branches of a CASE and the members of a UNION or of an IN list count as such), those of the
+    // enclosing expressions included: a group in parentheses adds its own chain to the chain it
+    // stands in. A comma starts a new item at its level, except in an IN list.
+    int chain = 0;
+};
+
+SqlShape measureShape(const QList<SqlToken> &tokens);
+
 // The statement with each name in `names` (upper case -> its replacement) replaced wherever it
 // stands as a word or quoted identifier, never inside literals or comments, nor after a dot (a
 // column of that name). A quoted identifier is replaced only when it spells the name exactly.

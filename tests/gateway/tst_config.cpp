@@ -84,3 +84,38 @@ TEST(GatewayConfig, LoginLimitsComeFromTheirOptions)
     EXPECT_EQ(defaults.loginLimits.lockAfter, 10);
     EXPECT_EQ(defaults.loginLimits.lockMs, 900000);
 }
+
+TEST(GatewayConfig, StatementBoundsSizeTheSessionStack)
+{
+    GatewayConfig defaults;
+    QString error;
+    ASSERT_TRUE(parseGatewayConfig(commandLine({}), &defaults, &error));
+    EXPECT_EQ(defaults.deepestStatement.nesting, 64);
+    EXPECT_EQ(defaults.deepestStatement.chain, 1000);
+    EXPECT_EQ(sessionStackBytes(defaults), 8 * 1024 * 1024 + 1064 * 6 * 1024);
+    GatewayConfig config;
+    ASSERT_TRUE(parseGatewayConfig(
+        commandLine({QStringLiteral("--max-sql-nesting=10"), QStringLiteral("--max-sql-chain=20000")}),
+        &config, &error))
+        << error.toStdString();
+    EXPECT_EQ(config.deepestStatement.nesting, 10);
+    EXPECT_EQ(config.deepestStatement.chain, 20000);
+    EXPECT_EQ(sessionStackBytes(config), 8 * 1024 * 1024 + 20010 * 6 * 1024);
+    EXPECT_FALSE(parseGatewayConfig(commandLine({QStringLiteral("--max-sql-chain=0")}), &config, &error));
+}
+
+TEST(GatewayConfig, ConnectionShareAndKeptResultsBudgetComeFromTheirOptions)
+{
+    GatewayConfig defaults;
+    QString error;
+    ASSERT_TRUE(parseGatewayConfig(commandLine({}), &defaults, &error));
+    EXPECT_EQ(defaults.maxConnectionsBeforeLogin, 250);
+    EXPECT_EQ(defaults.keptResultsBytes, 128 * 1024 * 1024);
+    GatewayConfig config;
+    ASSERT_TRUE(parseGatewayConfig(commandLine({QStringLiteral("--max-connections-before-login=40"),
+                                                QStringLiteral("--kept-results-memory=64")}),
+                                   &config, &error))
+        << error.toStdString();
+    EXPECT_EQ(config.maxConnectionsBeforeLogin, 40);
+    EXPECT_EQ(config.keptResultsBytes, 64 * 1024 * 1024);
+}

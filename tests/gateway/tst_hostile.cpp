@@ -98,8 +98,10 @@ TEST(Hostile, ConnectionsAreCappedPerAddressAndInTotal)
     held.push_back(rawConnection(gateway.port(), QStringLiteral("127.0.0.2")));
     held.push_back(rawConnection(gateway.port(), QStringLiteral("127.0.0.2")));
     ASSERT_TRUE(helloAnswer(*held.back()));
+    // Full: a newcomer takes the place of the oldest connection without a login.
     auto sixth = rawConnection(gateway.port(), QStringLiteral("127.0.0.3"));
-    EXPECT_TRUE(closedByGateway(*sixth));
+    EXPECT_TRUE(helloAnswer(*sixth));
+    EXPECT_TRUE(closedByGateway(*held.front()));
 
     // A connection that goes frees its place.
     held.front()->abort();
@@ -113,7 +115,7 @@ TEST(Hostile, ConnectionsAreCappedPerAddressAndInTotal)
             held.push_back(std::move(again));
     }
     EXPECT_TRUE(answer.has_value());
-    EXPECT_TRUE(gateway.log().contains(QStringLiteral("refusing a connection from 127.0.0.3")));
+    EXPECT_TRUE(gateway.log().contains(QStringLiteral("refusing a connection from 127.0.0.1")));
 }
 
 TEST(Hostile, ClientsThatNeverLogInOrFinishTheirHandshakeAreClosed)
@@ -509,4 +511,90 @@ TEST(Hostile, WhatAClientSendsIsNotEchoedBackUnbounded)
     // The log took one bounded line for each.
     for (const QString &line : gateway.log().split(u'\n'))
         EXPECT_LT(line.size(), 2200) << line.left(200).toStdString();
+}
+
+TEST(Hostile, ConnectionsWithoutALoginGiveWayAndSessionsKeepTheirPlaces)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-connections"), QStringLiteral("4"),
+                                QStringLiteral("--max-connections-before-login"), QStringLiteral("2")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    const auto shopFrom = [&](const QString &login, const QString &password, const QString &from) {
+        auto client = std::make_unique<GatewayClient>();
+        client->setLocalAddress(QHostAddress(from));
+        EXPECT_TRUE(client->connectTo(QStringLiteral("127.0.0.1"), gateway.port()));
+        const LoginResult answer = client->login(login, password);
+        EXPECT_TRUE(answer.ok) << answer.message.toStdString();
+        return client;
+    };
+    const QString idleAddress = QStringLiteral("127.0.0.5");
+    std::vector<std::unique_ptr<GatewayClient>> sessions;
+    sessions.push_back(
+        shopFrom(QStringLiteral("shop1"), QStringLiteral("pass1"), QStringLiteral("127.0.0.2")));
+    sessions.push_back(shopFrom(QStringLiteral("shop2"), QStringLiteral("Abc"), QStringLiteral("127.0.0.2")));
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(rawConnection(gateway.port(), idleAddress));
+        ASSERT_TRUE(helloAnswer(*idle.back())) << i;
+    }
+    // All four places taken: the third idle connection took the place of the first.
+    EXPECT_TRUE(closedByGateway(*idle.at(0)));
+    // A shop at an address never seen before gets in, in place of the oldest idle one.
+    sessions.push_back(
+        shopFrom(QStringLiteral("shop3"), QStringLiteral("pass3"), QStringLiteral("127.0.0.3")));
+    EXPECT_TRUE(closedByGateway(*idle.at(1)));
+    sessions.push_back(
+        shopFrom(QStringLiteral("shop1"), QStringLiteral("pass1"), QStringLiteral("127.0.0.2")));
+    EXPECT_TRUE(closedByGateway(*idle.at(2)));
+    // Every place holds a session now: a newcomer is refused, and no session is displaced.
+    auto refused = rawConnection(gateway.port(), idleAddress);
+    EXPECT_TRUE(closedByGateway(*refused));
+    for (const auto &session : sessions)
+        EXPECT_TRUE(session->exec(QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT")).ok);
+    const QString log = gateway.log();
+    EXPECT_EQ(log.count(QStringLiteral("displaced by a newer connection")), 3) << log.toStdString();
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("refusing a connection from 127.0.0.5 - held: 4 in total, 0 without a login")))
+        << log.toStdString();
+}
+
+TEST(Hostile, KeptResultsShareOneBudgetAndTheOldestGoesFirst)
+{
+    test::TestGateway gateway;
+    // Answers of 10 rows leave a small sorted result open; the budget holds one sort and not two.
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-answer-rows"), QStringLiteral("10"),
+                                QStringLiteral("--kept-results-memory"), QStringLiteral("15")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    auto first = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    auto second = gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc"));
+    ASSERT_TRUE(first && second);
+    const QString sorted =
+        QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$FIELDS ORDER BY RDB$FIELD_LENGTH, RDB$FIELD_NAME");
+    const auto leftOpen = [&](GatewayClient &client) {
+        const std::optional<QCborMap> answer =
+            client.request(QCborMap{{key::type, msg::exec}, {key::dataset, 1}, {key::sql, sorted}});
+        return answer && answer->value(key::results).toArray().last().toMap().value(key::more).toBool();
+    };
+    ASSERT_TRUE(leftOpen(*first));
+    ASSERT_TRUE(leftOpen(*second));
+    // The first session's result made room for the second's.
+    const std::optional<QCborMap> released =
+        first->request(QCborMap{{key::type, msg::fetch}, {key::dataset, 1}});
+    ASSERT_TRUE(released);
+    EXPECT_FALSE(released->value(key::ok).toBool());
+    EXPECT_EQ(
+        released->value(key::message).toString(),
+        QStringLiteral("the result was released to make room for newer ones (results kept open share 15 "
+                       "MiB); run the query again"));
+    const std::optional<QCborMap> readOn =
+        second->request(QCborMap{{key::type, msg::fetch}, {key::dataset, 1}});
+    ASSERT_TRUE(readOn);
+    EXPECT_TRUE(readOn->value(key::ok).toBool()) << readOn->value(key::message).toString().toStdString();
+    EXPECT_EQ(readOn->value(key::rows).toArray().size(), 10);
+    // Run again, the query reads to its end.
+    const ExecResult again = first->exec(sorted, 1);
+    EXPECT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_GT(again.statements.last().rows.size(), 20);
 }

@@ -140,3 +140,36 @@ TEST(Login, MaintenanceLoginsSwitchedOffAreRefusedLikeAWrongPassword)
     EXPECT_EQ(result.message, u"login refused");
     EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")).ok);
 }
+
+TEST(Login, ControlCharactersInALoginAreRefusedLikeAWrongPassword)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, {}}))
+        << gateway.errorString().toStdString();
+    const struct
+    {
+        const char *name;
+        QString login;
+        QString password;
+    } cases[] = {
+        {"a NUL in the ID", QStringLiteral("shop1") + QChar(0), QStringLiteral("pass1")},
+        {"a NUL first", QChar(0) + QStringLiteral("shop1"), QStringLiteral("pass1")},
+        {"SOH in the ID", QStringLiteral("sh") + QChar(1) + QStringLiteral("op1"), QStringLiteral("pass1")},
+        {"DEL in the ID", QStringLiteral("shop1") + QChar(0x7f), QStringLiteral("pass1")},
+        {"ESC in the ID", QChar(0x1b) + QStringLiteral("[2Jshop1"), QStringLiteral("pass1")},
+        {"a lone surrogate in the ID", QStringLiteral("shop") + QChar(0xd800), QStringLiteral("pass1")},
+        {"a NUL in the password", QStringLiteral("shop2"), QStringLiteral("Abc") + QChar(0)},
+        // Longer than the columns hold: it matches nothing.
+        {"40 control characters", QString(40, QChar(1)), QStringLiteral("pass1")},
+        {"an ID of 300 characters", QString(300, u'x'), QStringLiteral("pass1")},
+        {"a password of 300 characters", QStringLiteral("shop1"), QString(300, QChar(2))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoginResult result = tryLogin(gateway.port(), c.login, c.password);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.refused) << result.message.toStdString();
+        EXPECT_EQ(result.message, u"login refused");
+    }
+    EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")).ok);
+}

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <memory>
+#include <vector>
 
 using namespace kestrel;
 using namespace kestrel::protocol;
@@ -71,8 +73,9 @@ TEST(LoginAttack, ParallelGuessesAtOneIdAreCheckedOneAtATime)
               << counts.lastCheckMs - counts.firstCheckMs << " ms, " << counts.turnedAway
               << " attempts turned away; a shop from the same address logged in in " << legitimateMs
               << " ms\n";
-    // Four waits of at least 1 s each lie between the first and the fifth check.
-    EXPECT_GE(counts.lastCheckMs - counts.firstCheckMs, 3900);
+    // Only checked attempts count: waits of 250 ms, 500 ms, 1 s and 1 s lie between the first and
+    // the fifth check.
+    EXPECT_GE(counts.lastCheckMs - counts.firstCheckMs, 2700);
     EXPECT_GE(counts.turnedAway, 100);
     EXPECT_EQ(counts.accepted, 0);
     EXPECT_EQ(counts.reasons,
@@ -140,12 +143,13 @@ TEST(LoginAttack, AClientThatLeavesWhileItsAttemptWaitsHasSpentIt)
     const QDeadlineTimer deadline(10000);
     while (!gateway.log().contains(QStringLiteral("session 2 closed")) && !deadline.hasExpired())
         QThread::msleep(20);
-    // Its place is free again, and all three counted: the next attempt waits 1 s x 2 x 2.
+    // Its place is free again, and it counted with the first (the one turned away did not): the
+    // next attempt waits 1 s x 2.
     qint64 elapsed = 0;
     const LoginResult result =
         tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"), &elapsed);
     EXPECT_TRUE(result.ok) << result.message.toStdString();
-    EXPECT_GE(elapsed, 3900);
+    EXPECT_GE(elapsed, 1900);
     EXPECT_LT(elapsed, 40000);
 }
 
@@ -179,4 +183,35 @@ TEST(LoginAttack, GuessesOverMadeUpIdsDoNotCrowdOutAShopKnownAtTheAddress)
     // (bench/gateway/login-attack.sh measures it); the bound leaves room for a busy machine.
     for (qint64 ms : times)
         EXPECT_LT(ms, 2500);
+}
+
+TEST(LoginAttack, SimultaneousLoginsOfOneIdNeverLockIt)
+{
+    // Two PCs of one shop starting together: attempts turned away while another is checked are
+    // not failures, however many come at once.
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    ASSERT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc")).ok);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<GatewayClient>> pcs;
+        for (int pc = 0; pc < 12; ++pc) {
+            pcs.push_back(std::make_unique<GatewayClient>());
+            ASSERT_TRUE(pcs.back()->connectTo(QStringLiteral("127.0.0.1"), gateway.port()));
+        }
+        for (const auto &pc : pcs)
+            ASSERT_TRUE(
+                pc->sendRaw(encodeFrame(loginMessage(QStringLiteral("shop1"), QStringLiteral("pass1")))));
+        int accepted = 0;
+        for (const auto &pc : pcs) {
+            const LoginResult result = loginResultFromCbor(pc->readMessage(30000), QStringLiteral("no answer"));
+            if (result.ok)
+                ++accepted;
+            else
+                EXPECT_EQ(result.message, u"another login with this ID is in progress; try again shortly");
+        }
+        EXPECT_GE(accepted, 1);
+    }
+    const LoginResult after = tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
+    EXPECT_TRUE(after.ok) << after.message.toStdString();
 }

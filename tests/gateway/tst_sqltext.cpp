@@ -90,3 +90,55 @@ TEST(RenameTables, ReplacesTableNamesOnlyWhereTheyAreNames)
     for (const auto &c : cases)
         EXPECT_EQ(renameTables(QString::fromUtf8(c.sql), views), QString::fromUtf8(c.expected)) << c.sql;
 }
+
+TEST(MeasureShape, CountsNestingAndOperatorChainsOutsideLiteralsAndComments)
+{
+    const struct
+    {
+        const char *statement;
+        int nesting;
+        int chain;
+    } cases[] = {
+        {"SELECT 1 FROM RDB$DATABASE", 0, 0},
+        {"SELECT 'a'||'a'||'a' FROM T", 0, 2},
+        {"SELECT 1+1-1*1/1 FROM T", 0, 4},
+        {"SELECT 1 FROM T WHERE 1=1 AND 1=1 OR 1=1", 0, 5},
+        {"SELECT 1 FROM T WHERE A <> 1 AND B <= 2 AND C != 3", 0, 5},
+        {"SELECT 1 FROM T WHERE NOT NOT NOT A = 1", 0, 4},
+        {"SELECT -(-(-1)) FROM T", 2, 3},
+        {"SELECT ((((1)))) FROM T", 4, 0},
+        // A group adds its chain to the chain it stands in; items of a list do not add up.
+        {"SELECT (1+1+1) + (1+1) FROM T", 1, 3},
+        {"SELECT F(1+1, 2+2+2), 3+3 FROM T", 1, 2},
+        {"SELECT A || B, C || D FROM T", 0, 1},
+        // Each branch of a CASE is one more level for the engine.
+        {"SELECT CASE WHEN A = 1 THEN CASE WHEN B = 2 THEN 1 END END FROM T", 2, 4},
+        {"SELECT CASE A WHEN 1 THEN 2 WHEN 3 THEN 4 ELSE 5 END FROM T", 1, 2},
+        // The engine chains the items of an IN list; the predicate words are operators too.
+        {"SELECT 1 FROM T WHERE A IN (1, 2, 3) AND B LIKE 'x'", 1, 5},
+        {"SELECT 1 FROM T WHERE A BETWEEN 1 AND 2 OR B IS NULL", 0, 4},
+        {"SELECT 1 FROM T WHERE A IN (SELECT B FROM U)", 1, 1},
+        {"SELECT 1 FROM A UNION SELECT 2 FROM B UNION SELECT 3 FROM C", 0, 2},
+        {"SELECT '((( 1+1+1 ||' FROM T /* ((( + + + */ -- ((( +", 0, 0},
+        {"SELECT \"A+B\" FROM T", 0, 0},
+        // Unbalanced: the engine reports the syntax error.
+        {"SELECT (((1 FROM T", 3, 0},
+        {"SELECT 1))) + 1 FROM T", 0, 1},
+    };
+    for (const auto &c : cases) {
+        const SqlShape shape = measureShape(tokenize(QString::fromUtf8(c.statement)));
+        EXPECT_EQ(shape.nesting, c.nesting) << c.statement;
+        EXPECT_EQ(shape.chain, c.chain) << c.statement;
+    }
+}
+
+TEST(MeasureShape, MeasuresHugeStatementsInOnePass)
+{
+    const SqlShape concatenation =
+        measureShape(tokenize(QStringLiteral("SELECT 'a'") + QStringLiteral("||'a'").repeated(10000)));
+    EXPECT_EQ(concatenation.chain, 10000);
+    const SqlShape parentheses = measureShape(
+        tokenize(QStringLiteral("SELECT ") + QString(10000, u'(') + u'1' + QString(10000, u')')));
+    EXPECT_EQ(parentheses.nesting, 10000);
+    EXPECT_EQ(parentheses.chain, 0);
+}

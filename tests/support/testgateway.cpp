@@ -132,15 +132,26 @@ bool TestGateway::launch(const QString &listen)
     return false;
 }
 
-void TestGateway::stop()
+bool TestGateway::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(15000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(15000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+            m_error = QStringLiteral("the gateway did not stop within 15 s of SIGTERM");
+            return false;
+        }
     }
+    if (m_process.exitStatus() == QProcess::CrashExit) {
+        m_error = QStringLiteral("the gateway crashed");
+        return false;
+    }
+    if (m_process.exitCode() != 0) {
+        m_error = QStringLiteral("the gateway ended with exit status %1").arg(m_process.exitCode());
+        return false;
+    }
+    return true;
 }
 
 QString TestGateway::log()

@@ -29,7 +29,9 @@ public:
 
     // Returns false (with errorString()) when the gateway does not come up.
     bool start(const Options &options = {});
-    void stop();
+    // Stops the gateway with SIGTERM. True when it ended by itself with exit status 0; otherwise
+    // errorString() says how it ended.
+    bool stop();
     // Starts the stopped gateway again on the same port and database.
     bool restart();
 
