@@ -5,15 +5,28 @@
 #include "server/vouchernumbering.h"
 #include "support/testgateway.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace kestrel;
+
+// Texts in failure messages as text, not as arrays of code units.
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 bool connectAndLogin(ServerConnection &connection, quint16 port,
@@ -109,6 +122,53 @@ TEST(VoucherNumbering, DrawsFromTheSerialTable)
         EXPECT_TRUE(error.message().contains(QStringLiteral("SYS_IRNO"))) << error.message().toStdString();
     }
     EXPECT_EQ(storedSerial(client, QStringLiteral("SJJP"), QStringLiteral("20240317-01000")), 99999);
+}
+
+// A counter row the office holds in a long transaction: the draw gives up after a few seconds with a
+// message that says so, instead of retrying for minutes.
+TEST(VoucherNumbering, ACounterHeldElsewhereIsGivenUpWithinSecondsWithAClearMessage)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--lock-timeout"), QStringLiteral("1"),
+                                QStringLiteral("--statement-timeout"), QStringLiteral("40")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    const QString take = QStringLiteral(
+        "UPDATE SYS_IRNO SET IRNO = IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'");
+    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    auto probe = gateway.connect(QStringLiteral("system"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(office && probe);
+    // The office's request takes today's counter, then runs a long query in the same transaction; it
+    // takes the row again when it meets the probe below, until it holds it.
+    std::atomic<bool> holderDone{false};
+    std::thread holder([&] {
+        protocol::ExecResult result;
+        do {
+            result =
+                office->exec(take + QStringLiteral("\r\nSELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, "
+                                                   "RDB$FIELDS C, RDB$FIELDS D"));
+        } while (result.error.contains(QStringLiteral("update conflicts")));
+        holderDone = true;
+    });
+    const auto stop = qScopeGuard([&] {
+        gateway.stop();
+        holder.join();
+    });
+    // The row is held once another office session cannot take it.
+    const QDeadlineTimer held(20000);
+    while (probe->exec(take).ok && !held.hasExpired())
+        QThread::msleep(20);
+    ASSERT_FALSE(held.hasExpired());
+
+    Client shop;
+    ASSERT_TRUE(connectAndLogin(shop.connection, gateway.port()));
+    try {
+        shop.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240315"));
+        ADD_FAILURE() << "drew a number while the counter was held";
+    } catch (const ServerError &error) {
+        EXPECT_EQ(error.message(), VoucherNumbering::busyMessage());
+    }
+    EXPECT_FALSE(holderDone) << "the draw waited until the holder ended";
 }
 
 // Two shops ordering at once: half the clients are shop 1, half shop 2.
