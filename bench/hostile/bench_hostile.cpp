@@ -75,7 +75,8 @@ public:
         if (!m_process.waitForFinished(15000))
             m_process.kill();
     }
-    bool running() const { return m_process.state() == QProcess::Running; }
+    // Without an event loop QProcess does not notice a crash: a process that died has no memory.
+    bool running() const { return residentKiB() > 0; }
     quint16 port() const { return m_port; }
     qint64 residentKiB() const
     {
