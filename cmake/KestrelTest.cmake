@@ -11,6 +11,10 @@ function(kestrel_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
+    if(KESTREL_SANITIZE)
+        # Instrumented code runs a few times slower; the limit is there to catch hangs, not speed.
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kestrel_testsupport ${ARG_LIBS})
     # Each test case becomes its own ctest test, so `ctest -j2` spreads them over both cores.

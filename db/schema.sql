@@ -771,6 +771,14 @@ SELECT * FROM SAL_JAINFO WHERE BUYERCD = RDB$GET_CONTEXT('USER_SESSION', 'KESTRE
 CREATE VIEW SHOP_SAL_LASTPRICE AS
 SELECT * FROM SAL_LASTPRICE WHERE BUYERCD = RDB$GET_CONTEXT('USER_SESSION', 'KESTREL_BUYERCD');
 
+/*
+ * Counters are shared: a shop sees them all, and writes them only through
+ * this view, whose trigger in db/guards.sql makes every write one draw in a
+ * short transaction of its own.
+ */
+CREATE VIEW SHOP_SYS_IRNO AS
+SELECT IRNOGRP, IRNOGB, IRNO FROM SYS_IRNO;
+
 /* Vendors are the supplier's business: a shop sees a product's vendor by name only. */
 CREATE VIEW SHOP_BAS_MIBUYER AS
 SELECT BUYERCD, BUYERNM FROM BAS_MIBUYER;
@@ -905,6 +913,38 @@ CREATE GLOBAL TEMPORARY TABLE KESTREL_NEWLINES (
 ) ON COMMIT DELETE ROWS;
 
 /*
+ * Headers a shop deleted in the running transaction: the guards let it write
+ * them again under the same number (a cart save, a modified order) and refuse
+ * the commit if lines stay under one without its header. No role may touch it.
+ */
+CREATE GLOBAL TEMPORARY TABLE KESTREL_REWRITES (
+    HEADTABLE   VARCHAR(31)  NOT NULL,
+    JPNO        VARCHAR(30)  NOT NULL,
+    CONSTRAINT PK_KESTREL_REWRITES PRIMARY KEY (HEADTABLE, JPNO)
+) ON COMMIT DELETE ROWS;
+
+/*
+ * Serials shops drew and have not used yet, one row per serial, with the
+ * shop that drew it and the voucher number it makes (NULL for groups whose
+ * serials are not voucher numbers). The guards let a shop write a voucher
+ * header only under a number it drew, and count a shop's unused draws so it
+ * cannot run a counter ahead of the numbers in use. A row goes once its
+ * number is in use, or after a day. No role may touch it; only the guards do.
+ */
+CREATE TABLE KESTREL_DRAWN (
+    IRNOGRP     VARCHAR(20)  NOT NULL,
+    IRNOGB      VARCHAR(40)  NOT NULL,
+    IRNO        INTEGER      NOT NULL,
+    JPNO        VARCHAR(30),
+    BUYERCD     VARCHAR(20)  NOT NULL,
+    DRAWNAT     TIMESTAMP    NOT NULL,
+    CONSTRAINT PK_KESTREL_DRAWN PRIMARY KEY (IRNOGRP, IRNOGB, IRNO)
+);
+/* A header's number is looked up; a draw clears the shop's own rows. */
+CREATE INDEX IX_KESTREL_DRAWN_JPNO ON KESTREL_DRAWN (JPNO);
+CREATE INDEX IX_KESTREL_DRAWN_BUYER ON KESTREL_DRAWN (BUYERCD, IRNOGRP);
+
+/*
  * Voucher numbers already taken, whoever holds them: a new number is drawn
  * past every number in a voucher table or its lines. Numbers only, never the
  * voucher's customer or contents. TABLENM names the voucher table.
@@ -928,13 +968,14 @@ UNION ALL SELECT 'SAL_TAXINFO', JPNO FROM SAL_TAXINFO;
  * The gateway attaches as KESTREL_GW under one of three roles:
  *
  * KESTREL_CLIENT, shop sessions: reads the shared tables (supplier, codes,
- * counters, catalogue, courses), and the shop's own rows only through the
- * SHOP_ views; it holds no privilege at all on the tables behind them, nor
- * on the vendors (BAS_MIBUYER) or the number-only voucher tables. Writes:
+ * catalogue, courses), the counters through SHOP_SYS_IRNO, and the shop's
+ * own rows only through the SHOP_ views; it holds no privilege at all on the
+ * tables behind them, nor on the vendors (BAS_MIBUYER) or the number-only
+ * voucher tables. Writes:
  *   SHOP_SAL_SJINFO, SHOP_SAL_SJDETAIL   INSERT, UPDATE, DELETE (carts and
  *                                        orders are deleted and written again)
  *   SHOP_SAL_GJINFO, SHOP_SAL_GJDETAIL   INSERT, UPDATE (quotations)
- *   SYS_IRNO                             INSERT, UPDATE (serial counters)
+ *   SHOP_SYS_IRNO                        INSERT, UPDATE (serial counters)
  *   SHOP_BAS_HISTMCBUYER                 INSERT, UPDATE (change history)
  *   SHOP_BAS_MCBUYER                     UPDATE (the columns the customer
  *                                        window and the password change may
@@ -966,7 +1007,6 @@ CREATE ROLE KESTREL_LOGIN;
 
 GRANT SELECT ON SYS_SUJ         TO ROLE KESTREL_CLIENT;
 GRANT SELECT ON SYS_CDMASTER    TO ROLE KESTREL_CLIENT;
-GRANT SELECT ON SYS_IRNO        TO ROLE KESTREL_CLIENT;
 GRANT SELECT ON SYS_SUJIMAGE    TO ROLE KESTREL_CLIENT;
 GRANT SELECT ON SYS_JPNOTAKEN   TO ROLE KESTREL_CLIENT;
 GRANT SELECT ON BAS_COSINFO     TO ROLE KESTREL_CLIENT;
@@ -990,12 +1030,13 @@ GRANT SELECT ON SHOP_SAL_SALEMASTER  TO ROLE KESTREL_CLIENT;
 GRANT SELECT ON SHOP_SAL_SALEDETAIL  TO ROLE KESTREL_CLIENT;
 GRANT SELECT ON SHOP_SAL_IGJG        TO ROLE KESTREL_CLIENT;
 GRANT SELECT ON SHOP_SAL_JAINFO      TO ROLE KESTREL_CLIENT;
+GRANT SELECT ON SHOP_SYS_IRNO        TO ROLE KESTREL_CLIENT;
 
 GRANT INSERT, UPDATE, DELETE ON SHOP_SAL_SJINFO   TO ROLE KESTREL_CLIENT;
 GRANT INSERT, UPDATE, DELETE ON SHOP_SAL_SJDETAIL TO ROLE KESTREL_CLIENT;
 GRANT INSERT, UPDATE ON SHOP_SAL_GJINFO      TO ROLE KESTREL_CLIENT;
 GRANT INSERT, UPDATE ON SHOP_SAL_GJDETAIL    TO ROLE KESTREL_CLIENT;
-GRANT INSERT, UPDATE ON SYS_IRNO             TO ROLE KESTREL_CLIENT;
+GRANT INSERT, UPDATE ON SHOP_SYS_IRNO        TO ROLE KESTREL_CLIENT;
 GRANT INSERT, UPDATE ON SHOP_BAS_HISTMCBUYER TO ROLE KESTREL_CLIENT;
 
 GRANT INSERT, UPDATE ON SHOP_BAS_MCBUYER TO ROLE KESTREL_CLIENT;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake g++ pkg-config ninja-build ccache
-  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6opengl6-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils firebird-dev
   libxlsxwriter-dev zlib1g-dev libzint-dev libgif-dev libpoppler-qt6-dev libzstd-dev
   libgtest-dev libgmock-dev

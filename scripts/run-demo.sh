@@ -13,13 +13,20 @@ cmake --build --preset default --target kestrel-gateway kestrel-sql kestrel-demo
 run="$root/run"
 db="$run/kestrel.fdb"
 mkdir -p "$run"
+mkdir -p "$run/lock"
+# A demo database from a checkout older than the numbering guards lacks their tables: it is kept
+# aside and a new one generated, since the guards below need the current schema.
+if [ -f "$db" ] && ! echo "SELECT 1 FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = 'KESTREL_DRAWN';" |
+        FIREBIRD_LOCK="$run/lock" isql-fb -q -u SYSDBA "$db" 2>/dev/null | grep -q 1; then
+    echo "The demo database $db predates the current schema; it is kept as $db.old"
+    mv "$db" "$db.old"
+fi
 if [ ! -f "$db" ]; then
     echo "Creating the demo database $db ..."
     bash db/build-demo-db.sh "$db"
 else
     # The write guards may be applied again: this brings a database made by an older checkout up
     # to date (the gateway is not running yet, so isql may open the file).
-    mkdir -p "$run/lock"
     FIREBIRD_LOCK="$run/lock" isql-fb -q -bail -u SYSDBA -ch UTF8 -i db/guards.sql "$db" </dev/null
 fi
 

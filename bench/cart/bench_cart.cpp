@@ -5,17 +5,15 @@
 #include "config/programfolder.h"
 #include "delayproxy.h"
 #include "server/clientsession.h"
-#include "server/logincontroller.h"
+#include "support/shoplogin.h"
 #include "support/testgateway.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 #include <algorithm>
 #include <iostream>
@@ -51,23 +49,6 @@ QString productsSql(int lines)
                "  END\n"
                "END^\nSET TERM ; ^\nCOMMIT;\n")
         .arg(lines);
-}
-
-bool logIn(ClientSession &session, quint16 port)
-{
-    ServerConnection &connection = session.connection();
-    connection.setAddress(QStringLiteral("127.0.0.1"));
-    connection.setPort(port);
-    QEventLoop loop;
-    QObject::connect(&connection, &ServerConnection::connected, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    connection.open();
-    loop.exec();
-    if (!connection.isConnected() || !connection.login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok)
-        return false;
-    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = 'shop1'"), session.dsMain());
-    fillCustomerState(session.dsMain(), QStringLiteral("pass1"), session.state(), session.panels());
-    return true;
 }
 
 QList<CartModel::Line> cartLines(int count)
@@ -106,8 +87,10 @@ struct Figures
 Figures measure(quint16 port, int lines, int runs)
 {
     ClientSession session;
-    if (!logIn(session, port))
-        throw std::runtime_error("login failed");
+    const QString refused =
+        test::logInThroughClient(session, port, QStringLiteral("shop1"), QStringLiteral("pass1"));
+    if (!refused.isEmpty())
+        throw std::runtime_error("login failed: " + refused.toStdString());
     NoPrompts prompts;
     CartClock clock;
     clock.date = [] { return QDate::currentDate(); };

@@ -9,7 +9,7 @@
 #include "config/programfolder.h"
 #include "gateway/firebird.h"
 #include "server/clientsession.h"
-#include "server/logincontroller.h"
+#include "support/shoplogin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -114,20 +114,9 @@ public:
     ClientRun(const Settings &settings, quint16 port)
         : m_settings(settings)
     {
-        ServerConnection &connection = m_session.connection();
-        connection.setAddress(QStringLiteral("127.0.0.1"));
-        connection.setPort(port);
-        QEventLoop wait;
-        QObject::connect(&connection, &ServerConnection::connected, &wait, &QEventLoop::quit);
-        QTimer::singleShot(10000, &wait, &QEventLoop::quit);
-        connection.open();
-        wait.exec();
-        if (!connection.isConnected() || !connection.login(settings.login, settings.password).ok)
-            throw std::runtime_error("login failed");
-        m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") +
-                             SqlQuote(settings.login),
-                         m_session.dsMain());
-        fillCustomerState(m_session.dsMain(), settings.password, m_session.state(), m_session.panels());
+        const QString refused = test::logInThroughClient(m_session, port, settings.login, settings.password);
+        if (!refused.isEmpty())
+            throw std::runtime_error("login failed: " + refused.toStdString());
         m_session.state().MultiProdPic = true;
         m_session.state().Pumbun15 = probePumbun15(m_session);
         m_browser = std::make_unique<CatalogueBrowser>(m_session, m_harness.controls,

@@ -200,7 +200,9 @@ QList<Measure> runPath(const Settings &s, quint16 port, DelayProxy &proxy, const
     QList<Measure> connect, category, pictures, batch;
     const QString category_sql = workload::categoryStatement(s.buyerCode, s.majorCode, s.middleCode, s.today);
     const QString event_sql = workload::eventStatement(s.buyerCode, s.today);
-    const QStringList order = workload::orderBatch(s.buyerCode, QStringLiteral("20261216-01000-99999"), 100);
+    // Written again and again under the shop's own cart number, which a shop may write without a draw.
+    const QStringList order =
+        workload::orderBatch(s.buyerCode, QStringLiteral("00000000-%1-01").arg(s.buyerCode), 100);
     for (int run = 0; run < s.runs; ++run) {
         Path path(s, port);
         connect.append(timed(proxy, [&] {

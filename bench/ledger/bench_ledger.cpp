@@ -6,17 +6,15 @@
 #include "ledger/tmcwjjform.h"
 #include "ledger/tmcwjssform.h"
 #include "server/clientsession.h"
-#include "server/logincontroller.h"
+#include "support/shoplogin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 #include <algorithm>
 #include <unistd.h>
@@ -49,23 +47,6 @@ qint64 median(QList<qint64> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-void logIn(ClientSession &session, const Settings &s, quint16 port)
-{
-    ServerConnection &connection = session.connection();
-    connection.setAddress(QStringLiteral("127.0.0.1"));
-    connection.setPort(port);
-    QEventLoop wait;
-    QObject::connect(&connection, &ServerConnection::connected, &wait, &QEventLoop::quit);
-    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
-    connection.open();
-    wait.exec();
-    if (!connection.isConnected() || !connection.login(s.login, s.password).ok)
-        throw std::runtime_error("login failed");
-    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(s.login),
-                   session.dsMain());
-    fillCustomerState(session.dsMain(), s.password, session.state(), session.panels());
-}
-
 struct Run
 {
     qint64 ms = 0;
@@ -77,7 +58,9 @@ struct Run
 template <class Form> Run measure(const Settings &s, quint16 port)
 {
     ClientSession session;
-    logIn(session, s, port);
+    const QString refused = test::logInThroughClient(session, port, s.login, s.password);
+    if (!refused.isEmpty())
+        throw std::runtime_error("login failed: " + refused.toStdString());
     Form form(session, s.period.to);
     form.resize(1400, 800);
     form.show();

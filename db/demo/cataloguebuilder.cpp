@@ -170,7 +170,7 @@ QString CatalogueBuilder::productName(const words::MajorKind &major, const words
 
 QString CatalogueBuilder::authorLine()
 {
-    const auto person = [this] { return pick(words::surnames()) + pick(words::givenNames()); };
+    const auto person = [this]() -> QString { return pick(words::surnames()) + pick(words::givenNames()); };
     return m_random.bounded(2) == 0 ? u"글 %1 / 그림 %2"_s.arg(person(), person())
                                     : u"%1 지음"_s.arg(person());
 }

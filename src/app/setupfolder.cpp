@@ -1,42 +1,22 @@
 // kestrel-setup-folder FOLDER HOST PORT: lays out a program folder as an install would:
-// Environment.ini pointing at the gateway, the ico pictures, temp and Excel.
+// Environment.ini pointing at the gateway, the starting print options, the ico pictures, temp and Excel.
+#include "app/programicon.h"
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
+#include "print/startingoptions.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cstdio>
 
 using namespace kestrel;
 
 namespace {
-const QColor navy(0x1f, 0x4e, 0x79);
-const QColor sky(0x5b, 0x9b, 0xd5);
-
-// A stylised kestrel: a swept wing over a round body.
-void drawBird(QPainter &painter, const QRectF &box, const QColor &colour)
-{
-    QPainterPath bird;
-    const qreal w = box.width();
-    const qreal h = box.height();
-    bird.moveTo(box.left() + 0.05 * w, box.top() + 0.55 * h);
-    bird.cubicTo(box.left() + 0.35 * w, box.top() + 0.10 * h, box.left() + 0.65 * w, box.top() + 0.15 * h,
-                 box.left() + 0.95 * w, box.top() + 0.35 * h);
-    bird.cubicTo(box.left() + 0.65 * w, box.top() + 0.40 * h, box.left() + 0.55 * w, box.top() + 0.55 * h,
-                 box.left() + 0.50 * w, box.top() + 0.85 * h);
-    bird.cubicTo(box.left() + 0.40 * w, box.top() + 0.60 * h, box.left() + 0.25 * w, box.top() + 0.55 * h,
-                 box.left() + 0.05 * w, box.top() + 0.55 * h);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPath(bird);
-}
-
 QImage canvas(int width, int height, const QColor &fill)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -49,8 +29,8 @@ QImage logo()
     QImage image = canvas(113, 89, Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    drawBird(painter, QRectF(10, 4, 93, 60), navy);
-    painter.setPen(navy);
+    drawKestrel(painter, QRectF(10, 4, 93, 60), kestrelNavy);
+    painter.setPen(kestrelNavy);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(16);
     font.setBold(true);
@@ -65,12 +45,12 @@ QImage about()
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 480, 270);
-    gradient.setColorAt(0, navy);
-    gradient.setColorAt(1, sky);
+    gradient.setColorAt(0, kestrelNavy);
+    gradient.setColorAt(1, kestrelSky);
     painter.setBrush(gradient);
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(0, 0, 480, 270), 24, 24);
-    drawBird(painter, QRectF(40, 50, 160, 110), Qt::white);
+    drawKestrel(painter, QRectF(40, 50, 160, 110), Qt::white);
     painter.setPen(Qt::white);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(44);
@@ -100,10 +80,10 @@ QImage cart()
     QImage image = canvas(32, 32, Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(navy, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(kestrelNavy, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(8, 6), QPointF(12, 21), QPointF(26, 21), QPointF(29, 10),
                                     QPointF(10, 10)}));
-    painter.setBrush(navy);
+    painter.setBrush(kestrelNavy);
     painter.drawEllipse(QPointF(13, 26), 2.2, 2.2);
     painter.drawEllipse(QPointF(25, 26), 2.2, 2.2);
     return image;
@@ -125,6 +105,7 @@ int main(int argc, char **argv)
     ProgramFolder::setPath(folder.absolutePath());
     bool ok = WriteIni(ini::EnvironmentIni, ini::section::SYSTEM, ini::key::SvrIP, arguments.at(2)) &&
               WriteIni(ini::EnvironmentIni, ini::section::SYSTEM, ini::key::DBDSPort, EncodePassword(arguments.at(3)));
+    ok = print::writeStartingPrintOptions() && ok;
     ok = logo().save(folder.filePath(QStringLiteral("ico/Logo.png"))) && ok;
     ok = about().save(folder.filePath(QStringLiteral("ico/About.png"))) && ok;
     ok = noImage().convertToFormat(QImage::Format_RGB32).save(folder.filePath(QStringLiteral("ico/No_image.bmp"))) && ok;

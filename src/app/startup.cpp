@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
+#include "app/appearance.h"
 #include "app/singleinstance.h"
 #include "app/tfrmmain.h"
 #include "app/tsplashform.h"
 #include "app/updatecheck.h"
-#include "util/fonts.h"
 #include "util/teadlgutils.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ int runClient(QApplication &app, const SingleInstance &instance)
                           TEADlgUtils::Icon::Information);
         return 0;
     }
-    installFontSubstitutions();
+    installAppearance(app);
     const QStringList arguments = QApplication::arguments();
     if (!ShowSplash(arguments.value(1)))
         return 0;

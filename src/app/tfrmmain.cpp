@@ -148,6 +148,9 @@ void TfrmMain::buildTopPanel()
     m_lbFindNM = named(new QListWidget(m_pnTop), "lbFindNM");
     m_lbFindNM->setGeometry(240, 44, 148, 34);
     m_lbFindNM->setToolTip(QStringLiteral("검색어 목록"));
+    auto *eventLink = named(new QLabel(QStringLiteral("<a href=\"event\">행사상품</a>"), m_pnTop), "lbEventLink");
+    eventLink->setGeometry(392, 50, 74, 22);
+    eventLink->setToolTip(QStringLiteral("오늘의 행사상품으로 돌아가기"));
     buildCartControls();
     buildLinks();
 }
@@ -317,6 +320,7 @@ void TfrmMain::buildCatalogue()
     controls.lbDBR = m_lbDBR;
     controls.pnJBR = centralWidget()->findChild<QWidget *>(QStringLiteral("pnJBR"));
     controls.pnWait = centralWidget()->findChild<QLabel *>(QStringLiteral("pnWait"));
+    controls.lbEventLink = m_pnTop->findChild<QLabel *>(QStringLiteral("lbEventLink"));
     m_catalogue = new CatalogueBrowser(m_session, controls, [this] { return m_dtSYS->date(); }, this);
 }
 

@@ -2,11 +2,11 @@
 
 #include "cart/cartmessages.h"
 #include "cart/cartpicture.h"
+#include "cart/orderlines.h"
 #include "catalogue/cataloguerow.h"
 #include "config/settings.h"
 #include "server/clientsession.h"
 #include "server/vouchernumbering.h"
-#include "util/variants.h"
 
 namespace kestrel {
 
@@ -23,40 +23,6 @@ QString cartNoText(int cart)
 bool isKeyViolation(const ServerError &error)
 {
     return error.message().contains(QStringLiteral("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
-}
-
-Decimal purchaseRate(const Decimal &unitPrice, const Decimal &listPrice)
-{
-    if (listPrice.isZero())
-        return Decimal();
-    return Decimal::fromInteger(divideRounded(hundredths(unitPrice) * 100, hundredths(listPrice)));
-}
-
-// The unit price of a card: the event price, else the sale price, else the price of the level.
-QString cardUnitPrice(const CatalogueRow &row)
-{
-    for (const int position : {CatalogueRow::EVENTDG, CatalogueRow::SALEDG, CatalogueRow::DG}) {
-        const QString price = row.text(position);
-        if (!price.isEmpty() && price != u"0")
-            return price;
-    }
-    return QStringLiteral("0");
-}
-
-// The column of a name as the query's added columns carry it: the last one of that name.
-int lastField(const ClientDataSet &rows, QStringView name)
-{
-    for (int i = rows.fieldCount() - 1; i >= 0; --i) {
-        if (rows.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QVariant lastValue(const ClientDataSet &rows, QStringView name)
-{
-    const int index = lastField(rows, name);
-    return index < 0 ? QVariant() : rows.value(index);
 }
 
 CartPrompts::Icon errorIcon()
@@ -172,7 +138,7 @@ void CartController::setLineFromCard(int line, const CatalogueRow &row)
     copy(cartpos::CurrentStock, C::CURRSTQTY);
     const qint64 quantity = integerOf(m_grid.value(line, cartpos::Qty));
     set(cartpos::Stock, integerOf(m_grid.value(line, cartpos::CurrentStock)) + quantity);
-    set(cartpos::UnitPrice, cardUnitPrice(row));
+    set(cartpos::UnitPrice, row.todaysPrice());
     copy(cartpos::MinUnitQty, C::MEQTY);
     copy(cartpos::BundleQty, C::QTY);
     set(cartpos::DbCol, 21);
@@ -195,102 +161,19 @@ void CartController::RefreshCartTotals()
     emit totalsChanged();
 }
 
-void CartController::openCartLines(const QString &jpno, ClientDataSet &dataset)
-{
-    const LoginState &state = m_session.state();
-    QString sql =
-        QStringLiteral(
-            "SELECT a.*, c.JJSCD, j5.JJSNM, c.BIGO01, c.NEWDRDT, c.DBRCD, j2.BRNM AS DBRNM, c.JBRCD, "
-            "j3.BRNM AS JBRNM, b.PMDG10, j4.buyernm AS MIBUYER, b.TAXMJ, b.BPBG, b.JRGJY, b.SILWONGA, "
-            "b.CSSBJAMT, "
-            "c.HGJGQTY, Coalesce(j7.CURRSTQTY, 0) AS CURRSTQTY, b.QTY AS MQTY, d.IMGFN, d.IMGNY "
-            "FROM SAL_SJDetail a "
-            "Left join BAS_ProdDetail b On (a.pdcode = b.pdcode and a.seqno = b.seqno) "
-            "LEFT JOIN BAS_Product c ON (c.PDCODE = a.PDCODE) "
-            "LEFT JOIN BAS_DBRCode j2 ON (j2.DBRCD = c.DBRCD) "
-            "LEFT JOIN BAS_JBRCode j3 ON (j3.JBRCD = c.JBRCD) "
-            "LEFT JOIN BAS_MiBuyer j4 ON (j4.BUYERCD = c.MIBUYER) "
-            "LEFT JOIN BAS_Jejosa j5 ON (j5.JJSCD = c.JJSCD) "
-            "LEFT JOIN BAS_PDSTOCK j7 ON (j7.STOCKGB = ") +
-        SqlQuote(state.StockGroup) +
-        QStringLiteral(" AND j7.PDCODE = b.PDCODE) "
-                       "LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = d.seqno");
-    if (state.MultiProdPic)
-        sql += QStringLiteral(" And d.Turn = 0");
-    sql += QStringLiteral(") WHERE a.JPNO = ") + SqlQuote(jpno) + QStringLiteral(" AND a.BUYERCD = ") +
-           SqlQuote(state.BuyerCd) + QStringLiteral(" ORDER BY a.JPNO, a.JPSEQ");
-    m_session.RunSql(sql, dataset);
-}
-
 void CartController::LoadCartLines(const QString &jpno)
 {
-    ClientDataSet rows;
-    openCartLines(jpno, rows);
-    if (rows.recordCount() > 0) {
-        // Every picture of the cart in one round trip.
-        rows.prefetchBlobs(u"IMGNY", 0, rows.recordCount());
-        QList<CartModel::Line> lines;
-        lines.reserve(rows.recordCount());
-        for (rows.first(); !rows.eof(); rows.next())
-            lines.append(storedLine(rows));
+    const QList<CartModel::Line> lines = readOrderLines(m_session, jpno, [](ClientDataSet &rows) {
+        CartModel::Line line = orderLine(rows);
+        const QString picture = orderLinePictureName(rows);
+        line[cartpos::PictureFile] =
+            picture.isEmpty() ? QString()
+                              : writeCartPicture(picture, rows.blobBytes(u"IMGNY"), PictureWrite::Replace);
+        return line;
+    });
+    if (!lines.isEmpty())
         m_grid.setLines(lines);
-    }
-    rows.close();
     RefreshCartTotals();
-}
-
-CartModel::Line CartController::storedLine(ClientDataSet &rows)
-{
-    CartModel::Line values(cartpos::Count);
-    auto field = [&](QStringView name) { return rows.value(name); };
-    auto flag = [&](const QVariant &value) { return QVariant(variantText(value).trimmed() == u"Y"); };
-    const QString pdcode = rows.text(u"PDCODE");
-    const QString imgfn = variantText(lastValue(rows, u"IMGFN")).trimmed();
-    QString picture;
-    if (!imgfn.isEmpty())
-        picture = writeCartPicture(cartPictureName(pdcode, rows.text(u"SEQNO"), imgfn),
-                                   rows.blobBytes(u"IMGNY"), PictureWrite::Replace);
-    values[cartpos::No] = rows.text(u"JPSEQ");
-    values[cartpos::Barcode] = rows.text(u"BARCODE");
-    values[cartpos::ProdNm] = rows.text(u"PRODNM");
-    values[cartpos::Danwe] = rows.text(u"DANWE");
-    values[cartpos::Qty] = field(u"QTY");
-    values[cartpos::UnitPrice] = field(u"DANGA1");
-    values[cartpos::Amount] = field(u"GGGAMT");
-    values[cartpos::PurchaseRate] =
-        QVariant::fromValue(purchaseRate(decimalOf(field(u"DANGA1")), decimalOf(field(u"SBJAMT"))));
-    values[cartpos::ItemDiscount] = 0;
-    values[cartpos::ListPrice] = field(u"SBJAMT");
-    values[cartpos::PublisherCd] = lastValue(rows, u"JJSCD");
-    values[cartpos::PublisherNm] = lastValue(rows, u"JJSNM");
-    values[cartpos::AuthorCd] = QString();
-    values[cartpos::Author] = rows.text(u"BIGO01");
-    values[cartpos::PublicationDate] = lastValue(rows, u"NEWDRDT");
-    values[cartpos::DbrCd] = lastValue(rows, u"DBRCD");
-    values[cartpos::DbrNm] = lastValue(rows, u"DBRNM");
-    values[cartpos::JbrCd] = lastValue(rows, u"JBRCD");
-    values[cartpos::JbrNm] = lastValue(rows, u"JBRNM");
-    values[cartpos::SalesPrice] = lastValue(rows, u"PMDG10");
-    values[cartpos::ReceivingPrice] = field(u"INDANGA");
-    values[cartpos::RealCost] = lastValue(rows, u"SILWONGA");
-    values[cartpos::MinConsumerPrice] = lastValue(rows, u"CSSBJAMT");
-    values[cartpos::TaxExempt] = flag(field(u"TAXMJ"));
-    values[cartpos::NoBp] = flag(lastValue(rows, u"BPBG"));
-    values[cartpos::Points] = flag(field(u"JRGJY"));
-    values[cartpos::DbCol] = 20;
-    values[cartpos::PdCode] = pdcode;
-    values[cartpos::SeqNo] = field(u"SEQNO");
-    values[cartpos::Spec] = rows.text(u"GYUKUK");
-    values[cartpos::Vendor] = lastValue(rows, u"MIBUYER");
-    values[cartpos::Remark] = lastValue(rows, u"JJSCD");
-    values[cartpos::LimitStock] = lastValue(rows, u"HGJGQTY");
-    values[cartpos::CurrentStock] = lastValue(rows, u"CURRSTQTY");
-    values[cartpos::PriceBeforeDiscount] = field(u"PMHIJDG");
-    values[cartpos::PictureFile] = picture;
-    values[cartpos::MinUnitQty] = field(u"QTY");
-    values[cartpos::BundleQty] = field(u"MEQTY");
-    values[cartpos::Stock] = 1;
-    return values;
 }
 
 VoucherHead CartController::voucherHead(bool cartSave) const
@@ -450,7 +333,7 @@ void CartController::btnAddClick()
 bool CartController::cartHasLines(int cart)
 {
     ClientDataSet rows;
-    openCartLines(cartVoucherNo(cart), rows);
+    m_session.RunSql(orderLinesSql(m_session.state().StockGroup, cartVoucherNo(cart)), rows);
     return rows.recordCount() > 0;
 }
 

@@ -11,7 +11,6 @@
 
 namespace kestrel {
 
-class ClientDataSet;
 class ClientSession;
 struct CatalogueRow;
 
@@ -110,8 +109,6 @@ signals:
     void orderPlaced();
 
 private:
-    CartModel::Line storedLine(ClientDataSet &rows);
-    void openCartLines(const QString &jpno, ClientDataSet &dataset);
     VoucherHead voucherHead(bool cartSave) const;
     bool checkModifiable(VoucherHead &head);
     QString takeOrderNumber();

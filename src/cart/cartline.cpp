@@ -81,4 +81,11 @@ Decimal fromHundredths(qint64 value)
     return value % 10 == 0 ? Decimal(value / 10, 1) : Decimal(value, 2);
 }
 
+Decimal purchaseRate(const Decimal &unitPrice, const Decimal &listPrice)
+{
+    if (listPrice.isZero())
+        return Decimal();
+    return Decimal::fromInteger(divideRounded(hundredths(unitPrice) * 100, hundredths(listPrice)));
+}
+
 } // namespace kestrel

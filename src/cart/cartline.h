@@ -77,4 +77,8 @@ qint64 integerOf(const QVariant &value);
 qint64 hundredths(const Decimal &value);
 Decimal fromHundredths(qint64 value);
 
+// The purchase rate of a line: the unit price as whole percent of the list price (halves to even),
+// 0 without a list price.
+Decimal purchaseRate(const Decimal &unitPrice, const Decimal &listPrice);
+
 } // namespace kestrel

@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace kestrel {
@@ -31,6 +33,16 @@ constexpr int rowLeft = 50;
 constexpr int rowsTop = 20;
 constexpr int closeDelayMs = 3000;
 constexpr int linesPerPageChoices[] = {5, 10, 15, 20, 25, 30, 40, 50};
+
+// The stored lines per page; a size outside the list (typed into an older box, or edited by hand)
+// reads as the default.
+int storedLinesPerPage()
+{
+    const int stored = readIniInteger(ini::CartLinesPerPage);
+    const bool listed = std::find(std::begin(linesPerPageChoices), std::end(linesPerPageChoices), stored) !=
+                        std::end(linesPerPageChoices);
+    return listed ? stored : ini::CartLinesPerPage.fallback;
+}
 
 QString piecesText(int lines)
 {
@@ -162,11 +174,8 @@ TCartForm::TCartForm(CartController &cart, QWidget *mainWindow, int topPanelHeig
         const QRect main = mainWindow->geometry();
         setGeometry(main.x(), main.y() + topPanelHeight, main.width(), main.height() - topPanelHeight);
     }
-    const std::optional<int> stored =
-        readIniInteger(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt, 1,
-                       std::numeric_limits<int>::max());
-    m_linesPerPage = stored.value_or(20);
-    m_cbProdNum->setCurrentText(piecesText(m_linesPerPage));
+    m_linesPerPage = storedLinesPerPage();
+    m_cbProdNum->setCurrentIndex(m_cbProdNum->findText(piecesText(m_linesPerPage)));
     if (m_grid.lineCount() > m_linesPerPage)
         buildPageButtons(m_grid.lineCount());
     showPage(1);
@@ -203,7 +212,8 @@ void TCartForm::buildTop()
     m_lbProdNum = command("lbProdNum", QStringLiteral("페이지당 상품수"));
     m_cbProdNum = new QComboBox(m_pnTop);
     m_cbProdNum->setObjectName(QStringLiteral("cbProdNum"));
-    m_cbProdNum->setEditable(true);
+    // Only the listed sizes: an editable box would take any typed text as a further entry.
+    m_cbProdNum->setEditable(false);
     for (const int lines : linesPerPageChoices)
         m_cbProdNum->addItem(piecesText(lines));
     m_cbProdNum->resize(70, 24);
@@ -276,6 +286,9 @@ void TCartForm::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
+    // The window has no default button: Enter in one of its boxes presses no page or change button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
     QDialog::keyPressEvent(event);
 }
 
@@ -436,9 +449,8 @@ void TCartForm::cbProdNumPropertiesChange()
 {
     if (m_setup)
         return;
-    const QString text = m_cbProdNum->currentText();
-    const int index = m_cbProdNum->findText(text, Qt::MatchExactly);
-    if (index < 0)
+    const int index = m_cbProdNum->currentIndex();
+    if (index < 0 || index >= int(std::size(linesPerPageChoices)))
         return;
     m_linesPerPage = linesPerPageChoices[index];
     WriteIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt,

@@ -3,6 +3,7 @@
 #include "catalogue/catalogueui.h"
 #include "catalogue/categorymenu.h"
 #include "catalogue/productcard.h"
+#include "catalogue/productpages.h"
 #include "catalogue/productpageview.h"
 #include "catalogue/tprodssform.h"
 #include "platform/imemode.h"
@@ -66,6 +67,8 @@ CatalogueBrowser::CatalogueBrowser(ClientSession &session, const CatalogueContro
         controls.lmgFind->installEventFilter(this);
         controls.lmgFind->setCursor(Qt::PointingHandCursor);
     }
+    if (controls.lbEventLink)
+        connect(controls.lbEventLink, &QLabel::linkActivated, this, &CatalogueBrowser::returnToEventProducts);
     controls.pnWait->setFixedSize(waitPanelSize);
     controls.pnWait->setAlignment(Qt::AlignCenter);
     controls.pnWait->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -103,8 +106,12 @@ void CatalogueBrowser::showResult(const QueryOutcome &outcome, bool red)
         m_status->show();
     }
     const int rows = dsDB.isActive() ? dsDB.recordCount() : 0;
-    if (rows > 0)
+    if (rows > 0) {
         m_pages->BuildPageButtons(rows, red);
+        m_pages->showProductCount(productpages::productCount(dsDB));
+    } else if (red && !outcome.failed) {
+        m_pages->showNoSearchResult();
+    }
     m_pages->ShowProductPage(1);
     emit resultShown(rows);
 }
@@ -117,6 +124,13 @@ void CatalogueBrowser::ShowEventProducts()
         [this](const QString &sql, ClientDataSet &dataset) { m_session.RunSql(sql, dataset); }, state.BuyerCd,
         QString::number(state.PriceLevel), m_session.dsDB(), flags());
     showResult(outcome, false);
+}
+
+void CatalogueBrowser::returnToEventProducts()
+{
+    clearWords();
+    m_search = CatalogueSearchState();
+    ShowEventProducts();
 }
 
 void CatalogueBrowser::showWaitPanel(bool on)

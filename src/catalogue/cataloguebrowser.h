@@ -41,6 +41,7 @@ struct CatalogueControls
     QListWidget *lbDBR = nullptr;
     QWidget *pnJBR = nullptr;
     QLabel *pnWait = nullptr;
+    QLabel *lbEventLink = nullptr; // the link back to today's event products, optional
 };
 
 // The catalogue of the main window: the category menu, the search words, the product pages and the
@@ -59,6 +60,8 @@ public:
     void BuildCategoryMenu(const QList<MajorCategory> &categories);
     // The products on an event today: the first screen after the login.
     void ShowEventProducts();
+    // The event link: today's event products again, with the search words and category forgotten.
+    void returnToEventProducts();
     // A click on a middle category of the popup.
     void CategoryListClick(const QString &dbrCd, const QString &jbrCd);
     // Enter in the search box or a click on the magnifier.

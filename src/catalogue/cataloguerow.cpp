@@ -1,9 +1,21 @@
 #include "catalogue/cataloguerow.h"
 
+#include "protocol/decimal.h"
 #include "server/clientdataset.h"
 #include "util/variants.h"
 
 namespace kestrel {
+
+QString CatalogueRow::todaysPrice() const
+{
+    for (const int position : {EVENTDG, SALEDG, DG}) {
+        const QString price = text(position);
+        const std::optional<Decimal> value = Decimal::fromString(price);
+        if (value && !value->isZero())
+            return price;
+    }
+    return QStringLiteral("0");
+}
 
 CatalogueRow CatalogueRow::fromDataset(const ClientDataSet &dataset)
 {

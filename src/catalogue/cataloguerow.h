@@ -61,6 +61,11 @@ struct CatalogueRow
     // The value at a position, trimmed; empty for a position the row does not hold.
     QString text(int position) const { return values.value(position).trimmed(); }
 
+    // The price the shop pays today: the event price, else its last sale price, else the price of its
+    // level; the first that is a number other than zero, "0" when none is. A price of "0.00" is no
+    // price, as "0" is.
+    QString todaysPrice() const;
+
     // The dataset's current row; the picture bytes are left for the caller to read when shown.
     static CatalogueRow fromDataset(const ClientDataSet &dataset);
     // The values joined by "|", as the cards' hidden text carries them.

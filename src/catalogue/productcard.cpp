@@ -78,7 +78,12 @@ ProductCard::ProductCard(const CatalogueRow &row, int recordNumber, QWidget *par
 void ProductCard::buildTexts()
 {
     m_lbName = cardLabel(this, "lbName", QRect(textLeft, 20, productpages::cardWidth - pictureSide - 25, 18));
-    m_lbName->setText(m_row.text(CatalogueRow::PRODNM));
+    // A name wider than the label ends with "…"; the whole name is in its tooltip.
+    const QString name = m_row.text(CatalogueRow::PRODNM);
+    const QString shown = m_lbName->fontMetrics().elidedText(name, Qt::ElideRight, m_lbName->width());
+    m_lbName->setText(shown);
+    if (shown != name)
+        m_lbName->setToolTip(name);
     m_lbName->setProperty("Tag", m_recordNumber);
     m_lbName->setCursor(Qt::PointingHandCursor);
     QPalette blue = m_lbName->palette();

@@ -21,15 +21,6 @@ QString wonText(const QString &amount)
 {
     return FormatAmountText(amount) + QStringLiteral("원");
 }
-
-QString shopPriceText(const CatalogueRow &row)
-{
-    for (int position : {int(CatalogueRow::EVENTDG), int(CatalogueRow::SALEDG)}) {
-        if (VarIsNonZero(row.text(position)))
-            return row.text(position);
-    }
-    return row.text(CatalogueRow::DG);
-}
 } // namespace
 
 int cardsPerRow(int width)
@@ -82,11 +73,11 @@ PageButtonLayout pageButtonLayout(int rows, int stripWidth)
     return layout;
 }
 
-QList<int> pageRows(ClientDataSet &dataset, int page)
+namespace {
+// The first row of each product among rows [first, last).
+QList<int> productRows(ClientDataSet &dataset, int first, int last)
 {
     QList<int> rows;
-    const int first = (page - 1) * rowsPerPage;
-    const int last = qMin(page * rowsPerPage, dataset.recordCount());
     QString previous;
     for (int row = first; row < last; ++row) {
         dataset.moveTo(row);
@@ -97,10 +88,26 @@ QList<int> pageRows(ClientDataSet &dataset, int page)
     }
     return rows;
 }
+} // namespace
+
+QList<int> pageRows(ClientDataSet &dataset, int page)
+{
+    return productRows(dataset, (page - 1) * rowsPerPage, qMin(page * rowsPerPage, dataset.recordCount()));
+}
+
+int productCount(ClientDataSet &dataset)
+{
+    return int(productRows(dataset, 0, dataset.recordCount()).size());
+}
+
+QString productCountText(int products)
+{
+    return FormatAmountText(QString::number(products)) + QStringLiteral("개");
+}
 
 PriceTexts priceTexts(const CatalogueRow &row)
 {
-    PriceTexts texts{wonText(shopPriceText(row)), {}};
+    PriceTexts texts{wonText(row.todaysPrice()), {}};
     if (VarIsNonZero(row.text(CatalogueRow::SBJAMT)))
         texts.consumerPrice = wonText(row.text(CatalogueRow::SBJAMT));
     return texts;
@@ -108,7 +115,7 @@ PriceTexts priceTexts(const CatalogueRow &row)
 
 qint64 unitPrice(const CatalogueRow &row)
 {
-    return VarToInt64Rounded(shopPriceText(row));
+    return VarToInt64Rounded(row.todaysPrice());
 }
 
 } // namespace kestrel::productpages

@@ -38,6 +38,10 @@ PageButtonLayout pageButtonLayout(int rows, int stripWidth);
 // The dataset rows (0-based) page `page` (1-based) shows: its 50 record numbers, without the
 // repeats of one product that further picture rows bring (they still count in the 50).
 QList<int> pageRows(ClientDataSet &dataset, int page);
+// The products of a result: its rows without those repeats.
+int productCount(ClientDataSet &dataset);
+// "1,234개": the count the page strip shows.
+QString productCountText(int products);
 
 // What a card and the detail window show of a row.
 struct PriceTexts

@@ -44,19 +44,47 @@ ProductPageView::ProductPageView(ClientDataSet &dataset, QWidget *pnRight, QScro
         QStringLiteral("QPushButton[current=\"true\"] { color: #ff0000; } "
                        "QPushButton[red=\"true\"]:pressed { background: #ff0000; color: #ff0000; }"));
     m_sbBody->viewport()->installEventFilter(this);
+    m_pnRight->installEventFilter(this);
+    m_count = new QLabel(m_pnPage);
+    m_count->setObjectName(QStringLiteral("lbResultCount"));
+    m_count->setGeometry(10, 14, 105, 20);
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_count->hide();
+    m_noResult = new QLabel(QStringLiteral("검색 결과가 없습니다"), m_sbBody->widget());
+    m_noResult->setObjectName(QStringLiteral("lbNoResult"));
+    QFont font = m_noResult->font();
+    font.setPointSize(14);
+    m_noResult->setFont(font);
+    m_noResult->move(100, 20);
+    m_noResult->adjustSize();
+    m_noResult->hide();
 }
 
-// `sbBodyMouseWheel`: one line per notch, forward up and backward down.
+// `sbBodyMouseWheel`: one line per notch, forward up and backward down. The type is tested first:
+// the filtered widgets send other events while their children are being destroyed.
 bool ProductPageView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_sbBody->viewport() && event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Wheel && watched == m_sbBody->viewport()) {
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         QScrollBar *bar = m_sbBody->verticalScrollBar();
         if (delta != 0)
             bar->setValue(bar->value() + (delta > 0 ? -bar->singleStep() : bar->singleStep()));
         return true;
     }
+    if (event->type() == QEvent::Resize && watched == m_pnRight)
+        reflowCards();
     return QObject::eventFilter(watched, event);
+}
+
+void ProductPageView::reflowCards()
+{
+    const QList<ProductCard *> shown = cards();
+    if (shown.isEmpty())
+        return;
+    const QList<QPoint> positions = productpages::cardPositions(int(shown.size()), m_pnRight->width());
+    for (int i = 0; i < shown.size(); ++i)
+        shown.at(i)->move(positions.at(i));
+    m_sbBody->widget()->setMinimumHeight(positions.last().y() + productpages::cardHeight + bottomMargin);
 }
 
 QList<ProductCard *> ProductPageView::cards() const
@@ -88,6 +116,20 @@ void ProductPageView::clear()
     m_buttons.clear();
     m_page = 0;
     m_pnPage->setFixedHeight(productpages::pageStripHeight);
+    m_count->hide();
+    m_noResult->hide();
+}
+
+void ProductPageView::showProductCount(int products)
+{
+    m_count->setText(productpages::productCountText(products));
+    m_count->show();
+}
+
+void ProductPageView::showNoSearchResult()
+{
+    m_noResult->show();
+    m_noResult->raise();
 }
 
 void ProductPageView::BuildPageButtons(int rows, bool red)

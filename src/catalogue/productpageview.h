@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -33,12 +34,18 @@ public:
     void BuildPageButtons(int rows, bool red);
     // `ShowProductPage`: the cards of page `page` (1-based).
     void ShowProductPage(int page);
+    // The strip's "123개" for a result of `products` products.
+    void showProductCount(int products);
+    // The product area's "검색 결과가 없습니다" in place of cards.
+    void showNoSearchResult();
     // Whether the first card's picture takes the focus when a page is shown.
     void setFocusFirstCard(bool on) { m_focusFirstCard = on; }
 
     int currentPage() const { return m_page; }
     QList<ProductCard *> cards() const;
     QList<QPushButton *> pageButtons() const { return m_buttons; }
+    QLabel *lbResultCount() const { return m_count; }
+    QLabel *lbNoResult() const { return m_noResult; }
     // True while the shown page still waits for its pictures.
     bool picturesPending() const { return m_picturesPending; }
 
@@ -56,6 +63,8 @@ private:
     void clearCards();
     void loadPictures(int generation, int firstRow, int rowCount);
     ProductCard *addCard(int row, const QPoint &position);
+    // The shown cards placed again for the area's width, after a resize.
+    void reflowCards();
 
     ClientDataSet &m_dataset;
     QWidget *m_pnRight;
@@ -63,6 +72,8 @@ private:
     QWidget *m_pnPage;
     QList<QPointer<ProductCard>> m_cards;
     QList<QPushButton *> m_buttons;
+    QLabel *m_count = nullptr;
+    QLabel *m_noResult = nullptr;
     int m_page = 0;
     int m_generation = 0;
     bool m_focusFirstCard = true;

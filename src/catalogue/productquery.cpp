@@ -208,6 +208,8 @@ QList<SearchStep> ProductQuery::singleWordSteps(const QString &rawWord,
     const QString word = trimBlanks(rawWord);
     const QString upper = word.toUpper();
     const bool numeric = readsAsNumber(word);
+    // Only the barcode steps remember a word as numeric; a shorter number is matched like any word.
+    const bool rememberedNumeric = numeric && word.size() >= barcodeSuffixLength;
     const auto itemNumbers = [&](int count) -> QString {
         QStringList tests;
         for (int i = 1; i <= count; ++i)
@@ -236,8 +238,8 @@ QList<SearchStep> ProductQuery::singleWordSteps(const QString &rawWord,
     }
     if (word.size() <= longestItemNumberWord && singleByteOnly(word))
         steps.append({searchStatement(itemNumbers(5), search)});
-    steps.append(
-        {searchStatement(generalMatch(upper, numeric, m_flags.SpecSearch && !specificationTried), search)});
+    steps.append({searchStatement(
+        generalMatch(upper, rememberedNumeric, m_flags.SpecSearch && !specificationTried), search)});
     return steps;
 }
 

@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include <cstring>
+#include <optional>
 
 namespace kestrel::gateway {
 
@@ -22,9 +23,14 @@ template <typename T> T readAs(const unsigned char *data)
     return value;
 }
 
-ColumnType columnType(unsigned type, int scale, int subType)
+// The protocol's type of a column, or nothing for a type it cannot carry (an array; the types newer
+// servers add), which must fail the request rather than arrive as something else.
+std::optional<ColumnType> columnType(unsigned type, int scale, int subType)
 {
     switch (type) {
+    case SQL_VARYING:
+    case SQL_TEXT:
+        return ColumnType::Text;
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
@@ -44,7 +50,7 @@ ColumnType columnType(unsigned type, int scale, int subType)
     case SQL_BLOB:
         return subType == isc_blob_text ? ColumnType::Text : ColumnType::Blob;
     default:
-        return ColumnType::Text;
+        return std::nullopt;
     }
 }
 
@@ -82,7 +88,12 @@ RowEncoder::RowEncoder(IMessageMetadata *metadata, BlobCell blobCell)
             column.name = QString::fromUtf8(metadata->getAlias(status, i));
             column.relation = QString::fromUtf8(metadata->getRelation(status, i));
             column.field = QString::fromUtf8(metadata->getField(status, i));
-            column.type = columnType(field.type, field.scale, field.subType);
+            const std::optional<ColumnType> type = columnType(field.type, field.scale, field.subType);
+            if (!type)
+                throw fb::Error(QStringLiteral("column %1 has a type the gateway cannot carry (Firebird type %2)")
+                                    .arg(column.name)
+                                    .arg(field.type));
+            column.type = *type;
             column.scale = field.scale < 0 ? -field.scale : 0;
             column.length = column.type == ColumnType::Text ? int(field.length) : 0;
             m_fields.append(field);
@@ -150,9 +161,9 @@ QCborValue RowEncoder::encodeCell(const Field &field, const unsigned char *data)
     }
     case SQL_BLOB:
         return m_blobCell(readAs<ISC_QUAD>(data), field.subType == isc_blob_text);
-    default:
-        return QCborValue(QCborValue::Undefined);
     }
+    Q_UNREACHABLE(); // the constructor lets no other type through
+    return {};
 }
 
 } // namespace kestrel::gateway

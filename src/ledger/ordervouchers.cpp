@@ -1,8 +1,8 @@
 #include "ledger/ordervouchers.h"
 
+#include "cart/orderlines.h"
 #include "server/clientsession.h"
 #include "util/picture.h"
-#include "util/variants.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -84,42 +84,6 @@ QList<VoucherRow> searchOrderVouchers(ClientSession &session, const Period &peri
     return result;
 }
 
-QString orderVoucherLinesSql(const LoginState &state, const QString &jpno)
-{
-    QString sql = QStringLiteral(
-        "SELECT a.*, c.JJSCD, j5.JJSNM, c.BIGO01, c.NEWDRDT, c.DBRCD, j2.BRNM AS DBRNM, c.JBRCD, "
-        "j3.BRNM AS JBRNM, b.PMDG10, j4.buyernm AS MIBUYER, b.TAXMJ, b.BPBG, b.JRGJY, b.SILWONGA, "
-        "b.CSSBJAMT, "
-        "c.HGJGQTY, Coalesce(j7.CURRSTQTY, 0) AS CURRSTQTY, b.QTY AS MQTY, d.IMGFN, d.IMGNY "
-        "FROM SAL_SJDetail a "
-        "LEFT JOIN BAS_ProdDetail b ON (a.PDCODE = b.PDCODE AND a.SEQNO = b.SEQNO) "
-        "LEFT JOIN BAS_Product c ON (c.PDCODE = a.PDCODE) "
-        "LEFT JOIN BAS_DBRCode j2 ON (j2.DBRCD = c.DBRCD) "
-        "LEFT JOIN BAS_JBRCode j3 ON (j3.JBRCD = c.JBRCD) "
-        "LEFT JOIN BAS_MiBuyer j4 ON (j4.BUYERCD = c.MIBUYER) "
-        "LEFT JOIN BAS_Jejosa j5 ON (j5.JJSCD = c.JJSCD) "
-        "LEFT JOIN BAS_PDSTOCK j7 ON (j7.STOCKGB = ");
-    sql += SqlQuote(state.StockGroup) +
-           QStringLiteral(" AND j7.PDCODE = b.PDCODE) "
-                          "LEFT JOIN BAS_PRODPIC d ON (a.PDCODE = d.PDCODE AND a.SEQNO = d.SEQNO");
-    if (state.MultiProdPic)
-        sql += QStringLiteral(" AND d.Turn = 0");
-    return sql + QStringLiteral(") WHERE a.JPNO = ") + SqlQuote(jpno) +
-           QStringLiteral(" ORDER BY a.JPNO, a.JPSEQ");
-}
-
-namespace {
-// The product columns come after a.*, which has some of the same names: the last one is theirs.
-QVariant lastValue(const ClientDataSet &rows, QStringView name)
-{
-    for (int i = rows.fieldCount() - 1; i >= 0; --i) {
-        if (rows.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return rows.value(i);
-    }
-    return {};
-}
-} // namespace
-
 QByteArray pictureAsJpeg(const QByteArray &bytes)
 {
     QBuffer source;
@@ -137,47 +101,14 @@ QByteArray pictureAsJpeg(const QByteArray &bytes)
 
 CartModel::Line panelLine(ClientDataSet &rows)
 {
-    CartModel::Line line(cartpos::Count);
-    auto flag = [](const QVariant &value) { return QVariant(variantText(value).trimmed() == u"Y"); };
-    line[cartpos::No] = rows.value(u"JPSEQ");
-    if (!variantText(lastValue(rows, u"IMGFN")).trimmed().isEmpty())
-        line[cartpos::Barcode] = pictureAsJpeg(rows.blobBytes(u"IMGNY"));
-    line[cartpos::ProdNm] = rows.text(u"PRODNM");
-    line[cartpos::Danwe] = rows.text(u"DANWE");
-    line[cartpos::Qty] = rows.value(u"QTY");
-    line[cartpos::UnitPrice] = rows.value(u"DANGA1");
-    line[cartpos::Amount] = rows.value(u"GGGAMT");
-    line[cartpos::ListPrice] = rows.value(u"SBJAMT");
-    line[cartpos::SalesPrice] = lastValue(rows, u"PMDG10");
-    line[cartpos::ReceivingPrice] = rows.value(u"INDANGA");
-    line[cartpos::RealCost] = lastValue(rows, u"SILWONGA");
-    line[cartpos::MinConsumerPrice] = lastValue(rows, u"CSSBJAMT");
-    line[cartpos::TaxExempt] = flag(lastValue(rows, u"TAXMJ"));
-    line[cartpos::NoBp] = flag(lastValue(rows, u"BPBG"));
-    line[cartpos::Points] = flag(lastValue(rows, u"JRGJY"));
-    line[cartpos::DbCol] = 0;
-    line[cartpos::PdCode] = rows.text(u"PDCODE");
-    line[cartpos::SeqNo] = rows.value(u"SEQNO");
-    line[cartpos::Spec] = rows.text(u"GYUKUK");
-    line[cartpos::LimitStock] = lastValue(rows, u"HGJGQTY");
-    line[cartpos::CurrentStock] = lastValue(rows, u"CURRSTQTY");
-    line[cartpos::PriceBeforeDiscount] = rows.value(u"PMHIJDG");
-    line[cartpos::MinUnitQty] = rows.value(u"MEQTY");
-    line[cartpos::BundleQty] = lastValue(rows, u"MQTY");
+    CartModel::Line line = orderLine(rows);
+    line[cartpos::Barcode] = orderLineHasPicture(rows) ? pictureAsJpeg(rows.blobBytes(u"IMGNY")) : QVariant();
     return line;
 }
 
 QList<CartModel::Line> loadPanelLines(ClientSession &session, const QString &jpno)
 {
-    ClientDataSet rows;
-    session.RunSql(orderVoucherLinesSql(session.state(), jpno), rows);
-    QList<CartModel::Line> lines;
-    if (rows.recordCount() > 0)
-        rows.prefetchBlobs(u"IMGNY", 0, rows.recordCount());
-    for (rows.first(); !rows.eof(); rows.next())
-        lines.append(panelLine(rows));
-    rows.close();
-    return lines;
+    return readOrderLines(session, jpno, panelLine);
 }
 
 } // namespace kestrel

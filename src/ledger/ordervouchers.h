@@ -9,7 +9,6 @@ namespace kestrel {
 
 class ClientSession;
 class ClientDataSet;
-struct LoginState;
 
 // The 21 values of a row of the order voucher list, by position.
 namespace jprow {
@@ -48,10 +47,8 @@ using VoucherRow = QStringList;
 QString orderVoucherSearchSql(const QString &buyerCd, const Period &period);
 QList<VoucherRow> searchOrderVouchers(ClientSession &session, const Period &period);
 
-// The lines of one order voucher with their product columns and picture.
-QString orderVoucherLinesSql(const LoginState &state, const QString &jpno);
-
-// A line of the line panel: the cart positions, with the picture as JPEG bytes at position 1.
+// A line of the line panel: the voucher's line as the cart reads it, with the picture as JPEG bytes
+// in place of the barcode at position 1.
 CartModel::Line panelLine(ClientDataSet &rows);
 // The panel lines of a voucher; empty when it has none.
 QList<CartModel::Line> loadPanelLines(ClientSession &session, const QString &jpno);

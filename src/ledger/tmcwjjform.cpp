@@ -78,7 +78,7 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
     , m_runStatement([](QDialog &dialog) { dialog.exec(); })
     , m_runQuotation([](QDialog &dialog) { dialog.exec(); })
     , m_runBill([](QDialog &dialog) { dialog.exec(); })
-    , m_timestamp([workingDate] {
+    , m_timestamp([workingDate]() -> QString {
         return workingDate.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
                QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     })
@@ -173,7 +173,7 @@ void TMCWJJForm::applyWidths()
     for (const int width : bandWidths)
         total += width;
     QHeaderView *header = grid()->view()->horizontalHeader();
-    if (grid()->view()->viewport()->width() >= total) {
+    if (grid()->roomWidth() >= total) {
         header->setSectionResizeMode(QHeaderView::Stretch);
         return;
     }
@@ -182,7 +182,7 @@ void TMCWJJForm::applyWidths()
     for (int band = 0; band < int(std::size(bandWidths)); ++band) {
         const QList<int> &columns = all.at(band).columns;
         for (const int column : columns)
-            grid()->view()->setColumnWidth(column, bandWidths[band] / int(columns.size()));
+            grid()->setColumnWidth(column, bandWidths[band] / int(columns.size()));
     }
 }
 

@@ -141,26 +141,35 @@ void TMCWJSSForm::applyVisibilitySettings()
     const bool spec = setting(ini::key::MCSSSpecification);
     if (!spec)
         shown[1].columns.removeOne(ssrow::GYUKUK);
-    grid()->setBands(shown);
-    QTableView *view = grid()->view();
+    BandedGrid *banded = grid();
+    // A hidden discount or other-payment band gives half its width to its neighbour; its width is
+    // measured while its columns still show.
+    auto bandWidth = [banded](const GridBand &band) {
+        int width = 0;
+        for (const int column : band.columns)
+            width += banded->columnWidth(column);
+        return width;
+    };
+    const int widths[] = {bandWidth(shown[4]), bandWidth(shown[5])};
+    banded->setBands(shown);
     if (!spec) {
         const int each = productBandWidthWithoutSpec / int(shown[1].columns.size());
         for (const int column : shown[1].columns)
-            view->setColumnWidth(column, each);
+            banded->setColumnWidth(column, each);
     }
-    // A hidden discount or other-payment band gives half its width to its neighbour.
-    auto widen = [&](int hiddenBand, int neighbour) {
+    auto widen = [&](int hiddenBand, int hiddenWidth, int neighbour) {
         if (shown[hiddenBand].visible)
             return;
-        int width = 0;
-        for (const int column : shown[hiddenBand].columns)
-            width += view->columnWidth(column);
-        const int extra = width / 2 / int(shown[neighbour].columns.size());
-        for (const int column : shown[neighbour].columns)
-            view->setColumnWidth(column, view->columnWidth(column) + extra);
+        // Half the width, to the pixel: the first columns take what does not divide evenly.
+        const QList<int> &columns = shown[neighbour].columns;
+        const int extra = hiddenWidth / 2;
+        const int count = int(columns.size());
+        for (int i = 0; i < count; ++i)
+            banded->setColumnWidth(columns.at(i), banded->columnWidth(columns.at(i)) + extra / count +
+                                                      (i < extra % count ? 1 : 0));
     };
-    widen(4, 2);
-    widen(5, 3);
+    widen(4, widths[0], 2);
+    widen(5, widths[1], 3);
 }
 
 void TMCWJSSForm::search()

@@ -10,26 +10,6 @@
 
 namespace kestrel {
 
-namespace {
-Decimal purchaseRate(const Decimal &unitPrice, const Decimal &listPrice)
-{
-    if (listPrice.isZero())
-        return Decimal();
-    return Decimal::fromInteger(divideRounded(hundredths(unitPrice) * 100, hundredths(listPrice)));
-}
-
-// Today's price: the event price, else the shop's last sale price, else the price of its level.
-QString todaysPrice(const CatalogueRow &row)
-{
-    for (const int position : {CatalogueRow::EVENTDG, CatalogueRow::SALEDG, CatalogueRow::DG}) {
-        const QString price = row.text(position);
-        if (!decimalOf(price).isZero())
-            return price;
-    }
-    return QStringLiteral("0");
-}
-} // namespace
-
 VoucherCart::VoucherCart(ClientSession &session, CartController &cart, CartPrompts &prompts)
     : m_session(session)
     , m_cart(cart)
@@ -186,7 +166,7 @@ void VoucherCart::setLineFromPanel(CartModel &grid, int line, const CartModel::L
     fromPanel(cartpos::PublisherCd, cartpos::Points);
     fromPanel(cartpos::Spec, cartpos::CurrentStock);
     set(cartpos::Stock, integerOf(grid.value(line, cartpos::CurrentStock)) + quantity);
-    set(cartpos::UnitPrice, todaysPrice(product));
+    set(cartpos::UnitPrice, product.todaysPrice());
     fromPanel(cartpos::MinUnitQty, cartpos::BundleQty);
     fromPanel(cartpos::DbCol, cartpos::SeqNo);
     set(cartpos::PriceBeforeDiscount, panelLine.value(cartpos::PriceBeforeDiscount));

@@ -3,6 +3,7 @@
 #include "server/clientdataset.h"
 #include "server/sqlgateway.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace kestrel {
@@ -13,6 +14,9 @@ const QString listA = QStringLiteral("ACCJP, MCJP, MIJP, GJJP, IGJP, TAXJP, BJJP
 const QString listB = QStringLiteral("ACCJP, MCJP, MIJP, GJJP, SRJP, IGJP, TAXJP, BJJP, SJJP");
 
 constexpr int maxConflictRetries = 50;
+// A draw that met another one tries again only this long: a counter is held for one short draw, so
+// a longer wait means something holds it for good, and the user is told instead.
+constexpr qint64 drawPatienceMs = 5000;
 
 QString serialText(const QString &key, qint64 serial)
 {
@@ -70,6 +74,8 @@ qint64 VoucherNumbering::drawNext(const QString &group, const QString &key)
                        "%2), 0) + 1) "
                        "MATCHING (IRNOGRP, IRNOGB) RETURNING IRNO")
             .arg(SqlQuote(group), SqlQuote(key));
+    QElapsedTimer waited;
+    waited.start();
     for (int attempt = 0;; ++attempt) {
         try {
             m_gateway.RunReturning(draw, m_dataset);
@@ -77,11 +83,19 @@ qint64 VoucherNumbering::drawNext(const QString &group, const QString &key)
             m_dataset.close();
             return next;
         } catch (const ServerError &error) {
-            if (attempt >= maxConflictRetries || !isUpdateConflict(error.message()))
+            if (!isUpdateConflict(error.message()))
                 throw;
+            if (attempt >= maxConflictRetries || waited.hasExpired(drawPatienceMs))
+                throw ServerError(busyMessage());
             QThread::msleep(quint64(1 + attempt % 7));
         }
     }
+}
+
+QString VoucherNumbering::busyMessage()
+{
+    return QStringLiteral("전표번호를 받지 못했습니다. 다른 곳에서 같은 번호를 받고 있습니다.\r\n"
+                          "잠시 후 다시 해 주십시오.");
 }
 
 bool VoucherNumbering::numberInUse(const QString &table, const QString &number)

@@ -9,7 +9,8 @@ class SqlGateway;
 
 // Draws voucher numbers from the server's serial table SYS_IRNO: yyyymmdd-PPUUU-NNNNN for voucher
 // groups, the bare serial otherwise. Each draw is one atomic increment on the server, so two
-// shops drawing for the same key at the same moment never receive the same number.
+// shops drawing for the same key at the same moment never receive the same number; the later one
+// draws again, for a few seconds at most.
 class VoucherNumbering
 {
 public:
@@ -26,6 +27,9 @@ public:
     }
 
     QString TakeSerialNo(const QString &group, const QString &base);
+
+    // Raised when the counter stayed taken by other draws for longer than a draw waits.
+    static QString busyMessage();
 
     static QString positionCode(const QString &workPosNo);
     // The voucher table checked for numbers already in use, or empty for groups without one.

@@ -2,11 +2,14 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace kestrel {
 
@@ -75,16 +78,17 @@ void BandHeaderView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const int height = bandHeight();
     for (const GridBand &band : std::as_const(m_bands)) {
-        int left = -1;
-        int right = -1;
+        // A band scrolled partly out of sight starts left of the viewport, at a negative position.
+        int left = std::numeric_limits<int>::max();
+        int right = std::numeric_limits<int>::min();
         for (const int column : band.columns) {
             if (isSectionHidden(column))
                 continue;
             const int x = sectionViewportPosition(column);
-            left = left < 0 ? x : std::min(left, x);
+            left = std::min(left, x);
             right = std::max(right, x + sectionSize(column));
         }
-        if (!band.visible || left < 0)
+        if (!band.visible || left > right)
             continue;
         const QRect rect(left, 0, right - left, height);
         painter.fillRect(rect, palette().button());
@@ -118,11 +122,6 @@ BandedGrid::BandedGrid(QWidget *parent)
     m_footer->setFocusPolicy(Qt::NoFocus);
     m_footer->setSelectionMode(QAbstractItemView::NoSelection);
     m_footer->setFixedHeight(m_footer->verticalHeader()->defaultSectionSize() + 2);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(m_footer);
     // The footer follows the grid's columns: widths and horizontal scrolling.
     connect(m_header, &QHeaderView::sectionResized, this,
             [this](int column, int, int size) { m_footer->setColumnWidth(column, size); });
@@ -131,8 +130,13 @@ BandedGrid::BandedGrid(QWidget *parent)
     connect(m_header, &QHeaderView::sectionResized, this, &BandedGrid::placeFixedSides, Qt::QueuedConnection);
     connect(m_view->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BandedGrid::placeFixedSides);
     for (FixedSide &side : m_fixed) {
-        side.view = makeOverlay(m_view, true);
-        side.footer = makeOverlay(m_footer, false);
+        side.view = makeSideView(m_view, true);
+        side.footer = makeSideView(m_footer, false);
+        connect(side.view->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this, &side](int column, int, int size) {
+                    side.footer->setColumnWidth(column, size);
+                    QMetaObject::invokeMethod(this, &BandedGrid::placeFixedSides, Qt::QueuedConnection);
+                });
     }
 }
 
@@ -146,36 +150,36 @@ BandedGrid::RowLook BandedGrid::rowLook(int row) const
             m_boldFocusedRow && focused && m_view->currentIndex().row() == row};
 }
 
-QTableView *BandedGrid::makeOverlay(QTableView *base, bool withHeader)
+QTableView *BandedGrid::makeSideView(QTableView *base, bool withHeader)
 {
-    auto *overlay = new QTableView(base);
+    auto *side = new QTableView(this);
     if (withHeader)
-        overlay->setHorizontalHeader(new BandHeaderView(overlay));
+        side->setHorizontalHeader(new BandHeaderView(side));
     else
-        overlay->horizontalHeader()->hide();
-    overlay->verticalHeader()->hide();
-    overlay->verticalHeader()->setDefaultSectionSize(base->verticalHeader()->defaultSectionSize());
-    overlay->setFocusPolicy(Qt::NoFocus);
-    overlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    overlay->setFrameShape(QFrame::NoFrame);
-    overlay->setItemDelegate(base->itemDelegate());
-    overlay->hide();
-    connect(base->verticalScrollBar(), &QScrollBar::valueChanged, overlay->verticalScrollBar(),
+        side->horizontalHeader()->hide();
+    side->verticalHeader()->hide();
+    side->verticalHeader()->setDefaultSectionSize(base->verticalHeader()->defaultSectionSize());
+    side->setFocusPolicy(Qt::NoFocus);
+    side->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side->setFrameShape(QFrame::NoFrame);
+    side->setItemDelegate(base->itemDelegate());
+    side->hide();
+    connect(base->verticalScrollBar(), &QScrollBar::valueChanged, side->verticalScrollBar(),
             &QScrollBar::setValue);
-    connect(overlay->verticalScrollBar(), &QScrollBar::valueChanged, base->verticalScrollBar(),
+    connect(side->verticalScrollBar(), &QScrollBar::valueChanged, base->verticalScrollBar(),
             &QScrollBar::setValue);
     // Clicks, double clicks and the popup menu on the fixed columns are the grid's own.
-    connect(overlay, &QAbstractItemView::pressed, base, [base] { base->setFocus(); });
-    connect(overlay, &QAbstractItemView::clicked, base, &QAbstractItemView::clicked);
-    connect(overlay, &QAbstractItemView::doubleClicked, base, &QAbstractItemView::doubleClicked);
-    overlay->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(overlay, &QWidget::customContextMenuRequested, base, [base, overlay](const QPoint &at) {
+    connect(side, &QAbstractItemView::pressed, base, [base] { base->setFocus(); });
+    connect(side, &QAbstractItemView::clicked, base, &QAbstractItemView::clicked);
+    connect(side, &QAbstractItemView::doubleClicked, base, &QAbstractItemView::doubleClicked);
+    side->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(side, &QWidget::customContextMenuRequested, base, [base, side](const QPoint &at) {
         emit base->customContextMenuRequested(
-            base->viewport()->mapFromGlobal(overlay->viewport()->mapToGlobal(at)));
+            base->viewport()->mapFromGlobal(side->viewport()->mapToGlobal(at)));
     });
-    return overlay;
+    return side;
 }
 
 void BandedGrid::setModel(QAbstractItemModel *model)
@@ -192,8 +196,18 @@ void BandedGrid::setModel(QAbstractItemModel *model)
     setBands(m_bands);
 }
 
+bool BandedGrid::bandShows(int column) const
+{
+    return std::any_of(m_bands.cbegin(), m_bands.cend(), [column](const GridBand &band) {
+        return band.visible && band.columns.contains(column);
+    });
+}
+
 void BandedGrid::setBands(const QList<GridBand> &bands)
 {
+    // The fixed columns come back into the grid first, so that they are hidden and ordered with the rest.
+    release(Left);
+    release(Right);
     m_bands = bands;
     m_header->setBands(bands);
     if (!m_view->model())
@@ -209,26 +223,105 @@ void BandedGrid::setBands(const QList<GridBand> &bands)
         }
     }
     for (int column = 0; column < m_view->model()->columnCount(); ++column) {
-        bool shown = false;
-        for (const GridBand &band : bands)
-            shown = shown || (band.visible && band.columns.contains(column));
+        const bool shown = bandShows(column);
         m_view->setColumnHidden(column, !shown);
         m_footer->setColumnHidden(column, !shown);
-        m_footer->setColumnWidth(column, m_view->columnWidth(column));
+        if (shown)
+            m_footer->setColumnWidth(column, m_view->columnWidth(column));
     }
     m_header->viewport()->update();
     updateFixedSides();
 }
 
-void BandedGrid::followColumns(QTableView *base, QTableView *overlay, const QList<int> &columns)
+int BandedGrid::columnWidth(int column) const
+{
+    for (const FixedSide &side : m_fixed) {
+        if (side.holding && side.columns.contains(column))
+            return side.view->columnWidth(column);
+    }
+    return m_view->columnWidth(column);
+}
+
+void BandedGrid::setColumnWidth(int column, int width)
+{
+    for (const FixedSide &side : m_fixed) {
+        if (side.holding && side.columns.contains(column)) {
+            side.view->setColumnWidth(column, width);
+            return;
+        }
+    }
+    m_view->setColumnWidth(column, width);
+}
+
+int BandedGrid::fixedWidth(Side side) const
+{
+    int width = 0;
+    for (const int column : m_fixed[side].columns)
+        width += columnWidth(column);
+    return width;
+}
+
+int BandedGrid::roomWidth() const
+{
+    int width = m_view->viewport()->width();
+    for (const Side side : {Left, Right}) {
+        if (m_fixed[side].holding)
+            width += fixedWidth(side);
+    }
+    return width;
+}
+
+QSize BandedGrid::sizeHint() const
+{
+    return m_view->sizeHint() + QSize(0, m_footer->height());
+}
+
+QSize BandedGrid::minimumSizeHint() const
+{
+    return m_view->minimumSizeHint() + QSize(0, m_footer->height());
+}
+
+void BandedGrid::followColumns(QTableView *base, QTableView *side, const QList<int> &columns)
 {
     QHeaderView *from = base->horizontalHeader();
-    QHeaderView *to = overlay->horizontalHeader();
+    QHeaderView *to = side->horizontalHeader();
     for (int position = 0; position < from->count(); ++position)
         to->moveSection(to->visualIndex(from->logicalIndex(position)), position);
     for (int column = 0; column < from->count(); ++column) {
-        overlay->setColumnHidden(column, !columns.contains(column) || base->isColumnHidden(column));
-        overlay->setColumnWidth(column, base->columnWidth(column));
+        side->setColumnHidden(column, !columns.contains(column) || base->isColumnHidden(column));
+        side->setColumnWidth(column, base->columnWidth(column));
+    }
+}
+
+void BandedGrid::hold(Side side)
+{
+    FixedSide &fixed = m_fixed[side];
+    if (fixed.holding)
+        return;
+    followColumns(m_view, fixed.view, fixed.columns);
+    followColumns(m_footer, fixed.footer, fixed.columns);
+    fixed.holding = true;
+    for (const int column : std::as_const(fixed.columns)) {
+        m_view->setColumnHidden(column, true);
+        m_footer->setColumnHidden(column, true);
+    }
+}
+
+void BandedGrid::release(Side side)
+{
+    FixedSide &fixed = m_fixed[side];
+    if (!fixed.holding)
+        return;
+    fixed.holding = false;
+    for (const int column : std::as_const(fixed.columns)) {
+        const bool shown = bandShows(column);
+        m_view->setColumnHidden(column, !shown);
+        m_footer->setColumnHidden(column, !shown);
+        if (!shown)
+            continue;
+        // The width it had beside the grid, where it may have been changed.
+        m_view->setColumnWidth(column, fixed.view->columnWidth(column));
+        m_footer->setColumnWidth(column, m_view->columnWidth(column));
     }
 }
 
@@ -256,31 +349,69 @@ void BandedGrid::updateFixedSides()
 
 void BandedGrid::placeFixedSides()
 {
-    // Only a grid wider than its room needs columns held at the edges.
+    // Holding or releasing columns resizes the grid, which asks for another placement: it is done
+    // here again until nothing changes any more.
+    if (m_placing) {
+        m_placeAgain = true;
+        return;
+    }
+    const QScopedValueRollback placing(m_placing, true);
+    constexpr int maxPasses = 3;
+    int pass = 0;
+    do {
+        m_placeAgain = false;
+        decideFixedSides();
+    } while (m_placeAgain && ++pass < maxPasses);
+}
+
+void BandedGrid::decideFixedSides()
+{
+    if (!m_view->model()) {
+        layoutParts();
+        return;
+    }
+    // Only a grid wider than its room needs columns held at the edges. The grid scrolls with the
+    // fixed columns held beside it exactly when it would scroll with them in it, so a decision stands.
     const bool scrolls = m_view->horizontalScrollBar()->maximum() > 0;
+    const int room = roomWidth();
+    int taken = 0;
+    for (const Side side : {Left, Right}) {
+        const int width = fixedWidth(side);
+        if (scrolls && width > 0 && taken + width < room) {
+            hold(side);
+            taken += width;
+        } else {
+            release(side);
+        }
+    }
+    layoutParts();
+}
+
+void BandedGrid::layoutParts()
+{
+    const int footerHeight = m_footer->height();
+    const int bodyHeight = std::max(0, height() - footerHeight);
+    const int left = m_fixed[Left].holding ? fixedWidth(Left) : 0;
+    const int right = m_fixed[Right].holding ? fixedWidth(Right) : 0;
+    const int middle = std::max(0, width() - left - right);
+    m_view->setGeometry(left, 0, middle, bodyHeight);
+    m_footer->setGeometry(left, bodyHeight, middle, footerHeight);
+    // The fixed views line up with the grid's header and rows, the fixed footers with its footer.
     const QRect room = m_view->viewport()->geometry();
     const QRect footerRoom = m_footer->viewport()->geometry();
+    const int headerHeight = m_header->height();
     for (const Side side : {Left, Right}) {
         FixedSide &fixed = m_fixed[side];
-        int width = 0;
-        for (const int column : std::as_const(fixed.columns))
-            width += m_view->isColumnHidden(column) ? 0 : m_view->columnWidth(column);
-        const bool shown = scrolls && width > 0 && width < room.width();
-        fixed.view->setVisible(shown);
-        fixed.footer->setVisible(shown);
-        if (!shown)
+        fixed.view->setVisible(fixed.holding);
+        fixed.footer->setVisible(fixed.holding);
+        if (!fixed.holding)
             continue;
-        followColumns(m_view, fixed.view, fixed.columns);
-        followColumns(m_footer, fixed.footer, fixed.columns);
-        const int offset = side == Left ? 0 : room.width() - width;
-        const int headerHeight = m_header->height();
+        const int width = fixedWidth(side);
+        const int x = side == Left ? 0 : left + middle;
         fixed.view->horizontalHeader()->setFixedHeight(headerHeight);
-        fixed.view->setGeometry(room.left() + offset, room.top() - headerHeight, width,
-                                room.height() + headerHeight);
+        fixed.view->setGeometry(x, room.top() - headerHeight, width, room.height() + headerHeight);
         fixed.view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
-        fixed.footer->setGeometry(footerRoom.left() + offset, footerRoom.top(), width, footerRoom.height());
-        fixed.view->raise();
-        fixed.footer->raise();
+        fixed.footer->setGeometry(x, bodyHeight + footerRoom.top(), width, footerRoom.height());
     }
 }
 
@@ -306,11 +437,17 @@ bool BandedGrid::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void BandedGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFixedSides();
+}
+
 void BandedGrid::refresh()
 {
     applySpans();
     refreshFooter();
-    updateFixedSides();
+    placeFixedSides();
 }
 
 void BandedGrid::applySpans()

@@ -35,9 +35,10 @@ private:
 
 // A read-only grid with bands over its columns, a footer row under it that follows the column
 // widths and the horizontal scrolling, and cells of equal neighbouring rows merged in chosen
-// columns (re-applied after every refill). Fixed bands stay at the left or right edge while the
-// other columns scroll. Selected rows are drawn in black on one colour while the grid has the
-// keyboard focus and another without it; other row colours come from the model's BackgroundRole.
+// columns (re-applied after every refill). While the columns are wider than the grid, fixed bands
+// stand in views of their own at the left or right edge and the other columns scroll between them,
+// never under them. Selected rows are drawn in black on one colour while the grid has the keyboard
+// focus and another without it; other row colours come from the model's BackgroundRole.
 class BandedGrid : public QWidget
 {
     Q_OBJECT
@@ -70,29 +71,45 @@ public:
 
     QTableView *view() const { return m_view; }
     BandHeaderView *header() const { return m_header; }
-    // The view laid over the fixed columns of one side; hidden while nothing needs to stay fixed.
+    // The view of the fixed columns of one side, beside the scrolling view; hidden while nothing
+    // needs to stay fixed (the fixed columns are then the scrolling view's own).
     QTableView *fixedView(Side side) const { return m_fixed[side].view; }
+    // Column widths wherever the column stands now; a hidden column has the width 0.
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+    // The width the columns have, the fixed views' included.
+    int roomWidth() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     bool exportToXlsx(const QList<int> &numberColumns, const QString &fileName,
                       QString *error = nullptr) const;
     void refresh();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct FixedSide
     {
         QList<int> columns;
-        QTableView *view = nullptr;   // over the grid
-        QTableView *footer = nullptr; // over the footer
+        QTableView *view = nullptr;   // beside the grid
+        QTableView *footer = nullptr; // beside the footer
+        bool holding = false;         // the columns stand in these views, hidden in the grid
     };
 
     void applySpans();
     void refreshFooter();
-    QTableView *makeOverlay(QTableView *base, bool withHeader);
-    void followColumns(QTableView *base, QTableView *overlay, const QList<int> &columns);
+    QTableView *makeSideView(QTableView *base, bool withHeader);
+    void followColumns(QTableView *base, QTableView *side, const QList<int> &columns);
+    bool bandShows(int column) const;
+    int fixedWidth(Side side) const;
+    void hold(Side side);
+    void release(Side side);
     void updateFixedSides();
     void placeFixedSides();
+    void decideFixedSides();
+    void layoutParts();
 
     QTableView *m_view;
     BandHeaderView *m_header;
@@ -103,6 +120,8 @@ private:
     std::function<QString(int)> m_footerText;
     std::array<FixedSide, 2> m_fixed;
     bool m_boldFocusedRow = false;
+    bool m_placing = false;
+    bool m_placeAgain = false;
 };
 
 } // namespace kestrel

@@ -4,7 +4,7 @@
 #include "account/tregrcform.h"
 #include "app/clienttesting.h"
 #include "server/clientsession.h"
-#include "server/logincontroller.h"
+#include "support/shoplogin.h"
 #include "support/testgateway.h"
 #include "util/variants.h"
 
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,22 +20,6 @@ namespace kestrel {
 namespace {
 
 using test::ModalWatcher;
-
-// A shop's session logged in the way the login dialog does it.
-bool logIn(ClientSession &session, quint16 port, const QString &id, const QString &password)
-{
-    ServerConnection &connection = session.connection();
-    connection.setAddress(QStringLiteral("127.0.0.1"));
-    connection.setPort(port);
-    QSignalSpy connected(&connection, &ServerConnection::connected);
-    connection.open();
-    if (!connected.wait(10000) || !connection.login(id, password).ok)
-        return false;
-    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(id),
-                   session.dsMain());
-    fillCustomerState(session.dsMain(), password, session.state(), session.panels());
-    return true;
-}
 
 class AccountTest : public ::testing::Test
 {
@@ -66,7 +49,9 @@ TEST_F(AccountTest, SaveWritesTheHistoryRowAndTheRecordWithItsByteLimits)
 {
     start();
     ClientSession session;
-    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    ASSERT_EQ(
+        test::logInThroughClient(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")),
+        QString());
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     EXPECT_EQ(window.cbBUYERGB()->currentText(), u"도매거래처");
@@ -102,7 +87,9 @@ TEST_F(AccountTest, ARetailCustomerStaysRetailAndNullValuesStayNull)
                           "UPDATE BAS_MCBUYER SET YHGG = NULL, SUGUMYUL = NULL WHERE BUYERCD = 'C0003';\n"
                           "COMMIT;\n")});
     ClientSession session;
-    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3")));
+    ASSERT_EQ(
+        test::logInThroughClient(session, m_gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3")),
+        QString());
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     EXPECT_EQ(window.cbBUYERGB()->currentText(), u"소매거래처");
@@ -132,7 +119,9 @@ TEST_F(AccountTest, ANurseryStoredAsWholesaleSavesAsRetailAndKeepsItsLongValues)
                           "WHERE BUYERCD = 'C0003';\nCOMMIT;\n")
                .arg(longAddress, longTaxEmail)});
     ClientSession session;
-    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3")));
+    ASSERT_EQ(
+        test::logInThroughClient(session, m_gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3")),
+        QString());
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     window.show();
@@ -158,7 +147,9 @@ TEST_F(AccountTest, ASaveTheGuardsRefuseLeavesNoHistoryRow)
 {
     start({QStringLiteral("UPDATE BAS_MCBUYER SET BUYERGB = '21' WHERE BUYERCD = 'C0003';\nCOMMIT;\n")});
     ClientSession session;
-    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3")));
+    ASSERT_EQ(
+        test::logInThroughClient(session, m_gateway.port(), QStringLiteral("shop3"), QStringLiteral("pass3")),
+        QString());
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     window.show();
@@ -219,7 +210,9 @@ TEST_F(AccountTest, AShopOfAnotherKindKeepsItsKindWhenItSaves)
         "UPDATE BAS_MCBUYER SET BUYERGB = '22', KUKGACD = 'KOR', PAYDW = 'KRW' WHERE BUYERCD = 'C0001';\n"
         "COMMIT;\n")});
     ClientSession session;
-    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    ASSERT_EQ(
+        test::logInThroughClient(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")),
+        QString());
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     window.field(QStringLiteral("txtDDJNM"))->setText(QStringLiteral("김담당"));
@@ -234,7 +227,9 @@ TEST_F(AccountTest, EnterInTheNameBoxAppliesTheTypeRule)
 {
     start();
     ClientSession session;
-    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    ASSERT_EQ(
+        test::logInThroughClient(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")),
+        QString());
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     window.show();
@@ -261,7 +256,9 @@ TEST_F(AccountTest, TheChangedPasswordIsTheOneTheNextLoginNeeds)
 {
     start();
     ClientSession session;
-    ASSERT_TRUE(logIn(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    ASSERT_EQ(
+        test::logInThroughClient(session, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")),
+        QString());
     TRegGRCForm window(session, [] { return QStringLiteral("2024-03-15 10:20:30"); });
     openRecord(window, session);
     m_watcher.setDialogHandler([](QWidget *dialog) {

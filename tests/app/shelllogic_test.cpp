@@ -1,9 +1,15 @@
-// The main window's plain logic: business clock, docking, single instance.
+// The main window's plain logic: business clock, docking, single instance, the shared appearance.
+#include "app/appearance.h"
 #include "app/businessclock.h"
 #include "app/singleinstance.h"
 #include "app/windowdocking.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,6 +99,25 @@ TEST(SingleInstance, EachUserHasALockOfItsOwn)
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+TEST(Appearance, QtsOwnButtonsSpeakKoreanAndChildWindowsCarryTheProgramsIcon)
+{
+    ASSERT_TRUE(QApplication::windowIcon().isNull());
+    installAppearance(*qApp);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), u"취소");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), u"확인");
+
+    QMdiArea area;
+    QMdiSubWindow *ledger = area.addSubWindow(new QWidget);
+    const QIcon icon = ledger->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+    // The icon's square is the program's navy at its top left, not a style's picture.
+    const QColor corner = icon.pixmap(QSize(64, 64)).toImage().pixelColor(12, 12);
+    EXPECT_LT(corner.red(), 80);
+    EXPECT_GT(corner.blue(), 110);
 }
 
 } // namespace

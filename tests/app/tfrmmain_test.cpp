@@ -57,7 +57,8 @@ test::TestGateway *MainWindowTest::s_gateway = nullptr;
 
 TEST_F(MainWindowTest, DemoLoginFillsTheStatusPanelsAndTheLoginState)
 {
-    TfrmMain main;
+    // The window's own clock: the date panel must show its date, whatever the wall clock says.
+    TfrmMain main([] { return QDateTime(QDate(2024, 3, 15), QTime(23, 59, 59)); });
     LoginDriver driver(m_watcher, {{QStringLiteral("shop2"), QStringLiteral("Abc")}});
     driver.setRemember(true, true);
     ASSERT_TRUE(main.FormCreate());
@@ -77,8 +78,7 @@ TEST_F(MainWindowTest, DemoLoginFillsTheStatusPanelsAndTheLoginState)
     EXPECT_EQ(bar->text(MainStatusBar::User), u"다라서점(본점)");
     EXPECT_EQ(bar->text(MainStatusBar::Registration), u"211-86-00002");
     EXPECT_EQ(bar->text(MainStatusBar::Representative), u"박다라");
-    EXPECT_EQ(bar->text(MainStatusBar::Date),
-              QDate::currentDate().toString(QStringLiteral("yyyy년 MM월 dd일")));
+    EXPECT_EQ(bar->text(MainStatusBar::Date), u"2024년 03월 15일");
     EXPECT_FALSE(bar->text(MainStatusBar::Machine).isEmpty());
     EXPECT_EQ(main.amDBR()->count(), 2);
     EXPECT_EQ(main.categories().at(0).middleCodes.size(), 2);

@@ -5,6 +5,7 @@
 #include "cart/cartpicture.h"
 #include "cart/carttotals.h"
 #include "cart/ordervoucher.h"
+#include "catalogue/cataloguerow.h"
 #include "server/clientsession.h"
 #include "server/sqlgateway.h"
 
@@ -306,6 +307,42 @@ TEST(CartNumberTest, PerShopAndCartWithinTheVoucherColumn)
     EXPECT_EQ(cart.cartVoucherNo(15).size(), 30);
     session.state().BuyerCd = QString(19, u'K');
     EXPECT_THROW(cart.cartVoucherNo(1), ServerError);
+}
+
+// A card's line takes the first price that is a number other than zero, whatever its form.
+TEST(CardLineTest, UnitPriceIsTheFirstNonZeroOfEventSaleAndLevelPrice)
+{
+    struct Case
+    {
+        QString event, sale, level;
+        qint64 unitPriceHundredths, amount;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("7000.00"), QStringLiteral("4321.00"), QStringLiteral("900.00"), 700000, 14000},
+        {QStringLiteral("0"), QStringLiteral("4321.00"), QStringLiteral("900"), 432100, 8642},
+        {QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("900.00"), 90000, 1800},
+        {QStringLiteral("0.00"), QStringLiteral("12.50"), QStringLiteral("900.00"), 1250, 25},
+        {QString(), QString(), QStringLiteral("900"), 90000, 1800},
+        {QStringLiteral("0.00"), QStringLiteral("0"), QStringLiteral("0.00"), 0, 0},
+        {QString(), QString(), QString(), 0, 0},
+    };
+    ClientSession session;
+    SilentPrompts prompts;
+    CartController cart(session, prompts, {});
+    for (const Case &c : cases) {
+        CatalogueRow row;
+        row.values = QStringList(CatalogueRow::ColumnCount, QString());
+        row.values[CatalogueRow::EVENTDG] = c.event;
+        row.values[CatalogueRow::SALEDG] = c.sale;
+        row.values[CatalogueRow::DG] = c.level;
+        cart.grid().clear();
+        const int line = cart.grid().appendLine();
+        cart.grid().setValue(line, cartpos::Qty, 2);
+        cart.setLineFromCard(line, row);
+        EXPECT_EQ(hundredths(decimalOf(cart.grid().value(line, cartpos::UnitPrice))), c.unitPriceHundredths)
+            << c.event.toStdString() << " " << c.sale.toStdString() << " " << c.level.toStdString();
+        EXPECT_EQ(decimalOf(cart.grid().value(line, cartpos::Amount)).roundedToInteger(), c.amount);
+    }
 }
 
 TEST(CartPictureNameTest, OneSafeComponent)

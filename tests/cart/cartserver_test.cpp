@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<Shop> logIn(const QString &id, const QString &password, int cartCount = 1)
     {
         auto shop = std::make_unique<Shop>();
-        EXPECT_TRUE(test::logInShop(shop->session, m_gateway.port(), id, password));
+        EXPECT_EQ(test::logInThroughClient(shop->session, m_gateway.port(), id, password), QString());
         shop->cart = std::make_unique<CartController>(shop->session, shop->prompts, clock());
         shop->cart->startUp(cartCount);
         shop->cart->loadFirstCart();

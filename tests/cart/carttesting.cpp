@@ -1,31 +1,14 @@
 #include "cart/carttesting.h"
 
-#include "server/logincontroller.h"
 #include "util/variants.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace kestrel::test {
-
-bool logInShop(ClientSession &session, quint16 port, const QString &id, const QString &password)
-{
-    ServerConnection &connection = session.connection();
-    connection.setAddress(QStringLiteral("127.0.0.1"));
-    connection.setPort(port);
-    QSignalSpy connected(&connection, &ServerConnection::connected);
-    connection.open();
-    if (!connected.wait(10000) || !connection.login(id, password).ok)
-        return false;
-    session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(id),
-                   session.dsMain());
-    fillCustomerState(session.dsMain(), password, session.state(), session.panels());
-    return true;
-}
 
 QByteArray samplePicture(const QString &text)
 {

@@ -3,14 +3,12 @@
 #include "app/clienttesting.h"
 #include "catalogue/cataloguerow.h"
 #include "server/clientsession.h"
+#include "support/shoplogin.h"
 #include "support/testgateway.h"
 
 #include <QStringList>
 
 namespace kestrel::test {
-
-// A shop's session logged in the way the login dialog does it.
-bool logInShop(ClientSession &session, quint16 port, const QString &id, const QString &password);
 
 // A small PNG picture with the text on it, as a product picture.
 QByteArray samplePicture(const QString &text);

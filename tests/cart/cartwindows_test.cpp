@@ -201,8 +201,9 @@ protected:
     void SetUp() override
     {
         start();
-        ASSERT_TRUE(test::logInShop(m_shop.session, m_gateway.port(), QStringLiteral("shop1"),
-                                    QStringLiteral("pass1")));
+        ASSERT_EQ(test::logInThroughClient(m_shop.session, m_gateway.port(), QStringLiteral("shop1"),
+                                           QStringLiteral("pass1")),
+                  QString());
         CartClock clock;
         clock.date = [] { return QDate(2024, 3, 15); };
         clock.time = [] { return QStringLiteral("10:20:30"); };
@@ -242,9 +243,13 @@ TEST_F(CartWindowPagesTest, FortyFiveLinesAtTwentyPerPage)
     ASSERT_EQ(window.rows().size(), 5);
     EXPECT_EQ(window.rows().at(0)->findChild<QLabel *>(QStringLiteral("name"))->text(), u"상품 41");
 
-    // Typing 7 is no choice of the list: nothing changes.
-    window.cbProdNum()->lineEdit()->clear();
-    QTest::keyClicks(window.cbProdNum()->lineEdit(), QStringLiteral("7"));
+    // Typing 7 and Enter is no choice of the list: no entry is added and nothing changes.
+    EXPECT_FALSE(window.cbProdNum()->isEditable());
+    window.cbProdNum()->setFocus();
+    QTest::keyClicks(window.cbProdNum(), QStringLiteral("7"));
+    QTest::keyClick(window.cbProdNum(), Qt::Key_Return);
+    EXPECT_EQ(window.cbProdNum()->count(), 8);
+    EXPECT_EQ(window.cbProdNum()->currentText(), u"20개");
     EXPECT_EQ(window.linesPerPage(), 20);
     EXPECT_EQ(window.rows().size(), 5);
     EXPECT_EQ(pageCaptions(window).size(), 3);
@@ -255,6 +260,34 @@ TEST_F(CartWindowPagesTest, FortyFiveLinesAtTwentyPerPage)
     EXPECT_EQ(pageCaptions(window).size(), 5);
     EXPECT_EQ(window.rows().size(), 10);
     EXPECT_EQ(ReadIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt), u"10");
+}
+
+TEST_F(CartWindowPagesTest, AStoredSizeOutsideTheListReadsAsTwenty)
+{
+    QList<CartModel::Line> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.append(line(QStringLiteral("상품 %1").arg(i + 1), 1, 1000));
+    fill(lines);
+    struct Case
+    {
+        const char *stored;
+        int linesPerPage;
+        const char *shown;
+    };
+    const Case cases[] = {{"2927644", 20, "20개"}, {"7", 20, "20개"},  {"0", 20, "20개"}, {"abc", 20, "20개"},
+                          {"5", 5, "5개"},         {"10", 10, "10개"}, {"50", 50, "50개"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt,
+                 QString::fromLatin1(c.stored));
+        TCartForm window(*m_shop.cart, nullptr, 0);
+        window.resize(1000, 600);
+        window.show();
+        EXPECT_EQ(window.linesPerPage(), c.linesPerPage);
+        EXPECT_EQ(window.cbProdNum()->currentText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(window.rows().size(), std::min(c.linesPerPage, 12));
+        EXPECT_EQ(window.cbProdNum()->count(), 8);
+    }
 }
 
 TEST_F(CartWindowPagesTest, AChangeReachesTheRightLineTheMainCartAndTheServer)

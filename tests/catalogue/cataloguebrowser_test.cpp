@@ -334,6 +334,51 @@ TEST_F(CatalogueWindow, ACardsCartIconPutsTheProductIntoTheMainCart)
     EXPECT_EQ(m_watcher.boxes().last().caption, u"장바구니로 이동");
 }
 
+TEST_F(CatalogueWindow, TheStripCountsProductsAnEmptySearchSaysSoAndTheEventLinkGoesBack)
+{
+    TfrmMain main;
+    ASSERT_TRUE(open(main));
+    ProductPageView *pages = main.catalogue()->pages();
+    EXPECT_TRUE(pages->lbResultCount()->isVisible());
+    EXPECT_EQ(pages->lbResultCount()->text(), u"1개");
+    type(main, QStringLiteral("pen"));
+    EXPECT_EQ(pages->lbResultCount()->text(), u"3개");
+    EXPECT_FALSE(pages->lbNoResult()->isVisible());
+
+    type(main, QStringLiteral("zzzz"));
+    EXPECT_TRUE(pages->cards().isEmpty());
+    EXPECT_TRUE(pages->lbNoResult()->isVisible());
+    EXPECT_EQ(pages->lbNoResult()->text(), u"검색 결과가 없습니다");
+    EXPECT_FALSE(pages->lbResultCount()->isVisible());
+
+    auto *link = main.findChild<QLabel *>(QStringLiteral("lbEventLink"));
+    ASSERT_NE(link, nullptr);
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cardNames(main) == QStringList{QStringLiteral("Event glue")}; }, 5000));
+    EXPECT_EQ(main.lbFindNM()->count(), 0);
+    EXPECT_FALSE(pages->lbNoResult()->isVisible());
+    EXPECT_EQ(pages->lbResultCount()->text(), u"1개");
+}
+
+TEST_F(CatalogueWindow, CardsReflowWhenTheWindowIsResized)
+{
+    TfrmMain main;
+    ASSERT_TRUE(open(main));
+    main.cbFindIN()->setChecked(false);
+    type(main, QStringLiteral("item"));
+    ProductPageView *pages = main.catalogue()->pages();
+    EXPECT_EQ(pages->lbResultCount()->text(), u"221개");
+    ASSERT_EQ(pages->cards().size(), 50);
+    // Two cards a row at the design size ...
+    EXPECT_EQ(pages->cards().at(2)->pos(), QPoint(100, 180));
+    // ... four once the product area is 1,270 pixels wide, without asking the server again.
+    main.resize(1400, 740);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.pnRight()->width() == 1270; }, 5000)) << main.pnRight()->width();
+    EXPECT_EQ(pages->cards().at(2)->pos(), QPoint(600, 20));
+    EXPECT_EQ(pages->cards().at(4)->pos(), QPoint(100, 180));
+    EXPECT_EQ(pages->cards().size(), 50);
+}
+
 TEST_F(CatalogueWindow, ASearchThatCannotReachTheServerSaysSo)
 {
     TfrmMain main;

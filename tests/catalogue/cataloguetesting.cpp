@@ -2,7 +2,7 @@
 
 #include "app/mainstartup.h"
 #include "config/programfolder.h"
-#include "server/logincontroller.h"
+#include "support/shoplogin.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -78,18 +77,11 @@ bool CatalogueSession::start(const QString &login, const QString &password, cons
     }
     ProgramFolder::setPath(programFolder());
     writeShippedPictures(m_folder.path());
-    ServerConnection &connection = m_session.connection();
-    connection.setAddress(QStringLiteral("127.0.0.1"));
-    connection.setPort(m_gateway.port());
-    QSignalSpy connected(&connection, &ServerConnection::connected);
-    connection.open();
-    if (!connected.wait(10000) || !connection.login(login, password).ok) {
-        ADD_FAILURE() << "login failed";
+    const QString refused = logInThroughClient(m_session, m_gateway.port(), login, password);
+    if (!refused.isEmpty()) {
+        ADD_FAILURE() << "login failed: " << refused.toStdString();
         return false;
     }
-    m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(login),
-                     m_session.dsMain());
-    fillCustomerState(m_session.dsMain(), password, m_session.state(), m_session.panels());
     m_session.state().Pumbun15 = probePumbun15(m_session);
     return true;
 }

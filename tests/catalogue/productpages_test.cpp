@@ -91,6 +91,26 @@ TEST(ProductPageLayout, PriceTexts)
     }
 }
 
+TEST(ProductCardWidget, ALongNameEndsWithAnEllipsisAndShowsWholeInItsTooltip)
+{
+    QTemporaryDir folder;
+    test::writeShippedPictures(folder.path());
+    ProgramFolder::setPath(folder.path() + u'/');
+    CatalogueRow row = rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    const QString longName = QStringLiteral("가람 데일리 만년필 고급형 선물세트 특대 (검정, 파랑, 빨강)");
+    row.values[CatalogueRow::PRODNM] = longName;
+    ProductCard card(row, 1);
+    const QLabel *name = card.lbName();
+    EXPECT_TRUE(name->text().endsWith(u'…')) << qPrintable(name->text());
+    EXPECT_TRUE(longName.startsWith(name->text().chopped(1)));
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+    EXPECT_EQ(name->toolTip(), longName);
+
+    ProductCard shortCard(rowWith(QStringLiteral("5000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")), 2);
+    EXPECT_EQ(shortCard.lbName()->text(), u"Sample product");
+    EXPECT_TRUE(shortCard.lbName()->toolTip().isEmpty());
+}
+
 TEST(ProductCardWidget, PriceBoldAndConsumerPriceStruckOut)
 {
     QTemporaryDir folder;

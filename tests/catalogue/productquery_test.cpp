@@ -142,6 +142,11 @@ TEST(ProductStatement, GeneralMatchForms)
          QStringLiteral("((Upper(a.BARCODE) Like '%123456%') OR (Upper(a.PRODNM) LIKE '%123456%') Or "
                         "(Upper(b.GYUKUK) Like '%123456%'))")},
         {"ink", false, QStringLiteral("(Upper(a.BARCODE) = 'INK' OR Upper(a.PRODNM) LIKE '%INK%')")},
+        // Numbers shorter than six characters are never remembered as numeric: the word's form.
+        {"737", false, QStringLiteral("(Upper(a.BARCODE) = '737' OR Upper(a.PRODNM) LIKE '%737%')")},
+        {"0.38", true,
+         QStringLiteral("((Upper(a.BARCODE) = '0.38' OR Upper(a.PRODNM) LIKE '%0.38%') Or "
+                        "(Upper(b.GYUKUK) Like '%0.38%'))")},
         {"ink", true,
          QStringLiteral("((Upper(a.BARCODE) = 'INK' OR Upper(a.PRODNM) LIKE '%INK%') Or "
                         "(Upper(b.GYUKUK) Like '%INK%'))")},
@@ -417,6 +422,49 @@ TEST_F(CatalogueQuery, AFailedSearchIsReportedNotThrown)
     EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_FALSE(offline.dsDB().isActive());
+}
+
+// Short numbers: the barcode-part form belongs only to words of six or more characters.
+TEST(ShortNumberSearch, OnlyRememberedNumbersMatchPartOfABarcode)
+{
+    const QString products = QStringLiteral(
+        "INSERT INTO BAS_PRODDETAIL (PDCODE, SEQNO, BARCODE, PRODNM, QTY, DANWE, SBJAMT, PMDG01, MEQTY) "
+        "VALUES ('S0001', 1, '8809737000011', 'Stapler', 1, 'EA', 3000, 2500, 1);\n"
+        "INSERT INTO BAS_PRODDETAIL (PDCODE, SEQNO, BARCODE, PRODNM, QTY, DANWE, SBJAMT, PMDG01, MEQTY) "
+        "VALUES ('S0002', 1, '8809100000028', 'Tape 737 clear', 1, 'EA', 1000, 800, 1);\n"
+        "INSERT INTO BAS_PRODDETAIL (PDCODE, SEQNO, BARCODE, PRODNM, QTY, DANWE, SBJAMT, PMDG01, MEQTY) "
+        "VALUES ('S0003', 1, '8809202300035', 'Ruler', 1, 'EA', 1500, 1200, 1);\n"
+        "INSERT INTO BAS_PRODDETAIL (PDCODE, SEQNO, BARCODE, PRODNM, QTY, DANWE, SBJAMT, PMDG01, MEQTY) "
+        "VALUES ('S0004', 1, '8809100000042', 'Gel refill 0.38', 1, 'EA', 900, 700, 1);\n"
+        "INSERT INTO BAS_PRODDETAIL (PDCODE, SEQNO, BARCODE, PRODNM, QTY, DANWE, SBJAMT, PMDG01, MEQTY) "
+        "VALUES ('S0005', 1, '10.385', 'Lead', 1, 'EA', 500, 400, 1);\n"
+        "COMMIT;\n");
+    test::CatalogueSession shop;
+    ASSERT_TRUE(shop.start(QStringLiteral("shop2"), QStringLiteral("Abc"), {products}));
+    struct Case
+    {
+        const char *word;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // A name holding the number; "Stapler" only has it inside its barcode.
+        {"737", {QStringLiteral("S0002/1")}},
+        // Inside a barcode only: nothing.
+        {"2023", {}},
+        {"0.38", {QStringLiteral("S0004/1")}},
+        // Six digits are remembered as numeric and match inside a barcode.
+        {"737000", {QStringLiteral("S0001/1")}},
+        {"9737000", {QStringLiteral("S0001/1")}},
+    };
+    for (const Case &c : cases) {
+        CatalogueSearchState state;
+        state.words = {QString::fromLatin1(c.word)};
+        const QueryOutcome outcome =
+            OpenProductQuery(shop.runner(), QStringLiteral("C0002"), QStringLiteral("21"), shop.dsDB(), {},
+                             state.words.first(), {}, shop.flags(), state);
+        EXPECT_FALSE(outcome.failed) << outcome.error.toStdString();
+        EXPECT_EQ(productKeys(shop.dsDB()), c.expected) << c.word;
+    }
 }
 
 // ---- The two forms of the category filter -----------------------------------------------------

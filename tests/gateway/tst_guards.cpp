@@ -180,9 +180,17 @@ struct CartLine
     qint64 price; // whole won; the VAT of these lines divides exactly
 };
 
+struct Buyer
+{
+    QString code;
+    QString name;
+};
+const Buyer shopOne{QStringLiteral("C0001"), QStringLiteral("가나문구")};
+const Buyer shopTwo{QStringLiteral("C0002"), QStringLiteral("다라서점")};
+
 // The voucher save of order placement: [deletes], header and lines, one request, CR LF between.
 QString orderBatch(const QString &jpno, const QString &sjgb, const QList<CartLine> &lines,
-                   const QString &message, bool withDeletes)
+                   const QString &message, bool withDeletes, const Buyer &buyer = shopOne)
 {
     const QString date = QStringLiteral("'2024-03-15'");
     const QString time = QStringLiteral("'10:11:12'");
@@ -208,9 +216,9 @@ QString orderBatch(const QString &jpno, const QString &sjgb, const QList<CartLin
                               "SBJAMT, QTY, DANGA1, PMHIGB, PMHIJDG, HALINY, DCAMT, TAXGB, GGGAMT, "
                               "TAXAMT, TOTALAMT, MSAMT, JRJYY, JRAMT, BPAMT, BIGO01, CRTID, CRTDT, "
                               "MODID, MODDT) VALUES (%1, '%2', %3, 'SJ', %4, %5, '', '', '01', "
-                              "'C0001', '가나문구', %6, %7, %8, %9, '', 1, '개', 'N', 'N', 900, "
+                              "%16, %17, %6, %7, %8, %9, '', 1, '개', 'N', 'N', 900, "
                               "1500, %10, %11, 'N', %11, 0, 0, 'BD', %12, %13, %14, 0, 0, 0, 0, '', "
-                              "'C0001', %15, 'C0001', %15) MATCHING (JPNO, JPSEQ)")
+                              "%16, %15, %16, %15) MATCHING (JPNO, JPSEQ)")
                               .arg(sqlQuote(jpno))
                               .arg(i + 1)
                               .arg(sqlQuote(sjgb), date, time, sqlQuote(line.pdcode))
@@ -221,7 +229,7 @@ QString orderBatch(const QString &jpno, const QString &sjgb, const QList<CartLin
                               .arg(amount)
                               .arg(tax)
                               .arg(amount + tax)
-                              .arg(stamp);
+                              .arg(stamp, sqlQuote(buyer.code), sqlQuote(buyer.name));
     }
     const qint64 vat = supply / 10;
     const QString summary = lines.size() == 1
@@ -232,13 +240,13 @@ QString orderBatch(const QString &jpno, const QString &sjgb, const QList<CartLin
                "UPDATE OR INSERT INTO SAL_SJINFO (JPNO, ILJA, SIGAN, SJGB, SIGB, OKGB, COSCD, BJCJPNO, "
                "BJCIP, BJCPOSNO, BJCSWNO, BUYERCD, BUYERNM, DEPTNM, TAXGB, GGGAMT, TAXAMT, TOTALAMT, JPNY, "
                "INFOMSG, CRTID, MODID, CRTDT, MODDT) VALUES (%1, %2, %3, %4, 'N', 'N', '', '', '', '', '', "
-               "'C0001', '가나문구', '', 'BD', %5, %6, %7, %8, %9, 'C0001', 'C0001', %10, %10) MATCHING "
+               "%11, %12, '', 'BD', %5, %6, %7, %8, %9, %11, %11, %10, %10) MATCHING "
                "(JPNO)")
                .arg(sqlQuote(jpno), date, time, sqlQuote(sjgb))
                .arg(supply)
                .arg(vat)
                .arg(supply + vat)
-               .arg(sqlQuote(summary), sqlQuote(message), stamp);
+               .arg(sqlQuote(summary), sqlQuote(message), stamp, sqlQuote(buyer.code), sqlQuote(buyer.name));
     statements << lineStatements;
     return statements.join(crlf);
 }
@@ -366,7 +374,7 @@ TEST_F(Guards, AShopsWritesToOtherShopsRowsLinesCountersAndLockedColumnsChangeNo
         {"another shop's order rewritten as its own",
          "UPDATE OR INSERT INTO SAL_SJINFO (JPNO, SJGB, BUYERCD, BUYERNM) "
          "VALUES ('20240315-01000-00003', 'ON', 'C0001', '가나문구') MATCHING (JPNO)",
-         Outcome::Refused, "violation of PRIMARY or UNIQUE KEY constraint \"PK_SAL_SJINFO\"",
+         Outcome::Refused, "주문전표는 발급받은 번호로만 쓸 수 있습니다 (SAL_SJINFO)",
          "SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00003'"},
         {"an order written under another shop's code",
          "Insert Into SAL_SJINFO (JPNO, SJGB, BUYERCD) Values ('20240315-01000-00009', 'ON', 'C0002')",
@@ -457,12 +465,6 @@ TEST_F(Guards, AShopsWritesToOtherShopsRowsLinesCountersAndLockedColumnsChangeNo
         {"a counter started high",
          "INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240401-01000', 500)",
          Outcome::Refused, "새 일련번호는 1부터 시작합니다 (SYS_IRNO)", "SELECT COUNT(*) FROM SYS_IRNO"},
-        {"a counter drawn past five digits",
-         "UPDATE OR INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240316-01000', "
-         "(SELECT IRNO + 1 FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240316-01000')) "
-         "MATCHING (IRNOGRP, IRNOGB)",
-         Outcome::Refused, "일련번호가 전표번호의 다섯 자리를 넘습니다 (SYS_IRNO)",
-         "SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240316-01000'"},
         {"row locks on another shop's order",
          "SELECT * FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00003' WITH LOCK", Outcome::Refused,
          "shops may not lock rows", "SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = '20240315-01000-00003'"},
@@ -611,24 +613,31 @@ TEST_F(Guards, AShopReadsOnlyItsOwnRowsAndNoSecretWhateverTheStatement)
 
 TEST_F(Guards, AShopWritesLinesUnderItsNewOrderInOneRequestInEitherOrder)
 {
+    const QString order =
+        takeSerialNo(*shop, QStringLiteral("SJJP"), QStringLiteral("20240315"), QStringLiteral("SAL_SJINFO"));
     const QString lineFirst =
         QStringLiteral(
             "Insert Into SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
-            "Values ('20240315-01000-00020', 1, 'ON', 'SJ', 'C0001', 'P0001', 1, 2, 1100)") +
+            "Values (%1, 1, 'ON', 'SJ', 'C0001', 'P0001', 1, 2, 1100)")
+            .arg(sqlQuote(order)) +
         crlf +
-        QStringLiteral(
-            "Insert Into SAL_SJINFO (JPNO, SJGB, BUYERCD) Values ('20240315-01000-00020', 'ON', 'C0001')");
+        QStringLiteral("Insert Into SAL_SJINFO (JPNO, SJGB, BUYERCD) Values (%1, 'ON', 'C0001')")
+            .arg(sqlQuote(order));
     const ExecResult written = shop->exec(lineFirst);
     ASSERT_TRUE(written.ok) << written.error.toStdString();
-    EXPECT_EQ(valueOf(*shop, QStringLiteral(
-                                 "SELECT SUM(QTY) FROM SAL_SJDETAIL WHERE JPNO = '20240315-01000-00020'")),
-              QStringLiteral("2.00"));
+    EXPECT_EQ(
+        valueOf(*shop, QStringLiteral("SELECT SUM(QTY) FROM SAL_SJDETAIL WHERE JPNO = ") + sqlQuote(order)),
+        QStringLiteral("2.00"));
     // A quotation line under its own quotation written later in the request, likewise.
+    const QString quotation =
+        takeSerialNo(*shop, QStringLiteral("GJJP"), QStringLiteral("20240315"), QStringLiteral("SAL_GJINFO"));
     const ExecResult quoted = shop->exec(
         QStringLiteral("Insert Into SAL_GJDETAIL (JPNO, JPSEQ, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
-                       "Values ('20240315-01000-00021', 1, 'GJ', 'C0001', 'P0001', 1, 3, 1100)") +
+                       "Values (%1, 1, 'GJ', 'C0001', 'P0001', 1, 3, 1100)")
+            .arg(sqlQuote(quotation)) +
         crlf +
-        QStringLiteral("Insert Into SAL_GJINFO (JPNO, BUYERCD) Values ('20240315-01000-00021', 'C0001')"));
+        QStringLiteral("Insert Into SAL_GJINFO (JPNO, BUYERCD) Values (%1, 'C0001')")
+            .arg(sqlQuote(quotation)));
     ASSERT_TRUE(quoted.ok) << quoted.error.toStdString();
 }
 
@@ -638,33 +647,33 @@ TEST_F(Guards, AWriteWaitsOnlyAFewSecondsForARowAnotherSessionHolds)
     test::TestGateway bounded;
     ASSERT_TRUE(bounded.start({{QStringLiteral("--lock-timeout"), QStringLiteral("1"),
                                 QStringLiteral("--statement-timeout"), QStringLiteral("30")},
-                               {}}));
+                               {QString::fromUtf8(seedSql)}}));
     auto waiting = bounded.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
     ASSERT_TRUE(waiting);
-    const QString draw = QStringLiteral(
-        "UPDATE SYS_IRNO SET IRNO = IRNO + 1 WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'");
-    // The office's request takes the counter row, then runs a long query in the same transaction.
+    const QString write =
+        QStringLiteral("Update SAL_SJINFO Set INFOMSG = INFOMSG Where JPNO = ") + sqlQuote(ownOrder);
+    // The office's request takes the shop's order, then runs a long query in the same transaction.
     std::atomic<bool> holderDone{false};
     ExecResult holderResult;
     std::thread holder([&] {
         auto office = bounded.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
-        // It draws again when it meets one of the shop's draws, until it holds the row.
+        // It writes again when it meets one of the shop's writes, until it holds the row.
         const QString hold =
-            draw + crlf +
+            write + crlf +
             QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
         do {
             holderResult = office ? office->exec(hold) : ExecResult{};
         } while (office && holderResult.error.contains(QStringLiteral("update conflicts")));
         holderDone = true;
     });
-    // Until the office holds the row the draw goes through; then it must give up on its own.
+    // Until the office holds the row the write goes through; then it must give up on its own.
     ExecResult result;
     const QDeadlineTimer deadline(20000);
     do {
-        result = waiting->exec(draw);
+        result = waiting->exec(write);
     } while (result.ok && !holderDone && !deadline.hasExpired());
     EXPECT_FALSE(result.ok);
-    // Firebird reports a record lock that timed out as a conflict, which the serial draw retries.
+    // Firebird reports a record lock that timed out as a conflict.
     EXPECT_TRUE(result.error.contains(QStringLiteral("update conflicts with concurrent update")))
         << result.error.toStdString();
     EXPECT_FALSE(holderDone) << "the write waited until the holder ended: "
@@ -675,7 +684,7 @@ TEST_F(Guards, AWriteWaitsOnlyAFewSecondsForARowAnotherSessionHolds)
 
 TEST_F(Guards, AShopSavesItsCartsPlacesAndModifiesItsOrders)
 {
-    const QString cart1 = QStringLiteral("00000000-00000-00001");
+    const QString cart1 = QStringLiteral("00000000-C0001-01");
     const QList<CartLine> lines{
         {QStringLiteral("P0001"), 1, QStringLiteral("8801234500011"), QStringLiteral("젤러펜 볼펜"), 3, 1200},
         {QStringLiteral("P0003"), 1, QStringLiteral("8801234500042"), QStringLiteral("스프링 노트"), 2,
@@ -990,6 +999,272 @@ TEST_F(Guards, MaintenanceSessionsAreNotHeldToAShop)
     EXPECT_TRUE(inserted.error.contains(QStringLiteral("SAL_SALEMASTER"))) << inserted.error.toStdString();
 }
 
+// ---- Numbers, carts and processed orders ---------------------------------------------------------
+
+namespace {
+const QList<CartLine> penLine{
+    {QStringLiteral("P0001"), 1, QStringLiteral("8801234500011"), QStringLiteral("젤러펜 볼펜"), 3, 1200}};
+const QList<CartLine> noteLine{
+    {QStringLiteral("P0003"), 1, QStringLiteral("8801234500042"), QStringLiteral("스프링 노트"), 2, 2000}};
+
+QString lineUnder(const QString &jpno, const Buyer &buyer, int seq, int qty)
+{
+    return QStringLiteral(
+               "Insert Into SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
+               "Values (%1, %2, 'CART', 'SJ', %3, 'P0002', 1, %4, 4500)")
+        .arg(sqlQuote(jpno))
+        .arg(seq)
+        .arg(sqlQuote(buyer.code))
+        .arg(qty);
+}
+} // namespace
+
+TEST_F(Guards, ACartNumberCarriesItsWritersCodeAndNoLineOutlivesItsHeader)
+{
+    auto shop2 = gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc"));
+    ASSERT_TRUE(shop2);
+    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(office);
+    const QString theirCart8 = QStringLiteral("00000000-C0002-08");
+    const QString theirCart7 = QStringLiteral("00000000-C0002-07");
+    const QString ownCart7 = QStringLiteral("00000000-C0001-07");
+
+    // A header under another shop's cart number, even with its own code, blocks nothing.
+    const ExecResult squatted = shop->exec(
+        QStringLiteral("Insert Into SAL_SJINFO (JPNO, SJGB, OKGB, BUYERCD) Values (%1, 'CART', 'N', 'C0001')")
+            .arg(sqlQuote(theirCart8)));
+    EXPECT_FALSE(squatted.ok);
+    EXPECT_TRUE(squatted.error.contains(
+        QStringLiteral("장바구니 번호에는 자기 거래처코드가 들어가야 합니다 (SAL_SJINFO)")))
+        << squatted.error.toStdString();
+    // Nor a line alone, nor the other forms of a cart number: the old shared one, a longer tail.
+    const ExecResult lineAlone = shop->exec(lineUnder(theirCart8, shopOne, 1, 999));
+    EXPECT_FALSE(lineAlone.ok);
+    EXPECT_TRUE(lineAlone.error.contains(
+        QStringLiteral("자기 전표가 없는 번호로 품목을 저장할 수 없습니다 (SAL_SJDETAIL)")))
+        << lineAlone.error.toStdString();
+    for (const char *number : {"00000000-00000-00008", "00000000-C0001-008", "00000000-C0001-0x"}) {
+        const ExecResult other = shop->exec(
+            QStringLiteral(
+                "Insert Into SAL_SJINFO (JPNO, SJGB, OKGB, BUYERCD) Values ('%1', 'CART', 'N', 'C0001')")
+                .arg(QLatin1StringView(number)));
+        EXPECT_FALSE(other.ok) << number;
+    }
+    const ExecResult saved8 =
+        shop2->exec(orderBatch(theirCart8, QStringLiteral("CART"), noteLine, QString(), true, shopTwo));
+    ASSERT_TRUE(saved8.ok) << saved8.error.toStdString();
+
+    // A planted header with a line under another shop's cart number is refused as a whole.
+    const ExecResult planted = shop->exec(
+        QStringLiteral("Insert Into SAL_SJINFO (JPNO, SJGB, OKGB, BUYERCD) Values (%1, 'CART', 'N', "
+                       "'C0001')")
+            .arg(sqlQuote(theirCart7)) +
+        crlf + lineUnder(theirCart7, shopOne, 1, 999));
+    EXPECT_FALSE(planted.ok);
+    // Its own header cannot go while a line stays under it, in one request or two.
+    const ExecResult ownCart =
+        shop->exec(orderBatch(ownCart7, QStringLiteral("CART"), penLine, QString(), true));
+    ASSERT_TRUE(ownCart.ok) << ownCart.error.toStdString();
+    const ExecResult headerOnly =
+        shop->exec(QStringLiteral("Delete From SAL_SJINFO Where JPNO = ") + sqlQuote(ownCart7));
+    EXPECT_FALSE(headerOnly.ok);
+    EXPECT_TRUE(
+        headerOnly.error.contains(QStringLiteral("품목이 남아 있는 전표는 지울 수 없습니다 (SAL_SJINFO)")))
+        << headerOnly.error.toStdString();
+    const ExecResult headerThenLine =
+        shop->exec(QStringLiteral("Delete From SAL_SJINFO Where JPNO = ") + sqlQuote(ownCart7) + crlf +
+                   lineUnder(ownCart7, shopOne, 2, 1));
+    EXPECT_FALSE(headerThenLine.ok);
+    EXPECT_EQ(valueOf(*office,
+                      QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO WHERE JPNO = ") + sqlQuote(ownCart7)),
+              QStringLiteral("1"));
+    EXPECT_EQ(valueOf(*office,
+                      QStringLiteral("SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = ") + sqlQuote(ownCart7)),
+              QStringLiteral("1"));
+    // The header and its lines together go, as the cart save deletes them.
+    const ExecResult emptied = shop->exec(orderBatch(ownCart7, QStringLiteral("CART"), {}, QString(), true));
+    ASSERT_TRUE(emptied.ok) << emptied.error.toStdString();
+
+    // The other shop's carts hold its own lines, and only those.
+    const ExecResult saved7 =
+        shop2->exec(orderBatch(theirCart7, QStringLiteral("CART"), noteLine, QString(), true, shopTwo));
+    ASSERT_TRUE(saved7.ok) << saved7.error.toStdString();
+    for (const QString &cart : {theirCart7, theirCart8}) {
+        EXPECT_EQ(valueOf(*office, QStringLiteral(
+                                       "SELECT LIST(BUYERCD || ':' || PDCODE || 'x' || CAST(QTY AS INTEGER)) "
+                                       "FROM SAL_SJDETAIL WHERE JPNO = ") +
+                                       sqlQuote(cart)),
+                  QStringLiteral("C0002:P0003x2"))
+            << cart.toStdString();
+        EXPECT_EQ(
+            valueOf(*office, QStringLiteral("SELECT BUYERCD FROM SAL_SJINFO WHERE JPNO = ") + sqlQuote(cart)),
+            QStringLiteral("C0002"));
+    }
+    EXPECT_EQ(valueOf(*office,
+                      QStringLiteral("SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = ") + sqlQuote(ownCart7)),
+              QStringLiteral("0"));
+}
+
+TEST_F(Guards, AShopWritesVoucherHeadersOnlyUnderNumbersItDrew)
+{
+    auto shop2 = gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc"));
+    ASSERT_TRUE(shop2);
+    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(office);
+    // Shop two drew the next order number of the day and is about to write its order.
+    const QString theirs = takeSerialNo(*shop2, QStringLiteral("SJJP"), QStringLiteral("20240315"),
+                                        QStringLiteral("SAL_SJINFO"));
+    ASSERT_EQ(theirs, QStringLiteral("20240315-01000-00008"));
+    const struct
+    {
+        const char *name;
+        QString sql;
+        const char *rule;
+    } cases[] = {
+        {"an order under the number another shop drew",
+         QStringLiteral("Insert Into SAL_SJINFO (JPNO, SJGB, OKGB, BUYERCD) Values (%1, 'ON', 'N', 'C0001')")
+             .arg(sqlQuote(theirs)),
+         "주문전표는 발급받은 번호로만 쓸 수 있습니다 (SAL_SJINFO)"},
+        {"an order under a number nobody drew",
+         QStringLiteral(
+             "Insert Into SAL_SJINFO (JPNO, SJGB, OKGB, BUYERCD) Values ('20240315-01000-00050', 'ON', "
+             "'N', 'C0001')"),
+         "주문전표는 발급받은 번호로만 쓸 수 있습니다 (SAL_SJINFO)"},
+        {"an order at the top of a day's numbers",
+         QStringLiteral(
+             "Insert Into SAL_SJINFO (JPNO, SJGB, OKGB, BUYERCD) Values ('20240315-01000-2147483647', "
+             "'ON', 'N', 'C0001')"),
+         "주문전표는 발급받은 번호로만 쓸 수 있습니다 (SAL_SJINFO)"},
+        {"the number another shop drew, with a trailing blank the key ignores",
+         QStringLiteral("Insert Into SAL_SJINFO (JPNO, SJGB, OKGB, BUYERCD) Values (%1, 'ON', 'N', 'C0001')")
+             .arg(sqlQuote(theirs + u' ')),
+         "주문전표는 발급받은 번호로만 쓸 수 있습니다 (SAL_SJINFO)"},
+        {"a line alone under the number another shop drew, to be held until the commit",
+         QStringLiteral(
+             "Insert Into SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
+             "Values (%1, 1, 'ON', 'SJ', 'C0001', 'P0001', 1, 1, 1200)")
+             .arg(sqlQuote(theirs)),
+         "자기 전표가 없는 번호로 품목을 저장할 수 없습니다 (SAL_SJDETAIL)"},
+        {"a quotation line alone under a number nobody drew",
+         QStringLiteral("Insert Into SAL_GJDETAIL (JPNO, JPSEQ, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
+                        "Values ('20240310-01000-00007', 1, 'GJ', 'C0001', 'P0001', 1, 1, 1200)"),
+         "자기 전표가 없는 번호로 품목을 저장할 수 없습니다 (SAL_GJDETAIL)"},
+        {"its own order moved to another number",
+         QStringLiteral("Update SAL_SJINFO Set JPNO = '20240315-01000-00051' Where JPNO = ") +
+             sqlQuote(ownOrder),
+         "주문전표 번호는 바꿀 수 없습니다 (SAL_SJINFO)"},
+        {"a quotation under a number nobody drew",
+         QStringLiteral("Insert Into SAL_GJINFO (JPNO, BUYERCD) Values ('20240310-01000-00007', 'C0001')"),
+         "견적서는 발급받은 번호로만 쓸 수 있습니다 (SAL_GJINFO)"},
+    };
+    const QString taken = QStringLiteral("SELECT LIST(JPNO) FROM (SELECT JPNO FROM SAL_SJINFO UNION ALL "
+                                         "SELECT JPNO FROM SAL_GJINFO ORDER BY 1)");
+    const QString before = valueOf(*office, taken);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExecResult result = shop->exec(c.sql);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.rule))) << result.error.toStdString();
+    }
+    EXPECT_EQ(valueOf(*office, taken), before);
+    // The shop that drew the number writes its order under it.
+    const ExecResult ordered =
+        shop2->exec(orderBatch(theirs, QStringLiteral("ON"), noteLine, QString(), false, shopTwo));
+    EXPECT_TRUE(ordered.ok) << ordered.error.toStdString();
+}
+
+TEST_F(Guards, AProcessedOrderStaysAsTheSupplierLeftIt)
+{
+    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(office);
+    auto draw = [&] {
+        return takeSerialNo(*shop, QStringLiteral("SJJP"), QStringLiteral("20240315"),
+                            QStringLiteral("SAL_SJINFO"));
+    };
+    // The supplier processed the shop's order ('Y') and is processing a second one ('B'); a third is open.
+    const QString second = draw();
+    ASSERT_TRUE(shop->exec(orderBatch(second, QStringLiteral("ON"), noteLine, QString(), false)).ok);
+    const QString open = draw();
+    ASSERT_TRUE(shop->exec(orderBatch(open, QStringLiteral("ON"), noteLine, QString(), false)).ok);
+    const ExecResult processed = office->exec(
+        QStringLiteral("Update SAL_SJINFO Set OKGB = 'Y' Where JPNO = ") + sqlQuote(ownOrder) + crlf +
+        QStringLiteral("Update SAL_SJINFO Set OKGB = 'B' Where JPNO = ") + sqlQuote(second));
+    ASSERT_TRUE(processed.ok) << processed.error.toStdString();
+    const QString fresh = draw();
+
+    const QString changed = QStringLiteral("처리된 주문전표는 바꾸거나 지울 수 없습니다 (SAL_SJINFO)");
+    const QString state = QStringLiteral("주문전표의 처리 상태는 바꿀 수 없습니다 (SAL_SJINFO)");
+    const QString lines =
+        QStringLiteral("처리된 주문전표의 품목은 넣거나 바꾸거나 뺄 수 없습니다 (SAL_SJDETAIL)");
+    const QString whereOwn = QStringLiteral(" Where JPNO = ") + sqlQuote(ownOrder);
+    const struct
+    {
+        const char *name;
+        QString sql;
+        QString rule;
+    } cases[] = {
+        {"its total", QStringLiteral("Update SAL_SJINFO Set TOTALAMT = 1") + whereOwn, changed},
+        {"its state set back", QStringLiteral("Update SAL_SJINFO Set OKGB = 'N'") + whereOwn, state},
+        {"the other one's state set back",
+         QStringLiteral("Update SAL_SJINFO Set OKGB = 'N' Where JPNO = ") + sqlQuote(second), state},
+        {"deleted with its lines",
+         QStringLiteral("Delete From SAL_SJDETAIL") + whereOwn + crlf +
+             QStringLiteral("Delete From SAL_SJINFO") + whereOwn,
+         lines},
+        {"the header deleted first, as a rewrite does",
+         QStringLiteral("Delete From SAL_SJINFO") + whereOwn + crlf +
+             QStringLiteral("Delete From SAL_SJDETAIL") + whereOwn,
+         changed},
+        {"rewritten under its own number, as a modify does",
+         orderBatch(ownOrder, QStringLiteral("ON"), penLine, QString(), true), changed},
+        {"a line's quantity", QStringLiteral("Update SAL_SJDETAIL Set QTY = 100") + whereOwn, lines},
+        {"a line added",
+         QStringLiteral(
+             "Insert Into SAL_SJDETAIL (JPNO, JPSEQ, SJGB, JPGB, BUYERCD, PDCODE, SEQNO, QTY, DANGA1) "
+             "Values (%1, 9, 'ON', 'SJ', 'C0001', 'P0001', 1, 5, 1200)")
+             .arg(sqlQuote(ownOrder)),
+         lines},
+        {"a line moved in from an open order",
+         QStringLiteral("Update SAL_SJDETAIL Set JPNO = %1, JPSEQ = 9 Where JPNO = %2")
+             .arg(sqlQuote(ownOrder), sqlQuote(open)),
+         lines},
+        {"an open order marked processed",
+         QStringLiteral("Update SAL_SJINFO Set OKGB = 'Y' Where JPNO = ") + sqlQuote(open), state},
+        {"a new order written processed",
+         QStringLiteral("Insert Into SAL_SJINFO (JPNO, SJGB, OKGB, BUYERCD) Values (%1, 'ON', 'Y', 'C0001')")
+             .arg(sqlQuote(fresh)),
+         state},
+    };
+    const QString stored = QStringLiteral(
+        "SELECT LIST(r, ';') FROM (SELECT h.JPNO || '|' || h.OKGB || '|' || h.TOTALAMT || '|' || "
+        "(SELECT LIST(d.JPSEQ || ':' || d.PDCODE || 'x' || CAST(d.QTY AS INTEGER)) FROM SAL_SJDETAIL d "
+        "WHERE d.JPNO = h.JPNO) AS r FROM SAL_SJINFO h WHERE h.BUYERCD = 'C0001' ORDER BY h.JPNO)");
+    const QString before = valueOf(*office, stored);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExecResult result = shop->exec(c.sql);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(c.rule)) << result.error.toStdString();
+        EXPECT_EQ(valueOf(*office, stored), before);
+    }
+    // The purchase order print still writes the message of a processed order.
+    const ExecResult message = shop->exec(
+        QStringLiteral("UPDATE SAL_SJINFO SET INFOMSG = '재발행' WHERE JPNO = ") + sqlQuote(ownOrder));
+    ASSERT_TRUE(message.ok) << message.error.toStdString();
+    EXPECT_EQ(valueOf(*office, QStringLiteral("SELECT INFOMSG FROM SAL_SJINFO") + whereOwn),
+              QStringLiteral("재발행"));
+    // An order still open is modified as before, and a new one starts open.
+    const ExecResult modified = shop->exec(orderBatch(open, QStringLiteral("ON"), penLine, QString(), true));
+    ASSERT_TRUE(modified.ok) << modified.error.toStdString();
+    EXPECT_EQ(valueOf(*office,
+                      QStringLiteral("SELECT LIST(PDCODE) FROM SAL_SJDETAIL WHERE JPNO = ") + sqlQuote(open)),
+              QStringLiteral("P0001"));
+    const ExecResult ordered = shop->exec(orderBatch(fresh, QStringLiteral("ON"), penLine, QString(), false));
+    ASSERT_TRUE(ordered.ok) << ordered.error.toStdString();
+    EXPECT_EQ(valueOf(*office, QStringLiteral("SELECT OKGB FROM SAL_SJINFO WHERE JPNO = ") + sqlQuote(fresh)),
+              QStringLiteral("N"));
+}
+
 // ---- The scripts themselves, on copies of the template with isql -------------------------------
 
 namespace {
@@ -1188,13 +1463,16 @@ QString isqlAs(const QString &database, const QString &lockDir, const QString &r
 
 TEST_F(GuardScripts, TheShopsRoleCannotReadATableHoldingCustomersRowsWhateverTheGatewayDoes)
 {
-    const QStringList ownedRows{
-        QStringLiteral("BAS_MCBUYER"),    QStringLiteral("BAS_HISTMCBUYER"), QStringLiteral("BAS_MIBUYER"),
-        QStringLiteral("SAL_LASTPRICE"),  QStringLiteral("SAL_SJINFO"),      QStringLiteral("SAL_SJDETAIL"),
-        QStringLiteral("SAL_GJINFO"),     QStringLiteral("SAL_GJDETAIL"),    QStringLiteral("SAL_SALEMASTER"),
-        QStringLiteral("SAL_SALEDETAIL"), QStringLiteral("SAL_IGJG"),        QStringLiteral("SAL_JAINFO"),
-        QStringLiteral("ACC_JUNPYO"),     QStringLiteral("SAL_BJINFO"),      QStringLiteral("SAL_MIINFO"),
-        QStringLiteral("SAL_TAXINFO"),    QStringLiteral("KESTREL_NEWLINES")};
+    const QStringList ownedRows{QStringLiteral("BAS_MCBUYER"),      QStringLiteral("BAS_HISTMCBUYER"),
+                                QStringLiteral("BAS_MIBUYER"),      QStringLiteral("SAL_LASTPRICE"),
+                                QStringLiteral("SAL_SJINFO"),       QStringLiteral("SAL_SJDETAIL"),
+                                QStringLiteral("SAL_GJINFO"),       QStringLiteral("SAL_GJDETAIL"),
+                                QStringLiteral("SAL_SALEMASTER"),   QStringLiteral("SAL_SALEDETAIL"),
+                                QStringLiteral("SAL_IGJG"),         QStringLiteral("SAL_JAINFO"),
+                                QStringLiteral("ACC_JUNPYO"),       QStringLiteral("SAL_BJINFO"),
+                                QStringLiteral("SAL_MIINFO"),       QStringLiteral("SAL_TAXINFO"),
+                                QStringLiteral("KESTREL_NEWLINES"), QStringLiteral("KESTREL_REWRITES"),
+                                QStringLiteral("KESTREL_DRAWN")};
     // Every table of the schema with a customer code, a password or a voucher number is listed
     // above, so a new one cannot slip past this test.
     QString schema;
@@ -1230,8 +1508,14 @@ TEST_F(GuardScripts, TheShopsRoleCannotReadATableHoldingCustomersRowsWhateverThe
         << views.toStdString();
 
     const QString office = isqlAs(guarded(), lockDir(), QStringLiteral("KESTREL_MAINT"), reads);
-    EXPECT_EQ(office.count(QStringLiteral("no permission")), 1) << office.toStdString();
-    EXPECT_TRUE(office.contains(QStringLiteral("no permission for SELECT access to TABLE KESTREL_NEWLINES")));
+    // The guards' own tables are the guards' alone.
+    const QStringList guardsOwn{QStringLiteral("KESTREL_NEWLINES"), QStringLiteral("KESTREL_REWRITES"),
+                                QStringLiteral("KESTREL_DRAWN")};
+    EXPECT_EQ(office.count(QStringLiteral("no permission")), guardsOwn.size()) << office.toStdString();
+    for (const QString &table : guardsOwn)
+        EXPECT_TRUE(
+            office.contains(QStringLiteral("no permission for SELECT access to TABLE %1\n").arg(table)))
+            << table.toStdString();
     const QString login = isqlAs(guarded(), lockDir(), QStringLiteral("KESTREL_LOGIN"), reads);
     EXPECT_EQ(login.count(QStringLiteral("no permission")), ownedRows.size() - 1) << login.toStdString();
 }

@@ -35,7 +35,7 @@ protected:
 TEST_F(Requests, AFailingStatementUndoesTheWholeRequestAndTheSessionGoesOn)
 {
     const QString header = QStringLiteral("Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD, SJGB) "
-                                          "Values ('20240101-01000-00001', 'C0001', 'ON') Matching (JPNO)");
+                                          "Values ('00000000-C0001-01', 'C0001', 'ON') Matching (JPNO)");
     // The second statement names a column that does not exist.
     const ExecResult failed =
         client->exec(header + crlf + QStringLiteral("Update SAL_SJDETAIL Set NOPE = 1"));

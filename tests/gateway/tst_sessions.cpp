@@ -57,22 +57,117 @@ TEST(Sessions, MalformedFramesCloseOnlyTheirOwnConnection)
     }
 }
 
+namespace {
+// Sends a request without waiting for its answer: it runs in its own transaction meanwhile.
+bool sendExec(GatewayClient &client, const QStringList &statements)
+{
+    static qint64 nextId = 1000;
+    return client.sendRaw(encodeFrame(QCborMap{{key::type, msg::exec},
+                                               {key::id, nextId++},
+                                               {key::dataset, 0},
+                                               {key::sql, statements.join(QStringLiteral("\r\n"))}}));
+}
+
+// The answer of a request sent with sendExec.
+ExecResult answerOf(GatewayClient &client)
+{
+    const std::optional<QCborMap> answer = client.readMessage(120000);
+    if (!answer) {
+        ExecResult failed;
+        failed.error = client.errorString();
+        return failed;
+    }
+    return execResultFromCbor(*answer);
+}
+
+// The first column of every row of a statement's result, joined by ",".
+QString column(const ExecResult &result, int statement)
+{
+    QStringList values;
+    if (result.ok && statement < result.statements.size()) {
+        for (const QList<QVariant> &row : result.statements.at(statement).rows)
+            values.append(row.value(0).toString());
+    }
+    return values.join(u',');
+}
+} // namespace
+
+// Two sessions of one shop, each in a transaction with a row it has written and not yet committed, at
+// the same time: each sees the other's committed rows and never its uncommitted one. The transactions
+// are held open by waiting for row locks: two requests of the office each hold a row ("TX-ROOT-A",
+// "TX-ROOT-B") while a long query runs, until their connections close; A waits for the first, B for
+// the second. A sequence, which no transaction undoes, tells the test how far each request has come.
 TEST(Sessions, ManySessionsWorkAtOnceWithoutSeeingEachOthersTransactions)
 {
     test::TestGateway gateway;
-    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
-    // The reader is a second session of the same shop: another shop would not see the rows at all.
-    auto writer = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
-    auto reader = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
-    ASSERT_TRUE(writer && reader);
-    const QString insert = QStringLiteral(
-        "Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD) Values ('%1', 'C0001') Matching (JPNO)");
-    for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(writer->exec(insert.arg(i)).ok);
-        const ExecResult seen = reader->exec(QStringLiteral("SELECT COUNT(*) FROM SAL_SJINFO"));
-        ASSERT_TRUE(seen.ok);
-        EXPECT_EQ(seen.statements.first().rows.first().first().toLongLong(), i + 1);
-    }
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--lock-timeout"), QStringLiteral("120"),
+                                QStringLiteral("--statement-timeout"), QStringLiteral("300")},
+                               {QStringLiteral("CREATE SEQUENCE TEST_STEP;\n"
+                                               "GRANT USAGE ON SEQUENCE TEST_STEP TO ROLE KESTREL_CLIENT;\n"
+                                               "GRANT USAGE ON SEQUENCE TEST_STEP TO ROLE KESTREL_MAINT;\n"
+                                               "COMMIT;\n")}}))
+        << gateway.errorString().toStdString();
+    auto a = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    auto b = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    auto observer = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    auto holdsA = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    auto holdsB = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(a && b && observer && holdsA && holdsB);
+    const auto insert = [](const char *jpno) {
+        return QStringLiteral("INSERT INTO SAL_SJINFO (JPNO, BUYERCD) VALUES ('%1', 'C0001')")
+            .arg(QLatin1StringView(jpno));
+    };
+    const auto take = [](const char *jpno) {
+        return QStringLiteral("UPDATE SAL_SJINFO SET INFOMSG = 'taken' WHERE JPNO = '%1'")
+            .arg(QLatin1StringView(jpno));
+    };
+    const auto rowsOf = [](const char *prefix) {
+        return QStringLiteral("SELECT JPNO FROM SAL_SJINFO WHERE JPNO STARTING WITH '%1' ORDER BY JPNO")
+            .arg(QLatin1StringView(prefix));
+    };
+    const QString step = QStringLiteral("SELECT GEN_ID(TEST_STEP, 1) FROM RDB$DATABASE");
+    const QString longQuery =
+        QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
+    const auto reached = [&](int wanted) {
+        return QTest::qWaitFor(
+            [&] {
+                const ExecResult seen =
+                    observer->exec(QStringLiteral("SELECT GEN_ID(TEST_STEP, 0) FROM RDB$DATABASE"));
+                return seen.ok && column(seen, 0).toInt() >= wanted;
+            },
+            60000);
+    };
+    const ExecResult committed =
+        a->exec(QStringList{insert("TX-A0"), insert("TX-B0"), insert("TX-ROOT-A"), insert("TX-ROOT-B")}.join(
+            QStringLiteral("\r\n")));
+    ASSERT_TRUE(committed.ok) << committed.error.toStdString();
+
+    ASSERT_TRUE(sendExec(*holdsA, {take("TX-ROOT-A"), step, longQuery}));
+    ASSERT_TRUE(reached(1));
+    ASSERT_TRUE(sendExec(*holdsB, {take("TX-ROOT-B"), step, longQuery}));
+    ASSERT_TRUE(reached(2));
+    // A writes TX-A1 and waits; then it reads B's rows.
+    ASSERT_TRUE(sendExec(*a, {insert("TX-A1"), step, take("TX-ROOT-A"), rowsOf("TX-B")}));
+    ASSERT_TRUE(reached(3));
+    // B writes TX-B1 and reads A's rows while A is open, then waits; then it reads them again.
+    ASSERT_TRUE(sendExec(*b, {insert("TX-B1"), rowsOf("TX-A"), step, take("TX-ROOT-B"), rowsOf("TX-A")}));
+    ASSERT_TRUE(reached(4));
+    // Both transactions are open now, each with its row: nobody else sees either.
+    EXPECT_EQ(column(observer->exec(rowsOf("TX-")), 0), QStringLiteral("TX-A0,TX-B0,TX-ROOT-A,TX-ROOT-B"));
+
+    // The first holder's connection closes, its transaction is undone: A goes on while B still waits.
+    holdsA->disconnect();
+    const ExecResult ofA = answerOf(*a);
+    ASSERT_TRUE(ofA.ok) << ofA.error.toStdString();
+    EXPECT_EQ(column(ofA, 3), QStringLiteral("TX-B0")) << "A must not see B's uncommitted row";
+    // Then B goes on, after A has committed.
+    holdsB->disconnect();
+    const ExecResult ofB = answerOf(*b);
+    ASSERT_TRUE(ofB.ok) << ofB.error.toStdString();
+    EXPECT_EQ(column(ofB, 1), QStringLiteral("TX-A0")) << "B must not see A's uncommitted row";
+    EXPECT_EQ(column(ofB, 4), QStringLiteral("TX-A0,TX-A1")) << "A's row once A committed";
+    EXPECT_EQ(column(observer->exec(rowsOf("TX-")), 0),
+              QStringLiteral("TX-A0,TX-A1,TX-B0,TX-B1,TX-ROOT-A,TX-ROOT-B"));
 }
 
 TEST(Sessions, LimitsOnStatementsAndSilenceHold)

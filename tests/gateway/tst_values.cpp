@@ -76,3 +76,26 @@ TEST(Values, EveryTypeRoundTripsExactly)
     for (int i = 0; i < 3000; ++i)
         ASSERT_EQ(quint8(bytes.at(i)), i % 256) << "byte " << i;
 }
+
+TEST(Values, AColumnTypeTheProtocolCannotCarryFailsTheRequestByName)
+{
+    // Firebird arrays have no protocol type.
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{},
+                               {QStringLiteral("CREATE TABLE ARRAY_PROBE (ID INTEGER, SLOTS INTEGER[3]);\n"
+                                               "COMMIT;\n"
+                                               "INSERT INTO ARRAY_PROBE (ID) VALUES (1);\n"
+                                               "GRANT SELECT ON ARRAY_PROBE TO ROLE KESTREL_MAINT;\n"
+                                               "COMMIT;\n")}}))
+        << gateway.errorString().toStdString();
+    auto client = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(client);
+    const ExecResult refused = client->exec(QStringLiteral("SELECT ID, SLOTS FROM ARRAY_PROBE"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("column SLOTS has a type the gateway cannot carry")))
+        << refused.error.toStdString();
+    const ExecResult plain = client->exec(QStringLiteral("SELECT ID FROM ARRAY_PROBE"));
+    ASSERT_TRUE(plain.ok) << plain.error.toStdString();
+    ASSERT_EQ(plain.statements.first().rows.size(), 1);
+    EXPECT_EQ(plain.statements.first().rows.first().first().toLongLong(), 1);
+}

@@ -164,12 +164,13 @@ TEST_F(LedgerWindowTest, WideLedgerKeepsItsFixedBandsAtTheEdges)
     EXPECT_EQ(left->rowSpan(1, ssrow::SJPNO), 3) << "merged cells in the fixed band too";
 
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
-    const QRect room = view->viewport()->geometry();
-    ASSERT_TRUE(test::waitFor([&] { return left->geometry().left() == room.left(); }, 10000));
-    EXPECT_EQ(right->geometry().right(), room.right());
-    EXPECT_EQ(left->width(), view->columnWidth(ssrow::ILJA) + view->columnWidth(ssrow::SJPNO));
-    // The voucher number stays in sight at the left edge although the grid scrolled past it.
-    EXPECT_LT(view->visualRect(form->model()->index(1, ssrow::SJPNO)).right(), 0);
+    EXPECT_EQ(left->geometry().left(), 0);
+    EXPECT_EQ(right->geometry().right(), grid->width() - 1);
+    EXPECT_EQ(left->width(), grid->columnWidth(ssrow::ILJA) + grid->columnWidth(ssrow::SJPNO));
+    EXPECT_EQ(right->width(), grid->columnWidth(ssrow::Balance));
+    // The voucher number stays in sight at the left edge although the grid scrolled to its end: the
+    // fixed view shows it, the scrolling view leaves it out.
+    EXPECT_TRUE(view->isColumnHidden(ssrow::SJPNO));
     const QRect number = left->visualRect(form->model()->index(1, ssrow::SJPNO));
     EXPECT_TRUE(left->viewport()->rect().contains(number.center()));
     EXPECT_TRUE(grid->grab().save(pictures() + QStringLiteral("/tmcwjssform-scrolled.png")));
@@ -396,6 +397,31 @@ TEST_F(LedgerWindowTest, DetailLedgerPutsTheLinesProductIntoTheCartAtTodaysPrice
     }
     EXPECT_EQ(prompts.boxes.size(), 3);
     EXPECT_EQ(grid.lineCount(), 1);
+}
+
+TEST_F(LedgerWindowTest, AHiddenBandWidensItsNeighbourByHalfItsWidth)
+{
+    struct Case
+    {
+        QStringView key;
+        QList<int> neighbour;
+        int neighbourWidth;
+    };
+    // Every column is 100 wide: 판매할인액 (200) gives 100 to 판매, 기타입금 (300) 150 to 입금.
+    const Case cases[] = {
+        {ini::key::MCSSSaleDiscount, {ssrow::SALEAMT, ssrow::BPAMT}, 300},
+        {ini::key::MCSSOtherPayment, {ssrow::IGCASH, ssrow::IGCARD, ssrow::IGBANK, ssrow::IGEE}, 550},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.toString().toStdString());
+        for (const QStringView key : {ini::key::MCSSSaleDiscount, ini::key::MCSSOtherPayment})
+            WriteIni(ini::EnvironmentETCIni, ini::section::MCSS, key, key == c.key ? u"N" : u"Y");
+        const auto form = open<TMCWJSSForm>(februaryToMarch);
+        int width = 0;
+        for (const int column : c.neighbour)
+            width += form->grid()->columnWidth(column);
+        EXPECT_EQ(width, c.neighbourWidth);
+    }
 }
 
 TEST_F(LedgerWindowTest, McssSwitchesHideBandsAndMissingKeysAreWritten)

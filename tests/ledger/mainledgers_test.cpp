@@ -8,6 +8,7 @@
 #include "app/windowbar.h"
 #include "ledger/tmcwjjform.h"
 #include "ledger/tmcwjssform.h"
+#include "support/fixedbands.h"
 #include "support/testgateway.h"
 
 #include <QLabel>
@@ -80,6 +81,37 @@ TEST(MainLedgerLinksTest, LinksAndF7KeepOneWindowPerCaption)
     QTest::keyClick(detail->grid()->view(), Qt::Key_Escape);
     EXPECT_TRUE(test::waitFor([&] { return main.windowBar()->buttonCount() == 1; }, 10000));
     EXPECT_TRUE(windows<TMCWJSSForm>(main).isEmpty());
+}
+
+TEST(MainLedgerLinksTest, TheDetailLedgerAtItsDefaultSizeKeepsItsFixedBandsOffTheData)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(
+        gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, test::ledgerFixtureSql()}))
+        << gateway.errorString().toStdString();
+    test::ProgramFolderFixture folder(gateway.port());
+    test::ModalWatcher watcher;
+    TfrmMain main;
+    test::LoginDriver driver(watcher, {{QStringLiteral("shop2"), QStringLiteral("Abc")}});
+    ASSERT_TRUE(main.FormCreate());
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QTest::mouseClick(main.link(QStringLiteral("lbMCWJSS")), Qt::LeftButton);
+    ASSERT_EQ(windows<TMCWJSSForm>(main).size(), 1);
+    TMCWJSSForm *detail = windows<TMCWJSSForm>(main).first();
+    detail->setPeriod({QDate(2024, 2, 1), QDate(2024, 3, 31)});
+    QTest::keyClick(detail->grid()->view(), Qt::Key_F1);
+    ASSERT_GT(detail->model()->rowCount(), 0);
+    BandedGrid *grid = detail->grid();
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            return grid->fixedView(BandedGrid::Left)->isVisible() &&
+                   grid->fixedView(BandedGrid::Right)->isVisible();
+        },
+        10000))
+        << "the detail ledger is wider than its window";
+    const QStringList covered = test::cellsUnderFixedViewsWhileScrolling(*grid);
+    EXPECT_TRUE(covered.isEmpty()) << covered.join(u' ').toStdString();
 }
 
 } // namespace

@@ -122,7 +122,8 @@ TEST_F(OrderVoucherTest, PanelLinesCarryJpegPicturesAndProductValues)
     EXPECT_EQ(hundredths(decimalOf(lines.at(2).at(cartpos::Qty))), 300);
     EXPECT_EQ(variantText(lines.at(2).at(cartpos::Spec)), QString());
     EXPECT_EQ(hundredths(decimalOf(lines.at(0).at(cartpos::CurrentStock))), 24000);
-    EXPECT_EQ(lines.at(2).at(cartpos::TaxExempt).toBool(), true);
+    // The line's own tax mark, as the cart reads the same line back, though the book is tax-exempt today.
+    EXPECT_EQ(lines.at(2).at(cartpos::TaxExempt).toBool(), false);
 }
 
 TEST_F(OrderVoucherTest, CopyReplacesTheCartAndEndsAModification)

@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -127,6 +128,29 @@ TEST_F(LedgerHandOffTest, F10TwiceCreatesOneQuotationAndReusesIt)
     EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM SAL_GJINFO WHERE BUYERCD = 'C0002'")),
               QStringLiteral("1"));
     EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM SAL_GJDETAIL")), QStringLiteral("3"));
+}
+
+TEST_F(LedgerHandOffTest, F10InAWindowWithoutATimestampStampsTheWorkingDateAndTheTimeOfDay)
+{
+    // The window's own timestamp: the working date and the time of day.
+    TMCWJJForm form(m_shop.session(), QDate(2024, 3, 15));
+    form.resize(1400, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    search(form, february);
+    ASSERT_EQ(form.model()->rowCount(), 4);
+    select(form, {1});
+    QStringList quotations;
+    form.setQuotationRunner([&](QDialog &dialog) {
+        quotations = listed(static_cast<print::TPrintGJOptionForm &>(dialog).lbGJJPNO());
+        dialog.reject();
+    });
+    QTest::keyClick(form.grid()->view(), Qt::Key_F10);
+    ASSERT_EQ(quotations.size(), 1);
+    const QString created =
+        sql(QStringLiteral("SELECT CRTDT FROM SAL_GJINFO WHERE JPNO = '%1'").arg(quotations.first()));
+    static const QRegularExpression stamp(QStringLiteral("^2024-03-15 \\d\\d:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(stamp.match(created).hasMatch()) << created.toStdString();
 }
 
 TEST_F(LedgerHandOffTest, CancelledQuotationKeepsTheCustomerName)

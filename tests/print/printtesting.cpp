@@ -2,7 +2,7 @@
 
 #include "app/mainstartup.h"
 #include "config/programfolder.h"
-#include "server/logincontroller.h"
+#include "support/shoplogin.h"
 #include "util/variants.h"
 
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -27,17 +26,11 @@ bool ShopSession::start(const QStringList &setupSql, const QString &login, const
         return false;
     }
     ProgramFolder::setPath(programFolder());
-    ServerConnection &connection = m_session.connection();
-    connection.setAddress(QStringLiteral("127.0.0.1"));
-    connection.setPort(m_gateway.port());
-    QSignalSpy connected(&connection, &ServerConnection::connected);
-    connection.open();
-    if (!connected.wait(10000) || !connection.login(login, password).ok) {
-        ADD_FAILURE() << "login failed";
+    const QString refused = logInThroughClient(m_session, m_gateway.port(), login, password);
+    if (!refused.isEmpty()) {
+        ADD_FAILURE() << "login failed: " << refused.toStdString();
         return false;
     }
-    m_session.RunSql(QStringLiteral("SELECT * FROM BAS_MCBUYER WHERE MALLID = ") + SqlQuote(login), m_session.dsMain());
-    fillCustomerState(m_session.dsMain(), password, m_session.state(), m_session.panels());
     return loadSupplier(m_session);
 }
 

@@ -82,7 +82,7 @@ TEST_F(RunSql, StatementsCloseTheDatasetAndSetLastExecOk)
     const QString save =
         QStringLiteral("Update Or Insert Into SAL_SJINFO (JPNO, BUYERCD, BUYERNM) Values (%1, 'C0001', %2) "
                        "Matching (JPNO)")
-            .arg(SqlQuote(QStringLiteral("20240101-01000-00001")), SqlQuote(QStringLiteral("O'Neil")));
+            .arg(SqlQuote(QStringLiteral("00000000-C0001-01")), SqlQuote(QStringLiteral("O'Neil")));
     sql.RunSql(save, dsMain);
     EXPECT_TRUE(sql.LastExecOk());
     EXPECT_FALSE(dsMain.isActive());

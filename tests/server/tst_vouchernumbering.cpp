@@ -5,15 +5,28 @@
 #include "server/vouchernumbering.h"
 #include "support/testgateway.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace kestrel;
+
+// Texts in failure messages as text, not as arrays of code units.
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 bool connectAndLogin(ServerConnection &connection, quint16 port,
@@ -100,18 +113,107 @@ TEST(VoucherNumbering, DrawsFromTheSerialTable)
         EXPECT_EQ(storedSerial(client, QString::fromLatin1(c.group), QString::fromLatin1(c.key)), c.stored)
             << c.expected;
     }
-    // The serial has five digits: the database refuses to draw past them.
+    // Past 99999 the serial is written in full.
     client.numbering.setWriter(QStringLiteral("01"), QStringLiteral("000"));
+    EXPECT_EQ(client.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240317")),
+              QStringLiteral("20240317-01000-100000"));
+    EXPECT_EQ(storedSerial(client, QStringLiteral("SJJP"), QStringLiteral("20240317-01000")), 100000);
+    // A voucher number longer than its 30 characters is never drawn.
+    const QString longBase = QStringLiteral("2024031700000000000000000");
     try {
-        client.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240317"));
-        ADD_FAILURE() << "drew past 99999";
+        client.numbering.TakeSerialNo(QStringLiteral("SRJP"), longBase);
+        ADD_FAILURE() << "drew a number of 31 characters";
     } catch (const ServerError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("SYS_IRNO"))) << error.message().toStdString();
     }
-    EXPECT_EQ(storedSerial(client, QStringLiteral("SJJP"), QStringLiteral("20240317-01000")), 99999);
+    EXPECT_EQ(storedSerial(client, QStringLiteral("SRJP"), longBase), -1);
 }
 
-// Two shops ordering at once: half the clients are shop 1, half shop 2.
+// One shop stepping a counter forward as far as its writes may ask, over and over: the counter moves
+// one draw per unused number the shop may hold, and every other shop still gets the next number.
+TEST(VoucherNumbering, ACounterStaysCloseToTheNumbersInUseWhateverAShopWrites)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    auto attacker = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(attacker);
+    const QString key = QStringLiteral("20240315-01000"); // counter at 7, no number of the day in use
+    const QString push =
+        QStringList(2000, QStringLiteral("UPDATE SYS_IRNO SET IRNO = IRNO + 10 WHERE IRNOGRP = 'SJJP' AND "
+                                         "IRNOGB = '20240315-01000'"))
+            .join(QStringLiteral("\r\n"));
+    const protocol::ExecResult pushed = attacker->exec(push);
+    EXPECT_TRUE(pushed.ok) << pushed.error.toStdString();
+    Client honest;
+    ASSERT_TRUE(
+        connectAndLogin(honest.connection, gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc")));
+    // Ten draws of the attacking shop, none of them used.
+    EXPECT_EQ(storedSerial(honest, QStringLiteral("SJJP"), key), 17);
+    EXPECT_EQ(honest.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240315")),
+              QStringLiteral("20240315-01000-00018"));
+
+    const protocol::ExecResult again = attacker->exec(push);
+    EXPECT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(storedSerial(honest, QStringLiteral("SJJP"), key), 18);
+    // The attacking shop's own draws hand back the numbers it holds, oldest first.
+    Client attackersClient;
+    ASSERT_TRUE(connectAndLogin(attackersClient.connection, gateway.port()));
+    EXPECT_EQ(attackersClient.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240315")),
+              QStringLiteral("20240315-01000-00008"));
+    EXPECT_EQ(honest.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240315")),
+              QStringLiteral("20240315-01000-00019"));
+    EXPECT_EQ(storedSerial(honest, QStringLiteral("SJJP"), key), 19);
+}
+
+// A counter row the office holds in a long transaction: the draw gives up after a few seconds with a
+// message that says so, instead of retrying for minutes.
+TEST(VoucherNumbering, ACounterHeldElsewhereIsGivenUpWithinSecondsWithAClearMessage)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--lock-timeout"), QStringLiteral("1"),
+                                QStringLiteral("--statement-timeout"), QStringLiteral("40")},
+                               {}}))
+        << gateway.errorString().toStdString();
+    const QString take = QStringLiteral(
+        "UPDATE SYS_IRNO SET IRNO = IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240315-01000'");
+    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    auto probe = gateway.connect(QStringLiteral("system"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(office && probe);
+    // The office's request takes today's counter, then runs a long query in the same transaction; it
+    // takes the row again when it meets the probe below, until it holds it.
+    std::atomic<bool> holderDone{false};
+    std::thread holder([&] {
+        protocol::ExecResult result;
+        do {
+            result =
+                office->exec(take + QStringLiteral("\r\nSELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, "
+                                                   "RDB$FIELDS C, RDB$FIELDS D"));
+        } while (result.error.contains(QStringLiteral("update conflicts")));
+        holderDone = true;
+    });
+    const auto stop = qScopeGuard([&] {
+        gateway.stop();
+        holder.join();
+    });
+    // The row is held once another office session cannot take it.
+    const QDeadlineTimer held(20000);
+    while (probe->exec(take).ok && !held.hasExpired())
+        QThread::msleep(20);
+    ASSERT_FALSE(held.hasExpired());
+
+    Client shop;
+    ASSERT_TRUE(connectAndLogin(shop.connection, gateway.port()));
+    try {
+        shop.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240315"));
+        ADD_FAILURE() << "drew a number while the counter was held";
+    } catch (const ServerError &error) {
+        EXPECT_EQ(error.message(), VoucherNumbering::busyMessage());
+    }
+    EXPECT_FALSE(holderDone) << "the draw waited until the holder ended";
+}
+
+// Two shops ordering at once: half the clients are shop 1, half shop 2, each writing an order under
+// every number it draws.
 TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
 {
     test::TestGateway gateway;
@@ -127,6 +229,7 @@ TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
     for (int i = 0; i < clients; ++i) {
         const bool second = i % 2 == 1;
         threads.append(QThread::create([&, second] {
+            const QString code = second ? QStringLiteral("C0002") : QStringLiteral("C0001");
             Client client;
             QMutexLocker login(&loginMutex);
             if (!connectAndLogin(client.connection, gateway.port(),
@@ -141,6 +244,11 @@ TEST(VoucherNumbering, ConcurrentDrawsNeverShareANumber)
                 try {
                     const QString number =
                         client.numbering.TakeSerialNo(QStringLiteral("SJJP"), QStringLiteral("20240320"));
+                    // Each number goes into an order, as order placement does.
+                    client.gateway.RunSql(QStringLiteral("INSERT INTO SAL_SJINFO (JPNO, SJGB, OKGB, BUYERCD) "
+                                                         "VALUES (%1, 'ON', 'N', %2)")
+                                              .arg(SqlQuote(number), SqlQuote(code)),
+                                          client.dsJPNO);
                     QMutexLocker lock(&mutex);
                     numbers.append(number);
                 } catch (const ServerError &error) {
