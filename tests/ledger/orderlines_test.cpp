@@ -2,6 +2,7 @@
 // pictures: cart switches, a restarted client, deleting a cart, the order, the line panel, the
 // purchase order, copy, modify and put-into-cart. Against a real gateway.
 #include "cart/carttesting.h"
+#include "support/shoplogin.h"
 #include "ledgertesting.h"
 
 #include "ledger/ordervouchers.h"
@@ -73,8 +74,9 @@ protected:
     std::unique_ptr<Client> startClient(int cartCount)
     {
         auto client = std::make_unique<Client>();
-        EXPECT_TRUE(test::logInShop(client->session, m_gateway.port(), QStringLiteral("shop1"),
-                                    QStringLiteral("pass1")));
+        EXPECT_EQ(test::logInThroughClient(client->session, m_gateway.port(), QStringLiteral("shop1"),
+                                           QStringLiteral("pass1")),
+                  QString());
         client->session.state().MultiProdPic = GetParam();
         client->cart =
             std::make_unique<CartController>(client->session, client->prompts, test::fixedCartClock(m_today));
