@@ -37,8 +37,8 @@ qint64 KeptResults::weightOf(const QString &plan)
 {
     constexpr qint64 perSort = 10 * 1024 * 1024;
     constexpr qint64 cursor = 128 * 1024;
-    static const QRegularExpression sort(QStringLiteral("\\bSORT \\("));
-    return cursor + perSort * plan.count(sort);
+    // Sessions weigh their results on threads of their own: a pattern of each call's own.
+    return cursor + perSort * plan.count(QRegularExpression(QStringLiteral("\\bSORT \\(")));
 }
 
 KeptResults::Ticket KeptResults::keep(qint64 bytes, std::function<void()> released)
