@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace kestrel {
@@ -33,19 +35,32 @@ template <class Form> QList<Form *> windows(TfrmMain &main)
     return found;
 }
 
-TEST(MainLedgerLinksTest, LinksAndF7KeepOneWindowPerCaption)
+// shop2's main window over the ledger fixture, logged in and shown.
+class MainLedgerLinksTest : public ::testing::Test
 {
-    test::TestGateway gateway;
-    ASSERT_TRUE(
-        gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, test::ledgerFixtureSql()}))
-        << gateway.errorString().toStdString();
-    test::ProgramFolderFixture folder(gateway.port());
-    test::ModalWatcher watcher;
-    TfrmMain main;
-    test::LoginDriver driver(watcher, {{QStringLiteral("shop2"), QStringLiteral("Abc")}});
-    ASSERT_TRUE(main.FormCreate());
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_gateway.start(
+            {{QStringLiteral("--login-backoff"), QStringLiteral("1")}, test::ledgerFixtureSql()}))
+            << m_gateway.errorString().toStdString();
+        m_folder = std::make_unique<test::ProgramFolderFixture>(m_gateway.port());
+        m_main = std::make_unique<TfrmMain>();
+        test::LoginDriver driver(m_watcher, {{QStringLiteral("shop2"), QStringLiteral("Abc")}});
+        ASSERT_TRUE(m_main->FormCreate());
+        m_main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+    }
+
+    test::TestGateway m_gateway;
+    std::unique_ptr<test::ProgramFolderFixture> m_folder;
+    test::ModalWatcher m_watcher;
+    std::unique_ptr<TfrmMain> m_main;
+};
+
+TEST_F(MainLedgerLinksTest, LinksAndF7KeepOneWindowPerCaption)
+{
+    TfrmMain &main = *m_main;
 
     for (const char *name : {"lbBJNY", "lbMCWJJ", "lbMCWJSS"})
         EXPECT_TRUE(main.link(QLatin1String(name))->isEnabled()) << name;
@@ -83,19 +98,9 @@ TEST(MainLedgerLinksTest, LinksAndF7KeepOneWindowPerCaption)
     EXPECT_TRUE(windows<TMCWJSSForm>(main).isEmpty());
 }
 
-TEST(MainLedgerLinksTest, TheDetailLedgerAtItsDefaultSizeKeepsItsFixedBandsOffTheData)
+TEST_F(MainLedgerLinksTest, TheDetailLedgerAtItsDefaultSizeKeepsItsFixedBandsOffTheData)
 {
-    test::TestGateway gateway;
-    ASSERT_TRUE(
-        gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, test::ledgerFixtureSql()}))
-        << gateway.errorString().toStdString();
-    test::ProgramFolderFixture folder(gateway.port());
-    test::ModalWatcher watcher;
-    TfrmMain main;
-    test::LoginDriver driver(watcher, {{QStringLiteral("shop2"), QStringLiteral("Abc")}});
-    ASSERT_TRUE(main.FormCreate());
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TfrmMain &main = *m_main;
     QTest::mouseClick(main.link(QStringLiteral("lbMCWJSS")), Qt::LeftButton);
     ASSERT_EQ(windows<TMCWJSSForm>(main).size(), 1);
     TMCWJSSForm *detail = windows<TMCWJSSForm>(main).first();
