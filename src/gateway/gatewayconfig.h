@@ -77,8 +77,9 @@ struct GatewayConfig
 fb::AttachOptions attachOptions(const GatewayConfig &config, const QString &role);
 
 // The stack of a session's thread: what a thread has by default, for the engine's own work, and what
-// the engine's recursion takes for the deepest statement the gateway lets through: at most about
-// 3 KiB a level (measured: 2.8 KiB a level of parentheses, 1.2 KiB a link of ||), twice that.
+// the engine's recursion takes for the deepest statement the gateway lets through, with a wide
+// margin: 6 KiB a level, where the costliest measured take 1.2 KiB (a link of ||) and 1.0 KiB (a
+// nested function call).
 qsizetype sessionStackBytes(const GatewayConfig &config);
 
 // Parses the command line (and a --config file it names). On error returns false with a message.
