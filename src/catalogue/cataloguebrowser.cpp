@@ -330,13 +330,14 @@ void CatalogueBrowser::resetCardQuantity()
         m_cartCard->resetQuantity();
 }
 
+// The event's type is tested first: the watched widgets send events while they are being destroyed.
 bool CatalogueBrowser::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_controls.txtInput && event->type() == QEvent::FocusIn)
+    if (event->type() == QEvent::FocusIn && watched == m_controls.txtInput)
         txtInputEnter();
-    else if (watched == m_controls.lmgFind && event->type() == QEvent::MouseButtonRelease)
+    else if (event->type() == QEvent::MouseButtonRelease && watched == m_controls.lmgFind)
         Search();
-    else if (watched == m_controls.sbBody->viewport() && event->type() == QEvent::Enter)
+    else if (event->type() == QEvent::Enter && watched == m_controls.sbBody->viewport())
         m_menu->CloseCategoryPopup();
     return QObject::eventFilter(watched, event);
 }

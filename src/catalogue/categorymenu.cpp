@@ -137,9 +137,10 @@ void CategoryMenu::onMiddleClicked(QListWidget *list, int row)
     emit categoryClicked(dbrCd, codes->item(row)->text());
 }
 
+// The event's type is tested first: the list sends events while it is being destroyed.
 bool CategoryMenu::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_amDBR->viewport() && event->type() == QEvent::MouseMove) {
+    if (event->type() == QEvent::MouseMove && watched == m_amDBR->viewport()) {
         const QPoint position = static_cast<QMouseEvent *>(event)->position().toPoint();
         amDBRMouseMove(m_amDBR->indexAt(position).row());
     }
