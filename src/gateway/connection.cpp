@@ -40,8 +40,16 @@ QThreadPool &loginChecks()
     return *pool;
 }
 
-// Hands memory freed after a large result back to the system (glibc keeps it otherwise), once at a
-// time and off the network thread.
+// Hands freed memory back to the system (glibc keeps it otherwise). Under AddressSanitizer glibc's
+// allocator is never used: trimming its empty arenas from two threads at once crashed in their set-up.
+void returnFreedMemory()
+{
+#ifndef __SANITIZE_ADDRESS__
+    malloc_trim(0);
+#endif
+}
+
+// After a large result: once at a time and off the network thread.
 void trimFreedMemory()
 {
     static std::atomic<bool> queued{false};
@@ -49,7 +57,7 @@ void trimFreedMemory()
         return;
     QThreadPool::globalInstance()->start([] {
         queued = false;
-        malloc_trim(0);
+        returnFreedMemory();
     });
 }
 } // namespace
@@ -119,7 +127,7 @@ void Connection::retireSession()
         thread, &QThread::finished, thread,
         [session = std::move(m_session)]() mutable {
             session.reset();
-            malloc_trim(0);
+            returnFreedMemory();
         },
         Qt::DirectConnection);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);

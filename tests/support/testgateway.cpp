@@ -144,7 +144,8 @@ bool TestGateway::stop()
         }
     }
     if (m_process.exitStatus() == QProcess::CrashExit) {
-        m_error = QStringLiteral("the gateway crashed");
+        // The end of its log says why (a sanitizer's report, the engine's last words).
+        m_error = QStringLiteral("the gateway crashed; the end of its log:\n") + log().right(6000);
         return false;
     }
     if (m_process.exitCode() != 0) {
