@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -70,7 +71,7 @@ struct LinkSpec
     const char16_t *caption;
 };
 constexpr LinkSpec linkSpecs[] = {
-    {"lbInfo", u"정보변경"},   {"lbCart", u"장바구니"},     {"lbBJ", u"발주하기"},  {"lbBJNY", u"발주내역"},
+    {"lbInfo", u"정보변경"},   {"lbCart", u"장바구니"},     {"lbBJ", u"발주하기"},  {"lbQuick", u"빠른주문"}, {"lbBJNY", u"발주내역"},
     {"lbMCWJJ", u"건별구매내역"}, {"lbMCWJSS", u"상세구매내역"}, {"lbEnd", u"종료하기"},
 };
 
@@ -108,6 +109,8 @@ TfrmMain::TfrmMain(BusinessClock::Clock clock, QWidget *parent)
     buildCatalogue();
     m_cart = new MainCart(*this);
     connectCatalogueToCart();
+    auto *quickOrder = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(quickOrder, &QShortcut::activated, m_cart, &MainCart::quickOrderClick);
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(clockIntervalMs);
     m_tmrReSYS.setObjectName(QStringLiteral("tmrReSYS"));
@@ -173,6 +176,10 @@ void TfrmMain::buildCartControls()
         button->setChecked(i == 0);
         m_cartButtons.append(button);
     }
+    m_lbMisu = named(new QLabel(m_pnTop), "lbMisu");
+    m_lbMisu->setStyleSheet(QStringLiteral("color: navy"));
+    m_lbMisu->resize(340, 18);
+    m_lbMisu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_gbCart = named(new QGroupBox(QStringLiteral("장바구니"), m_pnTop), "gbCart");
     m_gbCart->resize(324, 69);
     const char *amountNames[] = {"lbGGG", "txtSMNoTax", "lbTax", "txtHG"};
@@ -206,6 +213,7 @@ void TfrmMain::buildLinks()
     for (QLabel *label : std::as_const(m_links))
         label->setEnabled(label->objectName() == u"lbInfo" || label->objectName() == u"lbEnd" ||
                           label->objectName() == u"lbCart" || label->objectName() == u"lbBJ" ||
+                          label->objectName() == u"lbQuick" ||
                           label->objectName() == u"lbBJNY" || label->objectName() == u"lbMCWJJ" ||
                           label->objectName() == u"lbMCWJSS");
 }
@@ -480,6 +488,7 @@ void TfrmMain::layoutLinks()
     for (QLabel *separator : std::as_const(m_separators))
         total += separator->width();
     int x = m_pnTop->width() - total;
+    m_lbMisu->move(x - m_lbMisu->width() - 16, linksTop);
     for (int i = 0; i < m_links.size(); ++i) {
         m_links.at(i)->move(x, linksTop);
         x += m_links.at(i)->width();
@@ -571,6 +580,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                 m_cart->lbCartClick();
             else if (label->objectName() == u"lbBJ")
                 m_cart->lbBJClick();
+            else if (label->objectName() == u"lbQuick")
+                m_cart->quickOrderClick();
             else if (label->objectName() == u"lbBJNY")
                 lbBJNYClick();
             else if (label->objectName() == u"lbMCWJJ")

@@ -94,6 +94,8 @@ public:
     // The carts: controller, hidden cart grid, totals and the cart links.
     MainCart *cart() const { return m_cart; }
     QGroupBox *gbCart() const { return m_gbCart; }
+    // The shop's open balance, on the links' row left of the links.
+    QLabel *lbMisu() const { return m_lbMisu; }
     QComboBox *cbTAX() const { return m_cbTAX; }
     QComboBox *cbDANWE() const { return m_cbDANWE; }
     QLabel *imgSUJ() const { return m_imgSUJ; }
@@ -197,6 +199,7 @@ private:
     QPushButton *m_btnDel = nullptr;
     QList<QPushButton *> m_cartButtons;
     QGroupBox *m_gbCart = nullptr;
+    QLabel *m_lbMisu = nullptr;
     QList<QLabel *> m_links;
     QList<QLabel *> m_separators;
     QComboBox *m_cbTAX = nullptr;

@@ -65,16 +65,36 @@ void CartController::loadFirstCart()
     LoadCartLines(cartVoucherNo(1));
 }
 
-CartController::AddResult CartController::AddProductToCart(const CatalogueRow &row, int quantity,
-                                                           bool fromDetailWindow)
+int CartController::findLine(const CatalogueRow &row) const
 {
     const QString pdcode = row.text(CatalogueRow::PDCODE);
     const qint64 seqno = integerOf(row.text(CatalogueRow::SEQNO));
-    int line = -1;
-    for (int i = m_grid.lineCount() - 1; i >= 0 && line < 0; --i) {
+    for (int i = m_grid.lineCount() - 1; i >= 0; --i) {
         if (m_grid.text(i, cartpos::PdCode) == pdcode && integerOf(m_grid.value(i, cartpos::SeqNo)) == seqno)
-            line = i;
+            return i;
     }
+    return -1;
+}
+
+int CartController::appendProductLine(const CatalogueRow &row, qint64 quantity, bool withPicture)
+{
+    // The picture is written before the line exists, so a failed write leaves a complete line
+    // without a picture instead of a half-filled one.
+    const QString picture =
+        withPicture ? writeCartPicture(cartPictureName(row.text(CatalogueRow::PDCODE), row.text(CatalogueRow::SEQNO),
+                                                       row.text(CatalogueRow::IMGFN)),
+                                       row.picture, PictureWrite::KeepExisting)
+                    : QString();
+    const int line = m_grid.appendLine();
+    m_grid.setValue(line, cartpos::PictureFile, picture);
+    m_grid.setValue(line, cartpos::Qty, quantity);
+    return line;
+}
+
+CartController::AddResult CartController::AddProductToCart(const CatalogueRow &row, int quantity,
+                                                           bool fromDetailWindow)
+{
+    int line = findLine(row);
     if (line >= 0) {
         const qint64 held = integerOf(m_grid.value(line, cartpos::Qty));
         if (!m_prompts.ask(cartmsg::duplicate(m_grid.text(line, cartpos::Barcode), held),
@@ -82,16 +102,7 @@ CartController::AddResult CartController::AddProductToCart(const CatalogueRow &r
             return AddResult::NotAdded;
         m_grid.setValue(line, cartpos::Qty, held + quantity);
     } else {
-        // The picture is written before the line exists, so a failed write leaves a complete line
-        // without a picture instead of a half-filled one.
-        const QString picture = fromDetailWindow
-                                    ? QString()
-                                    : writeCartPicture(cartPictureName(pdcode, row.text(CatalogueRow::SEQNO),
-                                                                       row.text(CatalogueRow::IMGFN)),
-                                                       row.picture, PictureWrite::KeepExisting);
-        line = m_grid.appendLine();
-        m_grid.setValue(line, cartpos::PictureFile, picture);
-        m_grid.setValue(line, cartpos::Qty, qint64(quantity));
+        line = appendProductLine(row, quantity, !fromDetailWindow);
     }
     setLineFromCard(line, row);
     emit lineFocused(line);
@@ -101,6 +112,30 @@ CartController::AddResult CartController::AddProductToCart(const CatalogueRow &r
     if (!fromDetailWindow)
         emit cartWindowRequested();
     return AddResult::AddedGoToCart;
+}
+
+int CartController::heldCount(const QList<CartPick> &picks) const
+{
+    return int(std::count_if(picks.cbegin(), picks.cend(), [this](const CartPick &pick) { return findLine(pick.row) >= 0; }));
+}
+
+int CartController::AddProductsToCart(const QList<CartPick> &picks, HeldLines held)
+{
+    int changed = 0;
+    for (const CartPick &pick : picks) {
+        int line = findLine(pick.row);
+        if (line >= 0 && held == HeldLines::KeepQuantity)
+            continue;
+        if (line >= 0)
+            m_grid.setValue(line, cartpos::Qty, integerOf(m_grid.value(line, cartpos::Qty)) + pick.quantity);
+        else
+            line = appendProductLine(pick.row, pick.quantity, true);
+        setLineFromCard(line, pick.row);
+        ++changed;
+    }
+    if (changed > 0)
+        commitChange();
+    return changed;
 }
 
 void CartController::setLineFromCard(int line, const CatalogueRow &row)
@@ -226,6 +261,7 @@ bool CartController::SaveOrderVoucher(bool cartSave)
     if (m_grid.lineCount() == 0)
         return true;
     if (!cartSave) {
+        m_lastOrderNo = head.jpno;
         m_grid.clear();
         m_modifyJpNo.clear();
         m_modifyMode = false;
@@ -385,7 +421,7 @@ CartController::OrderResult CartController::lbBJClick()
     if (!guarded([&] { ordered = SaveOrderVoucher(false); }) || !ordered)
         return OrderResult::Refused;
     emptyCart();
-    m_prompts.tell(cartmsg::thanks(), cartmsg::thanksCaption(), CartPrompts::Icon::Information);
+    m_prompts.tell(cartmsg::thanks(m_lastOrderNo), cartmsg::thanksCaption(), CartPrompts::Icon::Information);
     return OrderResult::Ordered;
 }
 

@@ -3,6 +3,7 @@
 #include "cart/cartmodel.h"
 #include "cart/carttotals.h"
 #include "cart/ordervoucher.h"
+#include "catalogue/cataloguerow.h"
 
 #include <QDate>
 #include <QObject>
@@ -12,7 +13,6 @@
 namespace kestrel {
 
 class ClientSession;
-struct CatalogueRow;
 
 // The questions and boxes of the cart, asked by the windows (message boxes and the order message
 // window); tests answer them the way a user would.
@@ -27,6 +27,13 @@ public:
     virtual void tell(const QString &text, const QString &caption, Icon icon) = 0;
     // The order message window: the text in its box when it closed.
     virtual QString orderMessage() = 0;
+};
+
+// A product and how many of it go into the cart at once (the quick-order pad).
+struct CartPick
+{
+    CatalogueRow row;
+    qint64 quantity = 0;
 };
 
 // The main window's clock as the cart reads it.
@@ -52,6 +59,8 @@ public:
 
     enum class AddResult { NotAdded, Added, AddedGoToCart };
     enum class OrderResult { CartEmpty, Declined, Refused, Ordered };
+    // What becomes of a picked product the cart holds already.
+    enum class HeldLines { AddToQuantity, KeepQuantity };
 
     CartController(ClientSession &session, CartPrompts &prompts, CartClock clock, QObject *parent = nullptr);
 
@@ -80,6 +89,12 @@ public:
     // to 1 unless the result is NotAdded; AddedGoToCart from the detail window asks it to close so the
     // cart window opens after it.
     AddResult AddProductToCart(const CatalogueRow &row, int quantity, bool fromDetailWindow);
+    // How many of the picks the current cart holds already.
+    int heldCount(const QList<CartPick> &picks) const;
+    // Every pick into the current cart, then one save; the number of lines added or raised.
+    int AddProductsToCart(const QList<CartPick> &picks, HeldLines held);
+    // The number of the last order placed by this run; empty before the first.
+    QString lastOrderNo() const { return m_lastOrderNo; }
     void RefreshCartTotals();
     // Fills a cart line from a catalogue row at today's price for the line's quantity.
     void setLineFromCard(int line, const CatalogueRow &row);
@@ -112,6 +127,8 @@ private:
     VoucherHead voucherHead(bool cartSave) const;
     bool checkModifiable(VoucherHead &head);
     QString takeOrderNumber();
+    int findLine(const CatalogueRow &row) const;
+    int appendProductLine(const CatalogueRow &row, qint64 quantity, bool withPicture);
     void runBatch(const QStringList &statements);
     bool writeNewOrder(VoucherHead &head);
     void persistCartCount();
@@ -128,6 +145,7 @@ private:
     int m_cartCount = 1;
     bool m_modifyMode = false;
     QString m_modifyJpNo;
+    QString m_lastOrderNo;
 };
 
 } // namespace kestrel

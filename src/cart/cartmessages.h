@@ -82,10 +82,12 @@ inline QString thanksCaption()
 {
     return QStringLiteral("감사합니다");
 }
-inline QString thanks()
+// The thanks, then the order's number so the shop can find it again.
+inline QString thanks(const QString &orderNo)
 {
     return QStringLiteral(
-        "주문해 주셔서 대단히 감사합니다\r\n좋은 상품과 빠른 배송으로 성원에 보답하겠습니다");
+               "주문해 주셔서 대단히 감사합니다\r\n좋은 상품과 빠른 배송으로 성원에 보답하겠습니다\r\n\r\n주문번호: ") +
+           orderNo;
 }
 inline QString dateErrorCaption()
 {
@@ -119,6 +121,30 @@ inline QString noWriter()
 inline QString customerCodeTooLong()
 {
     return QStringLiteral("거래처코드가 너무 길어 장바구니를 저장할 수 없습니다");
+}
+
+// The quick-order pad.
+inline QString quickOrderCaption()
+{
+    return QStringLiteral("빠른주문");
+}
+inline QString quickOrderNothing()
+{
+    return QStringLiteral("장바구니에 담을 상품이 없습니다");
+}
+inline QString quickOrderOpenLines(int lines)
+{
+    return QStringLiteral("확인되지 않은 %1줄은 담지 않습니다\r\n나머지를 장바구니에 담으시겠습니까?").arg(lines);
+}
+inline QString quickOrderHeld(int products)
+{
+    return QStringLiteral("%1개 상품은 이미 장바구니에 담겨져 있습니다\r\n수량을 더하시겠습니까?\r\n"
+                          "(아니요: 장바구니의 수량을 그대로 둡니다)")
+        .arg(products);
+}
+inline QString quickOrderDone(int lines, int cart)
+{
+    return QStringLiteral("%1개 상품을 %2번 장바구니에 담았습니다").arg(lines).arg(cart);
 }
 
 } // namespace kestrel::cartmsg

@@ -35,6 +35,13 @@ QString safeComponent(QString name)
 }
 } // namespace
 
+QString firstPictureTurn(const QString &variant)
+{
+    return QStringLiteral("(SELECT Coalesce(Max(CASE WHEN p.Turn = 0 THEN 0 END), Min(p.Turn)) FROM BAS_PRODPIC p "
+                          "WHERE p.pdcode = %1.pdcode And p.seqno = %1.seqno)")
+        .arg(variant);
+}
+
 QString cartPictureName(const QString &pdcode, const QString &seqno, const QString &imgfn)
 {
     const QString extension = extensionOf(imgfn.trimmed());

@@ -13,6 +13,10 @@ namespace kestrel {
 // directly in temp. (The "_" in the middle keeps the name from ever being a device name.)
 QString cartPictureName(const QString &pdcode, const QString &seqno, const QString &imgfn);
 
+// The turn of a variant's first picture (turn 0, else the lowest), as a subquery on the picture
+// table for the variant of the table alias `variant`: a line shows one picture, however many it has.
+QString firstPictureTurn(const QString &variant);
+
 // The full path of a picture file name in the temp folder.
 QString cartPicturePath(const QString &name);
 

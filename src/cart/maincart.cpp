@@ -3,6 +3,7 @@
 #include "app/mainstatusbar.h"
 #include "app/tfrmmain.h"
 #include "cart/tcartform.h"
+#include "cart/tquickorderform.h"
 #include "notice/noticecontrols.h"
 
 #include <QComboBox>
@@ -37,6 +38,10 @@ MainCart::MainCart(TfrmMain &main)
     styleTotals();
     connect(&m_controller, &CartController::totalsChanged, this, &MainCart::showTotals);
     connect(&m_controller, &CartController::cartsChanged, this, &MainCart::showCartButtons);
+    // The balance moves when the supplier books an order, so it is read again after one and when
+    // the shop turns to another cart; the figure after the cart follows every change of the totals.
+    connect(&m_controller, &CartController::cartsChanged, this, &MainCart::refreshReceivable);
+    connect(&m_controller, &CartController::orderPlaced, this, &MainCart::refreshReceivable);
     connect(&m_controller, &CartController::cartWindowRequested, this, &MainCart::lbCartClick);
     connect(&m_controller, &CartController::orderPlaced, this, &MainCart::afterOrder);
     connect(&m_controller, &CartController::lineFocused, this,
@@ -105,6 +110,15 @@ void MainCart::showTotals()
     for (const auto &[name, amount] : amounts)
         box->findChild<QLabel *>(QLatin1StringView(name))->setText(formatBoxAmount(CartTotals::won(amount)));
     m_lbNum->setText(QString::number(totals.quantity));
+    m_main.lbMisu()->setText(m_receivable.text(CartTotals::won(totals.total)));
+}
+
+void MainCart::refreshReceivable()
+{
+    if (!m_main.isLoggedIn())
+        return;
+    m_receivable.refresh(m_main.session());
+    showTotals();
 }
 
 void MainCart::showCartButtons()
@@ -137,6 +151,13 @@ void MainCart::lbCartClick()
 void MainCart::lbBJClick()
 {
     m_controller.lbBJClick();
+}
+
+void MainCart::quickOrderClick()
+{
+    TQuickOrderForm form(m_controller, QuickOrderResolver::forSession(m_main.session(), m_main.dtSYS()->date()),
+                         m_prompts, &m_main);
+    form.exec();
 }
 
 void MainCart::afterOrder()

@@ -2,6 +2,7 @@
 
 #include "cart/cartcontroller.h"
 #include "cart/cartdialogs.h"
+#include "cart/receivable.h"
 
 #include <QObject>
 
@@ -36,11 +37,14 @@ public:
 
     void lbCartClick();
     void lbBJClick();
+    // "빠른주문": the quick-order pad over the main window.
+    void quickOrderClick();
 
 private:
     void buildGrid();
     void styleTotals();
     void showTotals();
+    void refreshReceivable();
     void showCartButtons();
     void afterOrder();
 
@@ -50,6 +54,7 @@ private:
     QTableView *m_grdSM = nullptr;
     QComboBox *m_cbGB = nullptr;
     QLabel *m_lbNum = nullptr;
+    Receivable m_receivable;
 };
 
 } // namespace kestrel

@@ -42,10 +42,8 @@ QString orderLinesSql(const QString &stockGroup, const QString &jpno)
                "LEFT JOIN BAS_PDSTOCK j7 ON (j7.STOCKGB = ") +
            SqlQuote(stockGroup) +
            QStringLiteral(" AND j7.PDCODE = b.PDCODE) "
-                          "LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = d.seqno "
-                          "And d.Turn = (SELECT Coalesce(Max(CASE WHEN p.Turn = 0 THEN 0 END), Min(p.Turn)) "
-                          "FROM BAS_PRODPIC p WHERE p.pdcode = a.pdcode And p.seqno = a.seqno)) "
-                          "WHERE a.JPNO = ") +
+                          "LEFT JOIN BAS_PRODPIC d ON (a.pdcode = d.pdcode And a.seqno = d.seqno And d.Turn = ") +
+           firstPictureTurn(QStringLiteral("a")) + QStringLiteral(") WHERE a.JPNO = ") +
            SqlQuote(jpno) + QStringLiteral(" ORDER BY a.JPNO, a.JPSEQ");
 }
 

@@ -180,6 +180,14 @@ QString ProductQuery::singleProduct(const QString &pdCode, qint64 seqNo) const
                      Ordering::None);
 }
 
+QString ProductQuery::products(const QStringList &pdCodes) const
+{
+    QStringList quoted;
+    for (const QString &code : pdCodes)
+        quoted.append(SqlQuote(code));
+    return statement(QStringLiteral("a.PDCODE IN (") + quoted.join(QStringLiteral(", ")) + u')', Ordering::None);
+}
+
 QString ProductQuery::category(const QString &dbrCd, const QString &jbrCd) const
 {
     return statement(categoryCondition(dbrCd, jbrCd), Ordering::ByName, true);

@@ -64,6 +64,8 @@ public:
     QString statement(const QString &where, Ordering ordering, bool categoryRestricted = false) const;
 
     QString singleProduct(const QString &pdCode, qint64 seqNo) const;
+    // Every variant of the products of these codes.
+    QString products(const QStringList &pdCodes) const;
     QString category(const QString &dbrCd, const QString &jbrCd) const;
     QString eventProducts() const;
     // The steps for one word, in the order they are tried; `search` carries the category restriction.

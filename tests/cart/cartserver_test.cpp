@@ -314,7 +314,10 @@ TEST_F(CartServerTest, AnOrderIsWrittenUnderANewNumberAndEmptiesTheCart)
     EXPECT_EQ(shop->cart->grid().lineCount(), 0);
     EXPECT_EQ(shop->cart->totals(), CartTotals());
     EXPECT_EQ(ReadIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::BJMSG), u"오전 배송 부탁");
-    EXPECT_EQ(m_watcher.texts().mid(2), (QStringList{cartmsg::orderQuestion(), shown(cartmsg::thanks())}));
+    EXPECT_EQ(m_watcher.texts().mid(2),
+              (QStringList{cartmsg::orderQuestion(),
+                           QStringLiteral("주문해 주셔서 대단히 감사합니다\n좋은 상품과 빠른 배송으로 성원에 "
+                                          "보답하겠습니다\n\n주문번호: 20240315-01000-00008")}));
 }
 
 TEST_F(CartServerTest, AnEmptyCartIsNotOrderedAndNoIsNoOrder)
@@ -389,7 +392,7 @@ TEST_F(CartServerTest, AClockIn1999RefusesTheOrderAndKeepsTheCart)
     EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Refused);
     EXPECT_EQ(m_watcher.boxes().last().caption, cartmsg::dateErrorCaption());
     EXPECT_EQ(m_watcher.boxes().last().text, cartmsg::dateError());
-    EXPECT_FALSE(m_watcher.texts().contains(shown(cartmsg::thanks())));
+    EXPECT_NE(m_watcher.boxes().last().caption, cartmsg::thanksCaption());
     EXPECT_EQ(shop->cart->grid().lineCount(), 1);
     EXPECT_EQ(storedLines(QStringLiteral("00000000-C0001-01")),
               QStringList{QStringLiteral("1|CART|C0001|P0001|1|1.00|1200.00")});

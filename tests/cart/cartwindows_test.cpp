@@ -177,7 +177,7 @@ TEST_F(CartWindowsTest, AShopFillsACartChangesItInTheCartWindowAndOrders)
     main.cart()->cbGB()->setCurrentText(QStringLiteral("반품"));
     QTest::mouseClick(main.link(QStringLiteral("lbCart")), Qt::LeftButton);
     EXPECT_TRUE(windowSeen);
-    EXPECT_EQ(m_watcher.texts().mid(3), (QStringList{cartmsg::orderQuestion(), shown(cartmsg::thanks())}));
+    EXPECT_EQ(m_watcher.texts().mid(3), (QStringList{cartmsg::orderQuestion(), shown(cartmsg::thanks(QStringLiteral("20240315-01000-00008")))}));
     EXPECT_EQ(main.gbCart()->title(), u"장바구니 (수량: 0)");
     EXPECT_EQ(main.cart()->cbGB()->currentText(), u"판매");
     EXPECT_EQ(test::maintenanceRows(m_gateway,
