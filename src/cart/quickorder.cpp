@@ -20,9 +20,11 @@
 namespace kestrel {
 
 namespace {
-// Codes per lookup statement: each code adds up to seven items to the statement's IN lists, so a
-// group stays far inside the gateway's bound on operator chains.
-constexpr int codesPerLookup = 50;
+// Codes per look-up statement, so that its IN lists stay far inside the gateway's bound on
+// operator chains: a code adds two items to an indexed look-up, one to a scan of barcode ends and
+// four to a scan of item numbers.
+constexpr int codesPerIndexedLookup = 200;
+constexpr int codesPerScan = 200;
 constexpr int productsPerStatement = 200;
 constexpr int barcodeSuffixLength = 6;
 constexpr int longestItemNumber = 15;
@@ -63,32 +65,47 @@ struct Variant
     QStringList itemNumbers;
 };
 
-QString lookupSql(const QStringList &codes)
+QString lookupSql(const QString &condition)
 {
-    QStringList suffixes;
+    return QStringLiteral("SELECT a.PDCODE, a.SEQNO, a.BARCODE, a.PUMBUN1, a.PUMBUN2, a.PUMBUN3, a.PUMBUN4, "
+                          "a.PUMBUN5 FROM BAS_ProdDetail a WHERE ") +
+           condition;
+}
+
+// Whole barcodes and the first item number, which the engine finds by their indexes.
+QString indexedCondition(const QStringList &codes)
+{
     QStringList itemNumbers;
     for (const QString &code : codes) {
-        if (code.size() == barcodeSuffixLength && isDigits(code))
-            suffixes.append(code);
         if (mayBeItemNumber(code))
             itemNumbers.append(code.toUpper());
     }
-    QStringList conditions{QStringLiteral("a.BARCODE IN ") + quotedList(codes)};
-    if (!suffixes.isEmpty())
-        conditions.append(QStringLiteral("RIGHT(TRIM(a.BARCODE), 6) IN ") + quotedList(suffixes));
-    for (int i = 1; i <= itemNumberColumns && !itemNumbers.isEmpty(); ++i)
-        conditions.append(QStringLiteral("a.PUMBUN%1 IN ").arg(i) + quotedList(itemNumbers));
-    return QStringLiteral("SELECT a.PDCODE, a.SEQNO, a.BARCODE, a.PUMBUN1, a.PUMBUN2, a.PUMBUN3, a.PUMBUN4, "
-                          "a.PUMBUN5 FROM BAS_ProdDetail a WHERE ") +
-           conditions.join(QStringLiteral(" OR "));
+    const QString barcodes = QStringLiteral("a.BARCODE IN ") + quotedList(codes);
+    return itemNumbers.isEmpty() ? barcodes : barcodes + QStringLiteral(" OR a.PUMBUN1 IN ") + quotedList(itemNumbers);
 }
 
-QList<Variant> lookUp(const SqlRunner &run, const QStringList &codes)
+QString suffixCondition(const QStringList &codes)
 {
-    QList<Variant> variants;
-    for (qsizetype from = 0; from < codes.size(); from += codesPerLookup) {
+    return QStringLiteral("RIGHT(a.BARCODE, 6) IN ") + quotedList(codes);
+}
+
+QString otherItemNumbersCondition(const QStringList &codes)
+{
+    QStringList upper;
+    for (const QString &code : codes)
+        upper.append(code.toUpper());
+    QStringList conditions;
+    for (int i = 2; i <= itemNumberColumns; ++i)
+        conditions.append(QStringLiteral("a.PUMBUN%1 IN ").arg(i) + quotedList(upper));
+    return conditions.join(QStringLiteral(" OR "));
+}
+
+void lookUpInGroups(const SqlRunner &run, const QStringList &codes, int groupSize,
+                    const std::function<QString(const QStringList &)> &condition, QList<Variant> &variants)
+{
+    for (qsizetype from = 0; from < codes.size(); from += groupSize) {
         ClientDataSet rows;
-        run(lookupSql(codes.mid(from, codesPerLookup)), rows);
+        run(lookupSql(condition(codes.mid(from, groupSize))), rows);
         for (rows.first(); !rows.eof(); rows.next()) {
             Variant variant{{rows.text(u"PDCODE").trimmed(), rows.value(u"SEQNO").toLongLong()},
                             rows.text(u"BARCODE").trimmed(),
@@ -98,6 +115,42 @@ QList<Variant> lookUp(const SqlRunner &run, const QStringList &codes)
             variants.append(variant);
         }
     }
+}
+
+bool matchesBarcode(const QString &code, const QList<Variant> &variants)
+{
+    return std::any_of(variants.cbegin(), variants.cend(), [&](const Variant &v) { return v.barcode == code; });
+}
+
+bool isBarcodeSuffix(const QString &code)
+{
+    return code.size() == barcodeSuffixLength && isDigits(code);
+}
+
+bool matchesSuffix(const QString &code, const QList<Variant> &variants)
+{
+    return isBarcodeSuffix(code) && std::any_of(variants.cbegin(), variants.cend(),
+                                                [&](const Variant &v) { return v.barcode.endsWith(code); });
+}
+
+// The indexed look-up first; the engine reads every variant only for what it leaves open: the ends
+// of barcodes, then item numbers beyond the first.
+QList<Variant> lookUp(const SqlRunner &run, const QStringList &codes)
+{
+    QList<Variant> variants;
+    lookUpInGroups(run, codes, codesPerIndexedLookup, indexedCondition, variants);
+    QStringList suffixes;
+    for (const QString &code : codes) {
+        if (isBarcodeSuffix(code) && !matchesBarcode(code, variants))
+            suffixes.append(code);
+    }
+    lookUpInGroups(run, suffixes, codesPerScan, suffixCondition, variants);
+    QStringList itemNumbers;
+    for (const QString &code : codes) {
+        if (mayBeItemNumber(code) && !matchesBarcode(code, variants) && !matchesSuffix(code, variants))
+            itemNumbers.append(code);
+    }
+    lookUpInGroups(run, itemNumbers, codesPerScan / 4, otherItemNumbersCondition, variants);
     return variants;
 }
 
@@ -108,7 +161,7 @@ QList<VariantKey> matchesOf(const QString &code, const QList<Variant> &variants)
     const std::function<bool(const Variant &)> rungs[] = {
         [&](const Variant &v) { return v.barcode == code; },
         [&](const Variant &v) {
-            return code.size() == barcodeSuffixLength && isDigits(code) && v.barcode.endsWith(code);
+            return isBarcodeSuffix(code) && v.barcode.endsWith(code);
         },
         [&](const Variant &v) { return mayBeItemNumber(code) && v.itemNumbers.contains(upper); },
     };
