@@ -3,6 +3,7 @@
 #include "cart/cartcontroller.h"
 #include "cart/cartmessages.h"
 #include "cart/cartpicture.h"
+#include "catalogue/catalogueui.h"
 #include "config/programfolder.h"
 #include "config/settings.h"
 #include "util/amounttext.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 namespace kestrel {
 
@@ -112,15 +112,16 @@ CartLineRow::CartLineRow(const CartModel &grid, int line, int width, QWidget *pa
     price->adjustSize();
     m_quantity = new QSpinBox(this);
     m_quantity->setObjectName(QStringLiteral("quantity"));
-    m_quantity->setGeometry(119, 87, 45, 22);
-    m_quantity->setRange(1, std::numeric_limits<int>::max());
+    m_quantity->setRange(1, catalogueui::largestQuantity);
     m_quantity->setValue(int(integerOf(grid.value(line, cartpos::Qty))));
     m_quantity->setAlignment(Qt::AlignCenter);
     m_quantity->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_quantity->setToolTip(QStringLiteral("수량 선택"));
+    // Wide enough for every digit the box takes.
+    m_quantity->setGeometry(119, 87, std::max(45, m_quantity->sizeHint().width()), 22);
     m_change = new QPushButton(QStringLiteral("변경"), this);
     m_change->setObjectName(QStringLiteral("change"));
-    m_change->setGeometry(167, 87, 30, 22);
+    m_change->setGeometry(m_quantity->geometry().right() + 3, 87, 30, 22);
     m_delete = new QCheckBox(QStringLiteral("삭제"), this);
     m_delete->setObjectName(QStringLiteral("delete"));
     m_delete->move(m_change->geometry().right() + 5, 87);

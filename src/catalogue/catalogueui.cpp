@@ -40,7 +40,7 @@ QFont tahoma(int pointSize, bool bold, bool strikeOut)
 
 void setUpQuantityBox(QSpinBox *box)
 {
-    box->setRange(1, 999999);
+    box->setRange(1, largestQuantity);
     box->setValue(1);
     box->setGroupSeparatorShown(true);
     box->setAlignment(Qt::AlignCenter);

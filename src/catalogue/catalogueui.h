@@ -33,6 +33,8 @@ private:
 };
 
 // A quantity box: minimum 1, thousands separators, centred, the hint "수량 선택".
+// The most of one product a quantity box takes, on a card and in the cart window alike.
+constexpr int largestQuantity = 999999;
 void setUpQuantityBox(QSpinBox *box);
 // A struck-out grey consumer price label.
 void setUpConsumerPrice(QLabel *label, int pointSize);

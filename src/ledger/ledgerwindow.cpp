@@ -8,6 +8,7 @@
 #include "server/clientsession.h"
 #include "server/sqlgateway.h"
 #include "util/teadlgutils.h"
+#include "widgets/flowlayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -47,7 +49,7 @@ LedgerWindow::LedgerWindow(ClientSession &session, const QString &caption, const
     setWindowTitle(caption);
     model->setParent(this);
     auto *layout = new QVBoxLayout(this);
-    m_toolbar = new QHBoxLayout;
+    m_toolbar = new FlowLayout;
     layout->addLayout(m_toolbar);
     QPushButton *btnGG = makePeriodButton(this);
     m_from = makePeriodDateBox("deMarginFrom", this);
@@ -208,6 +210,16 @@ bool LedgerWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+int LedgerWindow::columnWidthFor(const QString &sample) const
+{
+    const QTableView *view = m_grid->view();
+    QFont bold = view->font();
+    bold.setBold(true);
+    // A cell's text sits within the focus frame's margin on each side, and the grid line takes one more.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return QFontMetrics(bold).horizontalAdvance(sample) + 2 * margin + 2;
 }
 
 } // namespace kestrel

@@ -11,7 +11,7 @@
 #include <functional>
 
 class QDateEdit;
-class QHBoxLayout;
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +19,7 @@ class QPushButton;
 namespace kestrel {
 
 class ClientSession;
+class FlowLayout;
 class PeriodMenu;
 
 // What the two purchase ledgers share: the period with its presets, the search button, the banded
@@ -53,10 +54,13 @@ public:
     void setPrinterPort(print::PrinterPort port) { m_printer = std::move(port); }
 
 protected:
+    // The width a grid column needs to show `sample` whole, in bold as the focused row draws it.
+    int columnWidthFor(const QString &sample) const;
     LedgerWindow(ClientSession &session, const QString &caption, const QDate &workingDate, LedgerModel *model,
                  QWidget *parent);
     QPushButton *addButton(const char *name, const QString &caption, int key);
-    QHBoxLayout *toolbar() const { return m_toolbar; }
+    // The row of buttons and boxes above the grid; it wraps where the window is narrow.
+    FlowLayout *toolbar() const { return m_toolbar; }
     // Runs a read with the waiting panel shown and the search button disabled; server errors shown.
     void reading(const std::function<void()> &work);
     // The ledger print of the rows shown, in a layout of the orientation box cbPrtGB: previewed when
@@ -73,7 +77,7 @@ private:
     QDateEdit *m_from;
     QDateEdit *m_to;
     PeriodMenu *m_menu;
-    QHBoxLayout *m_toolbar;
+    FlowLayout *m_toolbar;
     BandedGrid *m_grid;
     LedgerModel *m_model;
     QLabel *m_pnWait;

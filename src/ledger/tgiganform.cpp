@@ -20,6 +20,8 @@ QDateEdit *makePeriodDateBox(const char *objectName, QWidget *parent)
     QFont font = box->font();
     font.setBold(true);
     box->setFont(font);
+    // A layout may squeeze a box below what its date needs; a date is never shown cut.
+    box->setMinimumWidth(box->sizeHint().width());
     return box;
 }
 
@@ -29,7 +31,6 @@ TGiganForm::TGiganForm(const QDate &workingDate, QWidget *parent)
 {
     setObjectName(QStringLiteral("TGiganForm"));
     setWindowTitle(QStringLiteral("조건검색"));
-    setFixedSize(348, 110);
 
     QPushButton *btnGG = makePeriodButton(this);
     m_from = makePeriodDateBox("deMarginFrom", this);
@@ -60,6 +61,8 @@ TGiganForm::TGiganForm(const QDate &workingDate, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(dates);
     layout->addLayout(buttons);
+    // The designed size, or what the fonts here need to show both dates whole.
+    setFixedSize(layout->sizeHint().expandedTo(QSize(348, 110)));
 }
 
 void TGiganForm::setPeriod(const Period &period)

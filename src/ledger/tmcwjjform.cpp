@@ -1,4 +1,5 @@
 #include "ledger/tmcwjjform.h"
+#include "widgets/flowlayout.h"
 
 #include "ledger/quotationissue.h"
 #include "ledger/tjpnyform.h"
@@ -100,7 +101,6 @@ TMCWJJForm::TMCWJJForm(ClientSession &session, const QDate &workingDate, QWidget
             &TMCWJJForm::btnBillClick);
     connect(addButton("btnPrint", QStringLiteral("인쇄\n[F12]"), Qt::Key_F12), &QPushButton::clicked, this,
             &TMCWJJForm::btnPrintClick);
-    toolbar()->addStretch();
     connect(addButton("btnSelAll", QStringLiteral("전체선택"), 0), &QPushButton::clicked, this,
             [this] { selectAll(true); });
     connect(addButton("btnDeSel", QStringLiteral("전체해제"), 0), &QPushButton::clicked, this,
@@ -169,12 +169,16 @@ void TMCWJJForm::applyWidths()
 {
     // Below the bands' own width the columns keep it; above, they share the room.
     static const int bandWidths[] = {335, 152, 369, 128, 192, 66, 136};
+    // A voucher number is shown whole, whatever the font makes of the band's share for it.
+    const int numberWidth = std::max(bandWidths[0] / 3, columnWidthFor(QStringLiteral("00000000-00000-00000")));
     int total = 0;
     for (const int width : bandWidths)
         total += width;
     QHeaderView *header = grid()->view()->horizontalHeader();
     if (grid()->roomWidth() >= total) {
         header->setSectionResizeMode(QHeaderView::Stretch);
+        header->setSectionResizeMode(mcrow::JPNO, QHeaderView::Fixed);
+        grid()->setColumnWidth(mcrow::JPNO, numberWidth);
         return;
     }
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -184,6 +188,17 @@ void TMCWJJForm::applyWidths()
         for (const int column : columns)
             grid()->setColumnWidth(column, bandWidths[band] / int(columns.size()));
     }
+    fitVoucherInformation(bandWidths[0] / 3, numberWidth);
+}
+
+void TMCWJJForm::fitVoucherInformation(int share, int numberWidth)
+{
+    // The band keeps its width: the number's extra room comes out of the tick column first.
+    constexpr int smallestTickWidth = 40;
+    const int tick = std::max(smallestTickWidth, share - (numberWidth - share));
+    grid()->setColumnWidth(mcrow::Selected, tick);
+    grid()->setColumnWidth(mcrow::JPNO, numberWidth);
+    grid()->setColumnWidth(mcrow::JPNY, std::max(share, 3 * share - tick - numberWidth));
 }
 
 void TMCWJJForm::resizeEvent(QResizeEvent *event)

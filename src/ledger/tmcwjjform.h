@@ -61,6 +61,7 @@ private:
     // The rows selected in the grid (not the ticked ones), top to bottom.
     QList<int> selectedRows() const;
     void applyWidths();
+    void fitVoucherInformation(int share, int numberWidth);
 
     void refreshVoucherDetail();
 

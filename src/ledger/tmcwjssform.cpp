@@ -1,4 +1,5 @@
 #include "ledger/tmcwjssform.h"
+#include "widgets/flowlayout.h"
 
 #include "config/settings.h"
 #include "config/settingskeys.h"
@@ -61,7 +62,6 @@ TMCWJSSForm::TMCWJSSForm(ClientSession &session, const QDate &workingDate, QWidg
             &LedgerWindow::exportToExcel);
     connect(addButton("btnPrint", QStringLiteral("인쇄\n[F9]"), Qt::Key_F9), &QPushButton::clicked, this,
             &TMCWJSSForm::btnPrintClick);
-    toolbar()->addStretch();
     toolbar()->addWidget(new QLabel(QStringLiteral("용지방향"), this));
     auto *orientation = new QComboBox(this);
     orientation->setObjectName(QStringLiteral("cbPrtGB"));

@@ -262,6 +262,20 @@ TEST_F(CartWindowPagesTest, FortyFiveLinesAtTwentyPerPage)
     EXPECT_EQ(ReadIni(ini::EnvironmentIni, ini::section::EnvironPGM, ini::key::CartProdCnt), u"10");
 }
 
+TEST_F(CartWindowPagesTest, TheQuantityBoxTakesWhatACardTakesAndShowsEveryDigit)
+{
+    fill({line(QStringLiteral("상품"), 999999, 1)});
+    TCartForm window(*m_shop.cart, nullptr, 0);
+    window.resize(1000, 600);
+    window.show();
+    ASSERT_EQ(window.rows().size(), 1);
+    QSpinBox *quantity = window.rows().first()->quantity();
+    EXPECT_EQ(quantity->maximum(), 999999);
+    EXPECT_EQ(quantity->text(), u"999999");
+    EXPECT_GE(quantity->width(), quantity->sizeHint().width());
+    EXPECT_GT(window.rows().first()->changeButton()->x(), quantity->geometry().right());
+}
+
 TEST_F(CartWindowPagesTest, AStoredSizeOutsideTheListReadsAsTwenty)
 {
     QList<CartModel::Line> lines;

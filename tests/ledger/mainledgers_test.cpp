@@ -7,10 +7,15 @@
 #include "app/tfrmmain.h"
 #include "app/windowbar.h"
 #include "ledger/tmcwjjform.h"
+#include "ledger/tgiganform.h"
 #include "ledger/tmcwjssform.h"
+#include "ledger/detailledger.h"
+#include "ledger/voucherledger.h"
 #include "support/fixedbands.h"
 #include "support/testgateway.h"
 
+#include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -117,6 +122,66 @@ TEST_F(MainLedgerLinksTest, TheDetailLedgerAtItsDefaultSizeKeepsItsFixedBandsOff
         << "the detail ledger is wider than its window";
     const QStringList covered = test::cellsUnderFixedViewsWhileScrolling(*grid);
     EXPECT_TRUE(covered.isEmpty()) << covered.join(u' ').toStdString();
+}
+
+// A box or a cell shows its whole text when it is at least as wide as the text asks.
+QStringList cutDateBoxes(const QList<QDateEdit *> &boxes)
+{
+    QStringList cut;
+    for (QDateEdit *box : boxes) {
+        if (box->width() < box->sizeHint().width())
+            cut.append(box->objectName() + QStringLiteral(" %1 < %2").arg(box->width()).arg(box->sizeHint().width()));
+    }
+    return cut;
+}
+
+// The grid owns a column's width wherever it stands (a fixed band's own view, or the scrolling one).
+QStringList cutCells(BandedGrid *grid, int column)
+{
+    QStringList cut;
+    QTableView *view = grid->view();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, column);
+        const int needed = view->sizeHintForIndex(index).width();
+        if (needed > grid->columnWidth(column))
+            cut.append(index.data().toString() + QStringLiteral(" %1 > %2").arg(needed).arg(grid->columnWidth(column)));
+    }
+    return cut;
+}
+
+TEST_F(MainLedgerLinksTest, AtTheDesignSizeDatesAndVoucherNumbersShowWhole)
+{
+    TfrmMain &main = *m_main;
+    main.setWindowState(Qt::WindowNoState);
+    main.resize(1048, 699);
+    const QString folder = QStringLiteral(KESTREL_TEST_DATA_DIR) + QStringLiteral("/ledger");
+    QDir().mkpath(folder);
+
+    QTest::mouseClick(main.link(QStringLiteral("lbMCWJJ")), Qt::LeftButton);
+    TMCWJJForm *ledger = windows<TMCWJJForm>(main).first();
+    ledger->setPeriod({QDate(2024, 2, 1), QDate(2024, 2, 29)});
+    QTest::keyClick(ledger->grid()->view(), Qt::Key_F1);
+    ASSERT_EQ(ledger->model()->rowCount(), 4);
+    QApplication::processEvents();
+    EXPECT_EQ(cutDateBoxes({ledger->deMarginFrom(), ledger->deMarginTo()}).join(u',').toStdString(), "");
+    EXPECT_EQ(cutCells(ledger->grid(), mcrow::JPNO).join(u',').toStdString(), "");
+    EXPECT_TRUE(main.grab().save(folder + QStringLiteral("/design-size-voucher-ledger.png")));
+
+    QTest::keyClick(ledger->grid()->view(), Qt::Key_F7);
+    TMCWJSSForm *detail = windows<TMCWJSSForm>(main).first();
+    detail->setPeriod({QDate(2024, 2, 1), QDate(2024, 2, 29)});
+    QTest::keyClick(detail->grid()->view(), Qt::Key_F1);
+    ASSERT_GT(detail->model()->rowCount(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(cutDateBoxes({detail->deMarginFrom(), detail->deMarginTo()}).join(u',').toStdString(), "");
+    EXPECT_EQ(cutCells(detail->grid(), ssrow::SJPNO).join(u',').toStdString(), "");
+    EXPECT_TRUE(main.grab().save(folder + QStringLiteral("/design-size-detail-ledger.png")));
+
+    TGiganForm period(QDate(2024, 3, 15), &main);
+    period.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&period));
+    EXPECT_EQ(cutDateBoxes({period.deMarginFrom(), period.deMarginTo()}).join(u',').toStdString(), "");
+    EXPECT_TRUE(period.grab().save(folder + QStringLiteral("/period-dialog.png")));
 }
 
 } // namespace
