@@ -78,6 +78,12 @@ LedgerWindow::LedgerWindow(ClientSession &session, const QString &caption, const
         box->hide();
     }
 
+    m_lbSaved = new QLabel(this);
+    m_lbSaved->setObjectName(QStringLiteral("lbSaved"));
+    m_lbSaved->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lbSaved->hide();
+    layout->addWidget(m_lbSaved);
+
     m_grid = new BandedGrid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(model);
@@ -159,10 +165,12 @@ void LedgerWindow::exportToExcel()
     if (!chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         chosen += QStringLiteral(".xlsx");
     QString error;
-    if (!m_grid->exportToXlsx(exportNumberColumns(), chosen, &error)) {
+    if (!m_grid->exportToXlsx(exportColumns(), chosen, &error)) {
         TEADlgUtils::error(error, this);
         return;
     }
+    m_lbSaved->setText(QStringLiteral("저장: ") + QDir::toNativeSeparators(chosen));
+    m_lbSaved->show();
     m_openFile(chosen);
 }
 

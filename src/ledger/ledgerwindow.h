@@ -31,6 +31,8 @@ class LedgerWindow : public QWidget
 public:
     QDateEdit *deMarginFrom() const { return m_from; }
     QDateEdit *deMarginTo() const { return m_to; }
+    // "저장: " and the file the last export wrote; empty before one.
+    QLabel *lbSaved() const { return m_lbSaved; }
     Period period() const;
     void setPeriod(const Period &period);
     PeriodMenu *pmMargin() const { return m_menu; }
@@ -68,7 +70,7 @@ protected:
     void printLedger(print::LedgerPrintLayout layout, qint64 finalBalance);
     int printOrientation() const;
     virtual QString exportBaseName() const = 0;
-    virtual QList<int> exportNumberColumns() const = 0;
+    virtual ExportColumns exportColumns() const = 0;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     ClientSession &m_session;
@@ -81,6 +83,7 @@ private:
     BandedGrid *m_grid;
     LedgerModel *m_model;
     QLabel *m_pnWait;
+    QLabel *m_lbSaved; // where the last export went
     QLineEdit *m_txtCode;
     QLineEdit *m_txtName;
     QList<QPushButton *> m_buttons;

@@ -358,9 +358,9 @@ QString TMCWJJForm::exportBaseName() const
            txtName()->text().trimmed();
 }
 
-QList<int> TMCWJJForm::exportNumberColumns() const
+ExportColumns TMCWJJForm::exportColumns() const
 {
-    return QList<int>(amountColumns().cbegin(), amountColumns().cend());
+    return {QList<int>(amountColumns().cbegin(), amountColumns().cend()), {}};
 }
 
 } // namespace kestrel

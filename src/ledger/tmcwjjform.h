@@ -54,7 +54,7 @@ public:
 
 protected:
     QString exportBaseName() const override;
-    QList<int> exportNumberColumns() const override;
+    ExportColumns exportColumns() const override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

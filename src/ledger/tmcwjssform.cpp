@@ -204,9 +204,11 @@ QString TMCWJSSForm::exportBaseName() const
            txtName()->text().trimmed();
 }
 
-QList<int> TMCWJSSForm::exportNumberColumns() const
+ExportColumns TMCWJSSForm::exportColumns() const
 {
-    return QList<int>(amountColumns().cbegin(), amountColumns().cend());
+    QList<int> numbers(amountColumns().cbegin(), amountColumns().cend());
+    numbers.append(ssrow::Balance);
+    return {numbers, {ssrow::ILJA}};
 }
 
 } // namespace kestrel

@@ -38,7 +38,7 @@ public:
 
 protected:
     QString exportBaseName() const override;
-    QList<int> exportNumberColumns() const override;
+    ExportColumns exportColumns() const override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -203,15 +203,22 @@ bool PrintOptionForm::exportFiles(const report::PreparedDocument &document,
                                   const report::ExportFilters &filters)
 {
     bool ticked = false;
+    QStringList written;
     for (const auto &[box, format] : {std::pair{SavePdfBox, report::ExportFormat::Pdf},
                                       std::pair{SaveXlsBox, report::ExportFormat::Spreadsheet}}) {
         if (!optionBox(box) || !optionBox(box)->isChecked())
             continue;
         ticked = true;
+        if (document.isEmpty())
+            continue;
         QString error;
-        if (!document.isEmpty() && filters.exportDocument(document, format, &error).isEmpty())
+        const QStringList files = filters.exportDocument(document, format, &error);
+        if (files.isEmpty())
             TEADlgUtils::error(error, this);
+        written += files;
     }
+    if (!written.isEmpty())
+        TEADlgUtils::tellSaved(written, this);
     return ticked;
 }
 

@@ -59,4 +59,10 @@ void TEADlgUtils::error(const QString &text, QWidget *parent)
     show(text, QStringLiteral("Error"), Buttons::Ok, Icon::Error, parent);
 }
 
+void TEADlgUtils::tellSaved(const QStringList &fileNames, QWidget *parent)
+{
+    show(QStringLiteral("다음 파일로 저장했습니다\r\n") + fileNames.join(QStringLiteral("\r\n")),
+         QStringLiteral("저장"), Buttons::Ok, Icon::Information, parent);
+}
+
 } // namespace kestrel

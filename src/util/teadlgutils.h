@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 namespace kestrel {
 
@@ -21,6 +22,8 @@ public:
                     QWidget *parent = nullptr);
     // The short form: caption "Error", error icon, OK.
     static void error(const QString &text, QWidget *parent = nullptr);
+    // Where documents went that were written without a file dialog: one box naming every file.
+    static void tellSaved(const QStringList &fileNames, QWidget *parent = nullptr);
 };
 
 } // namespace kestrel

@@ -495,9 +495,9 @@ void BandedGrid::refreshFooter()
     }
 }
 
-bool BandedGrid::exportToXlsx(const QList<int> &numberColumns, const QString &fileName, QString *error) const
+bool BandedGrid::exportToXlsx(const ExportColumns &kinds, const QString &fileName, QString *error) const
 {
-    return exportGridToXlsx(*m_view->model(), m_bands, numberColumns, fileName, error);
+    return exportGridToXlsx(*m_view->model(), m_bands, kinds, fileName, error);
 }
 
 } // namespace kestrel

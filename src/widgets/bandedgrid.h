@@ -81,8 +81,7 @@ public:
     int roomWidth() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool exportToXlsx(const QList<int> &numberColumns, const QString &fileName,
-                      QString *error = nullptr) const;
+    bool exportToXlsx(const ExportColumns &kinds, const QString &fileName, QString *error = nullptr) const;
     void refresh();
 
 protected:

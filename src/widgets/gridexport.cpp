@@ -1,6 +1,7 @@
 #include "widgets/gridexport.h"
 
 #include <QAbstractItemModel>
+#include <QDate>
 #include <QRegularExpression>
 
 #include <xlsxwriter.h>
@@ -38,6 +39,14 @@ QList<int> shownColumns(const QList<GridBand> &bands)
     return columns;
 }
 
+std::optional<lxw_datetime> dateOf(const QVariant &value)
+{
+    const QDate date = QDate::fromString(value.toString().trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return std::nullopt;
+    return lxw_datetime{date.year(), date.month(), date.day(), 0, 0, 0.0};
+}
+
 std::optional<double> numberOf(const QVariant &value)
 {
     bool ok = false;
@@ -72,8 +81,89 @@ QString safeFileNameComponent(const QString &text)
     return name.isEmpty() ? QStringLiteral("_") : name;
 }
 
-bool exportGridToXlsx(const QAbstractItemModel &model, const QList<GridBand> &bands,
-                      const QList<int> &numberColumns, const QString &fileName, QString *error)
+namespace {
+// One sheet of a workbook being written: the formats of its cells and the widths its texts need.
+class SheetWriter
+{
+public:
+    SheetWriter(lxw_workbook *workbook, const QList<int> &columns)
+        : m_sheet(workbook_add_worksheet(workbook, nullptr))
+        , m_header(workbook_add_format(workbook))
+        , m_amount(workbook_add_format(workbook))
+        , m_day(workbook_add_format(workbook))
+        , m_columns(columns)
+        , m_widths(columns.size(), 4)
+    {
+        format_set_bold(m_header);
+        format_set_align(m_header, LXW_ALIGN_CENTER);
+        format_set_border(m_header, LXW_BORDER_THIN);
+        format_set_num_format(m_amount, "#,##0");
+        format_set_num_format(m_day, "yyyy-mm-dd");
+    }
+
+    void writeBands(const QList<GridBand> &bands)
+    {
+        lxw_col_t first = 0;
+        for (const GridBand &band : bands) {
+            if (!band.visible || band.columns.isEmpty())
+                continue;
+            const QByteArray caption = band.caption.toUtf8();
+            const lxw_col_t last = lxw_col_t(first + band.columns.size() - 1);
+            if (last > first)
+                worksheet_merge_range(m_sheet, 0, first, 0, last, caption.constData(), m_header);
+            else
+                worksheet_write_string(m_sheet, 0, first, caption.constData(), m_header);
+            first = lxw_col_t(last + 1);
+        }
+    }
+
+    void writeCaptions(const QAbstractItemModel &model)
+    {
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const QString caption = model.headerData(m_columns.at(i), Qt::Horizontal).toString();
+            worksheet_write_string(m_sheet, 1, lxw_col_t(i), caption.toUtf8().constData(), m_header);
+            m_widths[i] = std::max(m_widths[i], spreadsheetTextWidth(caption));
+        }
+    }
+
+    void writeRows(const QAbstractItemModel &model, const ExportColumns &kinds)
+    {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int i = 0; i < m_columns.size(); ++i)
+                writeCell(lxw_row_t(row + 2), lxw_col_t(i),
+                          model.data(model.index(row, m_columns.at(i)), Qt::DisplayRole), kinds);
+        }
+        for (int i = 0; i < m_columns.size(); ++i)
+            worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), m_widths.at(i) + 2, nullptr);
+    }
+
+private:
+    void writeCell(lxw_row_t row, lxw_col_t i, const QVariant &value, const ExportColumns &kinds)
+    {
+        const QString text = value.toString();
+        m_widths[i] = std::max(m_widths[i], spreadsheetTextWidth(text));
+        const int column = m_columns.at(i);
+        const std::optional<double> number = kinds.numbers.contains(column) ? numberOf(value) : std::nullopt;
+        std::optional<lxw_datetime> date = kinds.dates.contains(column) ? dateOf(value) : std::nullopt;
+        if (number)
+            worksheet_write_number(m_sheet, row, i, *number, m_amount);
+        else if (date)
+            worksheet_write_datetime(m_sheet, row, i, &*date, m_day);
+        else if (!text.isEmpty())
+            worksheet_write_string(m_sheet, row, i, text.toUtf8().constData(), nullptr);
+    }
+
+    lxw_worksheet *m_sheet;
+    lxw_format *m_header;
+    lxw_format *m_amount;
+    lxw_format *m_day;
+    QList<int> m_columns;
+    QList<int> m_widths;
+};
+} // namespace
+
+bool exportGridToXlsx(const QAbstractItemModel &model, const QList<GridBand> &bands, const ExportColumns &kinds,
+                      const QString &fileName, QString *error)
 {
     const QByteArray path = fileName.toUtf8();
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new(path.constData()));
@@ -82,49 +172,10 @@ bool exportGridToXlsx(const QAbstractItemModel &model, const QList<GridBand> &ba
             *error = QStringLiteral("cannot create ") + fileName;
         return false;
     }
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), nullptr);
-    lxw_format *header = workbook_add_format(workbook.get());
-    format_set_bold(header);
-    format_set_align(header, LXW_ALIGN_CENTER);
-    format_set_border(header, LXW_BORDER_THIN);
-    lxw_format *amount = workbook_add_format(workbook.get());
-    format_set_num_format(amount, "#,##0");
-
-    const QList<int> columns = shownColumns(bands);
-    QList<int> widths(columns.size(), 4);
-    lxw_col_t first = 0;
-    for (const GridBand &band : bands) {
-        if (!band.visible || band.columns.isEmpty())
-            continue;
-        const QByteArray caption = band.caption.toUtf8();
-        const lxw_col_t last = lxw_col_t(first + band.columns.size() - 1);
-        if (last > first)
-            worksheet_merge_range(sheet, 0, first, 0, last, caption.constData(), header);
-        else
-            worksheet_write_string(sheet, 0, first, caption.constData(), header);
-        first = lxw_col_t(last + 1);
-    }
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString caption = model.headerData(columns.at(i), Qt::Horizontal).toString();
-        worksheet_write_string(sheet, 1, lxw_col_t(i), caption.toUtf8().constData(), header);
-        widths[i] = std::max(widths[i], spreadsheetTextWidth(caption));
-    }
-    for (int row = 0; row < model.rowCount(); ++row) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant value = model.data(model.index(row, columns.at(i)), Qt::DisplayRole);
-            const QString text = value.toString();
-            widths[i] = std::max(widths[i], spreadsheetTextWidth(text));
-            const lxw_row_t sheetRow = lxw_row_t(row + 2);
-            const std::optional<double> number =
-                numberColumns.contains(columns.at(i)) ? numberOf(value) : std::nullopt;
-            if (number)
-                worksheet_write_number(sheet, sheetRow, lxw_col_t(i), *number, amount);
-            else if (!text.isEmpty())
-                worksheet_write_string(sheet, sheetRow, lxw_col_t(i), text.toUtf8().constData(), nullptr);
-        }
-    }
-    for (int i = 0; i < columns.size(); ++i)
-        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), widths.at(i) + 2, nullptr);
+    SheetWriter sheet(workbook.get(), shownColumns(bands));
+    sheet.writeBands(bands);
+    sheet.writeCaptions(model);
+    sheet.writeRows(model, kinds);
     const lxw_error result = workbook_close(workbook.release());
     if (result != LXW_NO_ERROR) {
         if (error)

@@ -26,12 +26,20 @@ struct GridExportColumn
     bool number = false;
 };
 
+// The columns of a grid that a spreadsheet should calculate with: amounts as numbers, "yyyy-mm-dd"
+// texts as dates.
+struct ExportColumns
+{
+    QList<int> numbers;
+    QList<int> dates;
+};
+
 // Writes what a banded grid shows (visible bands, their columns, every row) as an .xlsx workbook:
 // the band captions merged over their columns, the column captions, the rows with amounts as
-// numbers in "#,##0" and widths from the longest text (a Hangul syllable counts two). Returns false
-// with the library's message when the file cannot be written.
-bool exportGridToXlsx(const QAbstractItemModel &model, const QList<GridBand> &bands,
-                      const QList<int> &numberColumns, const QString &fileName, QString *error = nullptr);
+// numbers in "#,##0", dates as dates in "yyyy-mm-dd", and widths from the longest text (a Hangul
+// syllable counts two). Returns false with the library's message when the file cannot be written.
+bool exportGridToXlsx(const QAbstractItemModel &model, const QList<GridBand> &bands, const ExportColumns &kinds,
+                      const QString &fileName, QString *error = nullptr);
 
 // One plain file-name component from text that may hold anything (customer names): separators,
 // characters Windows forbids, control characters and leading dots become "_", device names get a

@@ -53,7 +53,7 @@ QJsonArray sheetRows(const QString &fileName)
                   QStringLiteral("import json, sys, openpyxl\n"
                                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                  "print(json.dumps([[[c.value, type(c.value).__name__] for c in r] "
-                                 "for r in ws.iter_rows()]))"),
+                                 "for r in ws.iter_rows()], default=lambda v: v.isoformat()))"),
                   fileName});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         ADD_FAILURE() << python.readAllStandardError().toStdString();
@@ -321,6 +321,32 @@ TEST_F(LedgerWindowTest, ExportWritesTheShownGridAsXlsx)
     const QJsonArray sale = rows.at(3).toArray().at(3).toArray();
     EXPECT_EQ(sale.at(0).toDouble(), 80000.0);
     EXPECT_EQ(sale.at(1).toString(), QStringLiteral("int"));
+    // The balance, last column, is a number too.
+    const QJsonArray balance = rows.at(5).toArray().last().toArray();
+    EXPECT_EQ(balance.at(0).toDouble(), 152000.0);
+    EXPECT_EQ(balance.at(1).toString(), QStringLiteral("int"));
+    EXPECT_EQ(form->lbSaved()->text(), QStringLiteral("저장: ") + dir.filePath(QStringLiteral("ledger.xlsx")));
+    EXPECT_TRUE(form->lbSaved()->isVisible());
+}
+
+TEST_F(LedgerWindowTest, DetailExportHasDatesAsDatesAndBalancesAsNumbers)
+{
+    const auto form = open<TMCWJSSForm>(february);
+    QTemporaryDir dir;
+    form->setFileChooser([&](const QString &) { return dir.filePath(QStringLiteral("detail.xlsx")); });
+    form->setFileOpener([](const QString &) {});
+    QTest::keyClick(form->grid()->view(), Qt::Key_F8);
+    const QJsonArray rows = sheetRows(dir.filePath(QStringLiteral("detail.xlsx")));
+    ASSERT_GE(rows.size(), 4) << "bands, captions, rows";
+    // The opening row: 2024-02-01 and the balance carried in, 135,500.
+    const QJsonArray opening = rows.at(2).toArray();
+    EXPECT_EQ(opening.at(0).toArray().at(0).toString(), QStringLiteral("2024-02-01T00:00:00"));
+    EXPECT_EQ(opening.at(0).toArray().at(1).toString(), QStringLiteral("datetime"));
+    EXPECT_EQ(opening.last().toArray().at(0).toDouble(), 135500.0);
+    EXPECT_EQ(opening.last().toArray().at(1).toString(), QStringLiteral("int"));
+    const QJsonArray last = rows.last().toArray();
+    EXPECT_EQ(last.at(0).toArray().at(0).toString(), QStringLiteral("2024-02-15T00:00:00"));
+    EXPECT_EQ(last.last().toArray().at(0).toDouble(), 152000.0);
 }
 
 TEST_F(LedgerWindowTest, DetailLedgerMergesVoucherCellsAndShowsTheBalanceOncePerVoucher)

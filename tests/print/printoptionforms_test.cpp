@@ -232,11 +232,16 @@ TEST_F(PrintOptionFormsTest, OrderPdfBoxWritesIntoTheExcelFolder)
 {
     const auto form = orderForm({Order1});
     toggle(form->optionBox(QStringLiteral("cbSavePDF")));
+    test::ModalWatcher watcher;
     QTest::mouseClick(form->btnPrint(), Qt::LeftButton);
     const QStringList pdfs =
         QDir(m_shop.programFolder() + QStringLiteral("Excel")).entryList({QStringLiteral("발주서_*.pdf")});
     ASSERT_EQ(pdfs.size(), 1);
     const QString file = m_shop.programFolder() + QStringLiteral("Excel/") + pdfs.first();
+    // The shop is told where the file went.
+    ASSERT_EQ(watcher.boxes().size(), 1);
+    EXPECT_EQ(watcher.boxes().first().caption, QStringLiteral("저장"));
+    EXPECT_EQ(watcher.boxes().first().text, QStringLiteral("다음 파일로 저장했습니다\n") + file);
     EXPECT_EQ(pdfPageCount(file), 1);
     EXPECT_TRUE(pdfHas(file, 0, QStringLiteral("볼펜")));
     EXPECT_EQ(m_printer.jobs.size(), 1); // exported and printed

@@ -106,6 +106,7 @@ protected:
 
     test::ShopSession m_shop;
     FakePrinter m_printer;
+    test::ModalWatcher m_watcher;
 };
 
 TEST_F(QuoteBillFormsTest, TitleListAddsOnlyNewTitlesAndDeletes)
@@ -144,6 +145,7 @@ TEST_F(QuoteBillFormsTest, PdfBoxWithoutPreviewWritesAFileAndPrintsNothing)
     typeTitle(*form, QStringLiteral("견 적 서"));
     QTest::keyClick(form->optionBox(QStringLiteral("cbSavePDF")), Qt::Key_Space);
     ASSERT_TRUE(form->optionBox(QStringLiteral("cbSavePDF"))->isChecked());
+    const qsizetype boxesBefore = m_watcher.boxes().size();
     QTest::keyClick(form->btnPrint(), Qt::Key_F5);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_TRUE(m_printer.jobs.isEmpty());
@@ -154,6 +156,8 @@ TEST_F(QuoteBillFormsTest, PdfBoxWithoutPreviewWritesAFileAndPrintsNothing)
     EXPECT_EQ(test::pdfPageCount(file), 1);
     EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(10, 44, 74, 7)), QStringLiteral("가나문구"));
     EXPECT_EQ(test::pdfTextIn(file, 0, QRectF(10, 55, 90, 5)), QStringLiteral("아래와 같이 견적합니다"));
+    ASSERT_EQ(m_watcher.boxes().size(), boxesBefore + 1);
+    EXPECT_EQ(m_watcher.boxes().last().text, QStringLiteral("다음 파일로 저장했습니다\n") + file);
 }
 
 TEST_F(QuoteBillFormsTest, SpreadsheetBoxWritesAWorkbookAndPrintsNothing)

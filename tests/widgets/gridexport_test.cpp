@@ -57,7 +57,7 @@ TEST(GridExportTest, WritesShownBandsWithMergedCaptionsAndNumbersAsNumbers)
                                    {QStringLiteral("판매"), {2}, true},
                                    {QStringLiteral("설정"), {3}, false}};
     QString error;
-    ASSERT_TRUE(exportGridToXlsx(grid, bands, {2}, file, &error)) << error.toStdString();
+    ASSERT_TRUE(exportGridToXlsx(grid, bands, {{2}, {}}, file, &error)) << error.toStdString();
 
     const QJsonObject sheet = readBack(file);
     const QJsonArray cells = sheet.value(QStringLiteral("cells")).toArray();
