@@ -14,8 +14,6 @@
 namespace kestrel {
 
 namespace {
-constexpr int majorCodeLength = 3;
-
 QString catalogueProbeSql()
 {
     QFile probe(QStringLiteral(":/kestrel/sql/catalogue-probe.sql"));
@@ -23,25 +21,6 @@ QString catalogueProbeSql()
     return QString::fromUtf8(probe.readAll());
 }
 } // namespace
-
-QList<MajorCategory> loadCategories(ClientSession &session)
-{
-    ClientDataSet &dsMain = session.dsMain();
-    ClientDataSet &dsDB = session.dsDB();
-    QList<MajorCategory> categories;
-    session.RunSql(QStringLiteral("Select * from BAS_DBRCODE"), dsMain);
-    for (dsMain.first(); !dsMain.eof(); dsMain.next()) {
-        MajorCategory major{dsMain.text(u"DBRCD"), dsMain.text(u"BRNM"), {}, {}};
-        const QString prefix = trimBlanks(major.code).left(majorCodeLength);
-        session.RunSql(QStringLiteral("Select * from BAS_JBRCode where JBRCD LIKE ") + SqlQuote(prefix + u'%'), dsDB);
-        for (dsDB.first(); !dsDB.eof(); dsDB.next()) {
-            major.middleNames.append(dsDB.text(u"BRNM"));
-            major.middleCodes.append(dsDB.text(u"JBRCD"));
-        }
-        categories.append(major);
-    }
-    return categories;
-}
 
 QImage loadSupplierStamp(ClientSession &session)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/categories.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -12,16 +14,6 @@ struct LoginState;
 
 // The server work of the main window's start (FormCreate, FormShow, FormActivate), apart from the
 // window so that tests drive it against a real gateway.
-
-// A major category with the names and codes of its middle categories.
-struct MajorCategory
-{
-    QString code; // DBRCD as stored
-    QString name; // BRNM
-    QStringList middleNames;
-    QStringList middleCodes;
-};
-QList<MajorCategory> loadCategories(ClientSession &session);
 
 // The supplier's stamp picture from SYS_SUJIMAGE; a null image when there is none.
 QImage loadSupplierStamp(ClientSession &session);

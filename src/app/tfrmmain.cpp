@@ -8,7 +8,7 @@
 #include "catalogue/cataloguebrowser.h"
 #include "catalogue/categorymenu.h"
 #include "cart/cartdialogs.h"
-#include "cart/maincart.h"
+#include "app/maincart.h"
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"

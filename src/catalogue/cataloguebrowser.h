@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mainstartup.h"
+#include "catalogue/categories.h"
 #include "catalogue/cataloguerow.h"
 #include "catalogue/productcard.h"
 #include "catalogue/productquery.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mainstartup.h"
+#include "catalogue/categories.h"
 
 #include <QList>
 #include <QObject>

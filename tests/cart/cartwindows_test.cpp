@@ -7,7 +7,7 @@
 #include "cart/cartdialogs.h"
 #include "cart/cartmessages.h"
 #include "cart/carttesting.h"
-#include "cart/maincart.h"
+#include "app/maincart.h"
 #include "cart/tcartform.h"
 #include "cart/tmsgform.h"
 #include "config/settings.h"

@@ -8,7 +8,7 @@
 #include "cart/cartdialogs.h"
 #include "cart/cartmessages.h"
 #include "cart/carttesting.h"
-#include "cart/maincart.h"
+#include "app/maincart.h"
 #include "cart/quickorder.h"
 #include "cart/tmsgform.h"
 #include "cart/tquickorderform.h"

@@ -5,7 +5,7 @@
 #include "app/clienttesting.h"
 #include "app/logindriver.h"
 #include "app/tfrmmain.h"
-#include "cart/maincart.h"
+#include "app/maincart.h"
 #include "catalogue/cataloguebrowser.h"
 #include "catalogue/categorymenu.h"
 #include "catalogue/productcard.h"

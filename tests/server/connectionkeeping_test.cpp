@@ -3,7 +3,7 @@
 #include "app/clienttesting.h"
 #include "app/logindriver.h"
 #include "app/tfrmmain.h"
-#include "cart/maincart.h"
+#include "app/maincart.h"
 #include "config/settings.h"
 #include "server/loginmessages.h"
 #include "support/testgateway.h"

@@ -1,4 +1,4 @@
-#include "cart/maincart.h"
+#include "app/maincart.h"
 
 #include "app/mainstatusbar.h"
 #include "app/tfrmmain.h"
