@@ -4,7 +4,7 @@
 #include "config/settingskeys.h"
 #include "platform/imemode.h"
 #include "server/clientsession.h"
-#include "util/fonts.h"
+#include "config/windowfonts.h"
 #include "util/teadlgutils.h"
 #include "util/text.h"
 

@@ -21,10 +21,10 @@
 #include "server/loginmessages.h"
 #include "server/requestguard.h"
 #include "server/tlogform.h"
-#include "util/fonts.h"
+#include "config/windowfonts.h"
 #include "util/machine.h"
 #include "util/teadlgutils.h"
-#include "util/unitprice.h"
+#include "config/unitpricesettings.h"
 
 #include <QApplication>
 #include <QCheckBox>

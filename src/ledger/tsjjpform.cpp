@@ -7,9 +7,9 @@
 #include "platform/imemode.h"
 #include "print/tprintsjoptionform.h"
 #include "server/clientsession.h"
-#include "util/fonts.h"
+#include "config/windowfonts.h"
 #include "util/teadlgutils.h"
-#include "util/unitprice.h"
+#include "config/unitpricesettings.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,39 +1,9 @@
 #include "util/fonts.h"
 
-#include "config/settings.h"
-
 #include <QFont>
 #include <QStringList>
 
 namespace kestrel {
-
-namespace {
-QString fontKey(QStringView window, QStringView suffix)
-{
-    return window + suffix;
-}
-} // namespace
-
-QString GetFontName(QStringView window)
-{
-    const QString name = readIniNullable(ini::EnvironmentETCIni, ini::section::SYSFONT,
-                                         fontKey(window, ini::key::FontNameSuffix));
-    return name.isEmpty() ? ini::DefaultFontName.toString() : name;
-}
-
-int GetFontSize(QStringView window)
-{
-    return readIniInteger(ini::EnvironmentETCIni, ini::section::SYSFONT,
-                          fontKey(window, ini::key::FontSizeSuffix), ini::MinimumFontSize,
-                          ini::MaximumFontSize)
-        .value_or(ini::DefaultFontSize);
-}
-
-bool GetFontBold(QStringView window)
-{
-    return readIniFlag(ini::EnvironmentETCIni, ini::section::SYSFONT,
-                       fontKey(window, ini::key::FontBoldSuffix));
-}
 
 void installFontSubstitutions()
 {

@@ -4,14 +4,6 @@
 
 namespace kestrel {
 
-// Per-window fonts of EnvironmentETC.ini, section SYSFONT, keys window + "FN", "FS", "FB".
-// `GetFontName`: "Tahoma" when missing, empty or "Null".
-QString GetFontName(QStringView window);
-// `GetFontSize`: points; 9 when missing, not an integer or outside 6 to 72.
-int GetFontSize(QStringView window);
-// `GetFontBold`: the flag rule, on only for "Y".
-bool GetFontBold(QStringView window);
-
 // Maps the Windows font names the layouts use (굴림체, 굴림, 돋움, 맑은 고딕, Tahoma) to the Nanum fonts,
 // so that layouts keep their names. Call once at start-up, before the first window is built.
 void installFontSubstitutions();

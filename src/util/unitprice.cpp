@@ -1,20 +1,8 @@
 #include "util/unitprice.h"
 
-#include "config/settings.h"
 #include "util/amounttext.h"
 
 namespace kestrel {
-
-namespace {
-constexpr int startDigitCode = 2;
-
-int digitCodeFromSettings(QStringView flagKey, const ini::IntSetting &setting)
-{
-    if (!readIniFlag(setting.file, setting.section, flagKey))
-        return startDigitCode;
-    return unitPriceDigitCode(readIniInteger(setting));
-}
-} // namespace
 
 int unitPriceDigitCode(int setting)
 {
@@ -43,14 +31,6 @@ QString formatNumber(const Decimal &value, const NumberFormat &format)
 {
     const QString text = value.rescaled(format.decimals).toString();
     return format.grouped ? groupThousands(text) : text;
-}
-
-void SetUnitPriceFormats(UnitPriceFormats &formats)
-{
-    formats.MiDgDigits = digitCodeFromSettings(ini::key::SETMIDG, ini::PurchasePriceDigits);
-    formats.McDgDigits = digitCodeFromSettings(ini::key::SETMCDG, ini::SalesPriceDigits);
-    formats.MiDgFormat = unitPriceScreenFormat(formats.MiDgDigits);
-    formats.McDgFormat = unitPriceScreenFormat(formats.McDgDigits);
 }
 
 } // namespace kestrel

@@ -1,8 +1,9 @@
 // Routines that read the settings files: unit-price formats and window fonts.
 #include "config/programfolder.h"
 #include "config/settingskeys.h"
+#include "config/windowfonts.h"
 #include "util/fonts.h"
-#include "util/unitprice.h"
+#include "config/unitpricesettings.h"
 
 #include <QFile>
 #include <QFont>
