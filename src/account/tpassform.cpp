@@ -1,6 +1,6 @@
 #include "account/tpassform.h"
 
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

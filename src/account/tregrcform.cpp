@@ -5,7 +5,7 @@
 #include "platform/imemode.h"
 #include "server/clientsession.h"
 #include "config/windowfonts.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 #include "util/text.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "app/tfrmmain.h"
 #include "app/tsplashform.h"
 #include "app/updatecheck.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -23,7 +23,7 @@
 #include "server/tlogform.h"
 #include "config/windowfonts.h"
 #include "util/machine.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 #include "config/unitpricesettings.h"
 
 #include <QApplication>

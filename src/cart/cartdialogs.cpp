@@ -1,7 +1,7 @@
 #include "cart/cartdialogs.h"
 
 #include "cart/tmsgform.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 namespace kestrel {
 

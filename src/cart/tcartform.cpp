@@ -7,7 +7,7 @@
 #include "config/programfolder.h"
 #include "config/settings.h"
 #include "util/amounttext.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

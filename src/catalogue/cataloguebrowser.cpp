@@ -8,7 +8,7 @@
 #include "catalogue/tprodssform.h"
 #include "platform/imemode.h"
 #include "server/clientsession.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 #include "util/text.h"
 
 #include <QApplication>

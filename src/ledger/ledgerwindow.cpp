@@ -7,7 +7,7 @@
 #include "print/ledgerprintoutput.h"
 #include "server/clientsession.h"
 #include "server/sqlgateway.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 #include "widgets/flowlayout.h"
 
 #include <QApplication>

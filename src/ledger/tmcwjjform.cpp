@@ -13,7 +13,7 @@
 #include "print/tprintmsoptionform.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

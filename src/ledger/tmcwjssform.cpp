@@ -7,7 +7,7 @@
 #include "print/ledgerprint.h"
 #include "server/clientsession.h"
 #include "util/amounttext.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

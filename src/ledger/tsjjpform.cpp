@@ -8,7 +8,7 @@
 #include "print/tprintsjoptionform.h"
 #include "server/clientsession.h"
 #include "config/windowfonts.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 #include "config/unitpricesettings.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "config/settings.h"
 #include "server/loginstate.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 namespace kestrel {
 

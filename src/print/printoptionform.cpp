@@ -6,7 +6,7 @@
 #include "print/report/reportpreview.h"
 #include "print/voucherdocument.h"
 #include "server/sqlgateway.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "print/purchaseorderprint.h"
 #include "print/report/exportfilters.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "server/tlogform.h"
 
 #include "config/programfolder.h"
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 #include <QApplication>
 #include <QCheckBox>

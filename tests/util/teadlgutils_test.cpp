@@ -1,4 +1,4 @@
-#include "util/teadlgutils.h"
+#include "widgets/teadlgutils.h"
 
 #include <QAbstractButton>
 #include <QApplication>
