@@ -1,10 +1,48 @@
 include(GoogleTest)
 
-# kestrel_add_test(<name> LABEL <subsystem> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
-# Every test binary gets the shared GoogleTest main, the offscreen platform, a timeout and its label,
-# so `ctest -L <subsystem>` runs one subsystem.
+# Whether one of the libraries, or what they link, starts a gateway over a database.
+function(kestrel_starts_gateway libs out)
+    set(todo ${libs})
+    set(seen)
+    set(found FALSE)
+    while(todo)
+        list(POP_FRONT todo lib)
+        if(lib STREQUAL "kestrel_testgateway")
+            set(found TRUE)
+            break()
+        endif()
+        if(TARGET ${lib} AND NOT lib IN_LIST seen)
+            list(APPEND seen ${lib})
+            get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+            if(links)
+                list(APPEND todo ${links})
+            endif()
+        endif()
+    endwhile()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(kestrel_write_test_labels name label libs integration file)
+    string(REPLACE "," ";" libs "${libs}")
+    kestrel_starts_gateway("${libs}" starts)
+    if(starts OR integration)
+        set(tier integration)
+    else()
+        set(tier unit)
+    endif()
+    file(WRITE ${file} "if(${name}_TESTS)\n"
+                       "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${label};${tier}\")\n"
+                       "endif()\n")
+endfunction()
+
+# kestrel_add_test(<name> LABEL <subsystem> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>]
+#                  [INTEGRATION])
+# Every test binary gets the shared GoogleTest main, the offscreen platform, a timeout and its labels:
+# its subsystem, so `ctest -L <subsystem>` runs one subsystem, and its tier: `integration` when it
+# starts a gateway or builds a database (INTEGRATION says so where no library shows it), `unit`
+# otherwise.
 function(kestrel_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "INTEGRATION" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_LABEL)
         message(FATAL_ERROR "kestrel_add_test(${name}) needs a LABEL")
     endif()
@@ -21,8 +59,17 @@ function(kestrel_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        TEST_LIST ${name}_TESTS
         PROPERTIES
-            LABELS ${ARG_LABEL}
             TIMEOUT ${ARG_TIMEOUT}
             ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    # Two labels cannot pass through the discovery's properties (it flattens lists), so they are set
+    # on the discovered tests by a file ctest reads after the discovery's own. It is written once every
+    # test helper library exists, since the tier follows what the test links.
+    set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+    string(REPLACE ";" "," libs "${ARG_LIBS}")
+    # A deferred call reads its arguments when it runs, so they are written into it now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL kestrel_write_test_labels
+        [[${name}]] [[${ARG_LABEL}]] [[${libs}]] [[${ARG_INTEGRATION}]] [[${labels}]])")
 endfunction()

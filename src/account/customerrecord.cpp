@@ -1,6 +1,6 @@
 #include "account/customerrecord.h"
 
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/codepage949.h"
 #include "util/text.h"
 

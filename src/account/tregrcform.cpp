@@ -3,7 +3,7 @@
 #include "account/tpassform.h"
 #include "config/settingskeys.h"
 #include "platform/imemode.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "config/windowfonts.h"
 #include "widgets/teadlgutils.h"
 #include "util/text.h"

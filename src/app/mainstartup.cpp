@@ -3,7 +3,7 @@
 #include "config/programfolder.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/picture.h"
 #include "util/text.h"
 #include "util/variants.h"

@@ -5,8 +5,8 @@
 #include "cart/orderlines.h"
 #include "catalogue/cataloguerow.h"
 #include "config/settings.h"
-#include "server/clientsession.h"
-#include "server/vouchernumbering.h"
+#include "connection/clientsession.h"
+#include "connection/vouchernumbering.h"
 
 namespace kestrel {
 

@@ -1,7 +1,7 @@
 #include "cart/orderlines.h"
 
 #include "cart/cartpicture.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/variants.h"
 
 namespace kestrel {

@@ -1,7 +1,7 @@
 #include "cart/ordervoucher.h"
 
 #include "cart/cartmodel.h"
-#include "server/sqlgateway.h"
+#include "connection/sqlgateway.h"
 #include "util/codepage949.h"
 
 namespace kestrel {

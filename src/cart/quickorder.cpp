@@ -4,9 +4,9 @@
 #include "cart/cartline.h"
 #include "cart/cartmessages.h"
 #include "cart/cartpicture.h"
-#include "server/clientdataset.h"
-#include "server/clientsession.h"
-#include "server/sqlgateway.h"
+#include "connection/clientdataset.h"
+#include "connection/clientsession.h"
+#include "connection/sqlgateway.h"
 #include "util/amounttext.h"
 #include "util/text.h"
 

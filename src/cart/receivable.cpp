@@ -1,6 +1,6 @@
 #include "cart/receivable.h"
 
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/amounttext.h"
 #include "util/variants.h"
 

@@ -2,7 +2,7 @@
 
 #include "cart/cartcontroller.h"
 #include "cart/cartmessages.h"
-#include "server/sqlgateway.h"
+#include "connection/sqlgateway.h"
 #include "util/amounttext.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "catalogue/productpageview.h"
 #include "catalogue/tprodssform.h"
 #include "platform/imemode.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "widgets/teadlgutils.h"
 #include "util/text.h"
 

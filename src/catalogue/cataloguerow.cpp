@@ -1,7 +1,7 @@
 #include "catalogue/cataloguerow.h"
 
 #include "protocol/decimal.h"
-#include "server/clientdataset.h"
+#include "connection/clientdataset.h"
 #include "util/variants.h"
 
 namespace kestrel {

@@ -1,7 +1,7 @@
 #include "catalogue/categories.h"
 
-#include "server/clientsession.h"
-#include "server/sqlgateway.h"
+#include "connection/clientsession.h"
+#include "connection/sqlgateway.h"
 #include "util/text.h"
 
 namespace kestrel {

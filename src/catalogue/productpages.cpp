@@ -1,6 +1,6 @@
 #include "catalogue/productpages.h"
 
-#include "server/clientdataset.h"
+#include "connection/clientdataset.h"
 #include "util/amounttext.h"
 #include "util/variants.h"
 

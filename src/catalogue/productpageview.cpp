@@ -2,9 +2,9 @@
 
 #include "catalogue/productcard.h"
 #include "catalogue/productpages.h"
-#include "server/clientdataset.h"
-#include "server/requestguard.h"
-#include "server/sqlgateway.h"
+#include "connection/clientdataset.h"
+#include "connection/requestguard.h"
+#include "connection/sqlgateway.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,8 +1,8 @@
 #include "catalogue/productquery.h"
 
-#include "server/clientdataset.h"
-#include "server/loginstate.h"
-#include "server/sqlgateway.h"
+#include "connection/clientdataset.h"
+#include "connection/loginstate.h"
+#include "connection/sqlgateway.h"
 #include "util/text.h"
 
 namespace kestrel {

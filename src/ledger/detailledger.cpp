@@ -1,7 +1,7 @@
 #include "ledger/detailledger.h"
 
 #include "ledger/voucherledger.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/amounttext.h"
 #include "util/variants.h"
 

@@ -5,8 +5,8 @@
 #include "ledger/tgiganform.h"
 #include "platform/imemode.h"
 #include "print/ledgerprintoutput.h"
-#include "server/clientsession.h"
-#include "server/sqlgateway.h"
+#include "connection/clientsession.h"
+#include "connection/sqlgateway.h"
 #include "widgets/teadlgutils.h"
 #include "widgets/flowlayout.h"
 

@@ -1,7 +1,7 @@
 #include "ledger/ordervouchers.h"
 
 #include "cart/orderlines.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/picture.h"
 
 #include <QBuffer>

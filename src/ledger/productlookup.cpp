@@ -1,7 +1,7 @@
 #include "ledger/productlookup.h"
 
 #include "catalogue/productquery.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 
 namespace kestrel {
 

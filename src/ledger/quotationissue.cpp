@@ -1,10 +1,10 @@
 #include "ledger/quotationissue.h"
 
 #include "ledger/voucherledger.h"
-#include "server/clientdataset.h"
-#include "server/clientsession.h"
-#include "server/sqlgateway.h"
-#include "server/vouchernumbering.h"
+#include "connection/clientdataset.h"
+#include "connection/clientsession.h"
+#include "connection/sqlgateway.h"
+#include "connection/vouchernumbering.h"
 #include "util/text.h"
 
 namespace kestrel {

@@ -11,7 +11,7 @@
 #include "print/tprintcgoptionform.h"
 #include "print/tprintgjoptionform.h"
 #include "print/tprintmsoptionform.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/amounttext.h"
 #include "widgets/teadlgutils.h"
 

@@ -5,7 +5,7 @@
 #include "config/settingskeys.h"
 #include "ledger/voucherlistmodel.h"
 #include "print/ledgerprint.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/amounttext.h"
 #include "widgets/teadlgutils.h"
 

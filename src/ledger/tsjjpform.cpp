@@ -6,7 +6,7 @@
 #include "ledger/voucherlistmodel.h"
 #include "platform/imemode.h"
 #include "print/tprintsjoptionform.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "config/windowfonts.h"
 #include "widgets/teadlgutils.h"
 #include "config/unitpricesettings.h"

@@ -5,7 +5,7 @@
 #include "cart/cartpicture.h"
 #include "ledger/ledgermessages.h"
 #include "ledger/productlookup.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/variants.h"
 
 namespace kestrel {

@@ -1,6 +1,6 @@
 #include "ledger/voucherledger.h"
 
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/variants.h"
 
 namespace kestrel {

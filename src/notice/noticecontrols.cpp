@@ -1,7 +1,7 @@
 #include "notice/noticecontrols.h"
 
 #include "config/settings.h"
-#include "server/loginstate.h"
+#include "connection/loginstate.h"
 #include "widgets/teadlgutils.h"
 
 namespace kestrel {

@@ -1,8 +1,8 @@
 #include "print/basicmessage.h"
 
-#include "server/clientdataset.h"
-#include "server/clientsession.h"
-#include "server/sqlgateway.h"
+#include "connection/clientdataset.h"
+#include "connection/clientsession.h"
+#include "connection/sqlgateway.h"
 #include "util/text.h"
 
 namespace kestrel::print {

@@ -12,8 +12,8 @@
 #include "print/report/tabledataset.h"
 #include "print/report/textmemo.h"
 #include "print/report/valueformat.h"
-#include "server/loginstate.h"
-#include "server/sqlgateway.h"
+#include "connection/loginstate.h"
+#include "connection/sqlgateway.h"
 #include "util/text.h"
 
 namespace kestrel::print {

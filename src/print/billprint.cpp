@@ -3,7 +3,7 @@
 #include "print/basicmessage.h"
 #include "print/printsettings.h"
 #include "print/report/report.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 
 namespace kestrel::print {
 

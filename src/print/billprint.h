@@ -2,7 +2,7 @@
 
 #include "print/bill.h"
 #include "print/voucherdocument.h"
-#include "server/clientdataset.h"
+#include "connection/clientdataset.h"
 
 namespace kestrel {
 class ClientSession;

@@ -5,7 +5,7 @@
 #include "print/report/prepareddocument.h"
 #include "print/report/reportpreview.h"
 #include "print/voucherdocument.h"
-#include "server/sqlgateway.h"
+#include "connection/sqlgateway.h"
 #include "widgets/teadlgutils.h"
 
 #include <QComboBox>

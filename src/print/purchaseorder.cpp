@@ -9,8 +9,8 @@
 #include "print/report/reportbuilder.h"
 #include "print/report/rowpaging.h"
 #include "print/report/textmemo.h"
-#include "server/loginstate.h"
-#include "server/sqlgateway.h"
+#include "connection/loginstate.h"
+#include "connection/sqlgateway.h"
 #include "util/amounttext.h"
 #include "util/text.h"
 

@@ -2,7 +2,7 @@
 
 #include "print/report/report.h"
 #include "print/report/tabledataset.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 
 namespace kestrel::print {
 

@@ -11,8 +11,8 @@
 #include "print/report/rowpaging.h"
 #include "print/report/textmemo.h"
 #include "print/statement.h"
-#include "server/loginstate.h"
-#include "server/sqlgateway.h"
+#include "connection/loginstate.h"
+#include "connection/sqlgateway.h"
 #include "util/amounttext.h"
 #include "util/text.h"
 

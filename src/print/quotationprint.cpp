@@ -5,7 +5,7 @@
 #include "print/report/report.h"
 #include "print/report/tabledataset.h"
 #include "print/statement.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "util/text.h"
 
 namespace kestrel::print {

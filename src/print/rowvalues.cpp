@@ -1,7 +1,7 @@
 #include "print/rowvalues.h"
 
 #include "print/report/tabledataset.h"
-#include "server/clientdataset.h"
+#include "connection/clientdataset.h"
 #include "util/text.h"
 #include "util/variants.h"
 

@@ -11,7 +11,7 @@
 #include "print/report/rowpaging.h"
 #include "print/report/tabledataset.h"
 #include "print/report/textmemo.h"
-#include "server/loginstate.h"
+#include "connection/loginstate.h"
 #include "util/amounttext.h"
 #include "util/text.h"
 

@@ -2,7 +2,7 @@
 
 #include "print/statement.h"
 #include "print/voucherdocument.h"
-#include "server/clientdataset.h"
+#include "connection/clientdataset.h"
 
 #include <QHash>
 

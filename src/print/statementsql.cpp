@@ -3,7 +3,7 @@
 
 #include "config/settingskeys.h"
 #include "print/printsettings.h"
-#include "server/sqlgateway.h"
+#include "connection/sqlgateway.h"
 #include "util/text.h"
 
 namespace kestrel::print {

@@ -12,7 +12,7 @@
 #include "print/report/tabledataset.h"
 #include "print/report/textmemo.h"
 #include "print/statement.h"
-#include "server/loginstate.h"
+#include "connection/loginstate.h"
 #include "util/amounttext.h"
 #include "util/text.h"
 

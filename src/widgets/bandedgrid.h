@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/gridexport.h"
+#include "widgets/bandedgridexport.h"
 
 #include <QColor>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 #include "account/tpassform.h"
 #include "account/tregrcform.h"
 #include "app/clienttesting.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "support/shoplogin.h"
 #include "support/testgateway.h"
 #include "util/variants.h"

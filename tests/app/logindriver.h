@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/clienttesting.h"
-#include "server/tlogform.h"
+#include "connection/tlogform.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "app/windowbar.h"
 #include "config/scrambler.h"
 #include "config/settings.h"
-#include "server/loginmessages.h"
+#include "connection/loginmessages.h"
 #include "support/testgateway.h"
 
 #include <QComboBox>

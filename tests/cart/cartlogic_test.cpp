@@ -6,8 +6,8 @@
 #include "cart/carttotals.h"
 #include "cart/ordervoucher.h"
 #include "catalogue/cataloguerow.h"
-#include "server/clientsession.h"
-#include "server/sqlgateway.h"
+#include "connection/clientsession.h"
+#include "connection/sqlgateway.h"
 
 #include <QAbstractItemModelTester>
 

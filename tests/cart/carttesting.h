@@ -2,7 +2,7 @@
 
 #include "app/clienttesting.h"
 #include "catalogue/cataloguerow.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "support/shoplogin.h"
 #include "support/testgateway.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/productquery.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "support/testgateway.h"
 
 #include <QColor>

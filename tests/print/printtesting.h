@@ -1,7 +1,7 @@
 #pragma once
 
 #include "print/report/prepareddocument.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "support/testgateway.h"
 
 #include <QImage>

@@ -2,9 +2,9 @@
 
 #include "config/scrambler.h"
 #include "config/settings.h"
-#include "server/clientsession.h"
-#include "server/connectionkeeper.h"
-#include "server/logincontroller.h"
+#include "connection/clientsession.h"
+#include "connection/connectionkeeper.h"
+#include "connection/logincontroller.h"
 
 #include <QStringList>
 #include <QtCore/qtestsupport_core.h>

@@ -1,4 +1,4 @@
-#include "server/serveraddress.h"
+#include "connection/serveraddress.h"
 
 #include "config/programfolder.h"
 #include "config/scrambler.h"

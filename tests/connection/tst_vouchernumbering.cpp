@@ -1,8 +1,8 @@
 // Voucher numbers drawn from the real serial table.
-#include "server/clientdataset.h"
-#include "server/serverconnection.h"
-#include "server/sqlgateway.h"
-#include "server/vouchernumbering.h"
+#include "connection/clientdataset.h"
+#include "connection/serverconnection.h"
+#include "connection/sqlgateway.h"
+#include "connection/vouchernumbering.h"
 #include "support/testgateway.h"
 
 #include <QDeadlineTimer>

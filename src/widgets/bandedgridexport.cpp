@@ -1,4 +1,4 @@
-#include "widgets/gridexport.h"
+#include "widgets/bandedgridexport.h"
 
 #include <QAbstractItemModel>
 #include <QDate>

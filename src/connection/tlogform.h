@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/logincontroller.h"
+#include "connection/logincontroller.h"
 
 #include <QDialog>
 

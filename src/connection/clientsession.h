@@ -1,9 +1,9 @@
 #pragma once
 
-#include "server/clientdataset.h"
-#include "server/loginstate.h"
-#include "server/serverconnection.h"
-#include "server/sqlgateway.h"
+#include "connection/clientdataset.h"
+#include "connection/loginstate.h"
+#include "connection/serverconnection.h"
+#include "connection/sqlgateway.h"
 
 namespace kestrel {
 

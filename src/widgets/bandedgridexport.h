@@ -1,5 +1,8 @@
 #pragma once
 
+// What the banded grid's export writes, kept apart from the grid's widgets: it works on a model and
+// its bands, so the export is tested without windows.
+
 #include <QList>
 #include <QString>
 

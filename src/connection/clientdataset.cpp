@@ -1,8 +1,8 @@
-#include "server/clientdataset.h"
+#include "connection/clientdataset.h"
 
 #include "protocol/messages.h"
-#include "server/serverconnection.h"
-#include "server/sqlgateway.h"
+#include "connection/serverconnection.h"
+#include "connection/sqlgateway.h"
 #include "util/variants.h"
 
 #include <QCborArray>

@@ -1,6 +1,6 @@
 // The spreadsheet export of a banded grid, read back with openpyxl (python3-openpyxl), a reader we
 // did not write.
-#include "widgets/gridexport.h"
+#include "widgets/bandedgridexport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

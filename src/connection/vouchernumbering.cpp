@@ -1,7 +1,7 @@
-#include "server/vouchernumbering.h"
+#include "connection/vouchernumbering.h"
 
-#include "server/clientdataset.h"
-#include "server/sqlgateway.h"
+#include "connection/clientdataset.h"
+#include "connection/sqlgateway.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/values.h"
-#include "server/serverconnection.h"
+#include "connection/serverconnection.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,5 +1,5 @@
 // The client's connection verifies the gateway's certificate against the configured host name.
-#include "server/serverconnection.h"
+#include "connection/serverconnection.h"
 #include "support/testgateway.h"
 
 #include <QSignalSpy>

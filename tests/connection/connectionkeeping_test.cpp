@@ -5,7 +5,7 @@
 #include "app/tfrmmain.h"
 #include "app/maincart.h"
 #include "config/settings.h"
-#include "server/loginmessages.h"
+#include "connection/loginmessages.h"
 #include "support/testgateway.h"
 
 #include <QElapsedTimer>

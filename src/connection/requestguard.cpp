@@ -1,4 +1,4 @@
-#include "server/requestguard.h"
+#include "connection/requestguard.h"
 
 #include <QCoreApplication>
 #include <QEvent>

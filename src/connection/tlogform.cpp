@@ -1,4 +1,4 @@
-#include "server/tlogform.h"
+#include "connection/tlogform.h"
 
 #include "config/programfolder.h"
 #include "widgets/teadlgutils.h"

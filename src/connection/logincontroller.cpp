@@ -1,11 +1,11 @@
-#include "server/logincontroller.h"
+#include "connection/logincontroller.h"
 
 #include "config/settings.h"
 #include "protocol/messages.h"
-#include "server/clientsession.h"
-#include "server/connectionkeeper.h"
-#include "server/loginmessages.h"
-#include "server/serveraddress.h"
+#include "connection/clientsession.h"
+#include "connection/connectionkeeper.h"
+#include "connection/loginmessages.h"
+#include "connection/serveraddress.h"
 #include "util/text.h"
 
 namespace kestrel {

@@ -1,8 +1,8 @@
-#include "server/serverconnection.h"
+#include "connection/serverconnection.h"
 
 #include "protocol/frame.h"
 #include "protocol/messages.h"
-#include "server/requestguard.h"
+#include "connection/requestguard.h"
 
 #include <QEventLoop>
 #include <QSslSocket>

@@ -1,9 +1,9 @@
 // RunSql against the real gateway: datasets, statements, LastExecOk, BLOBs, and the rules that
 // hold while a request waits.
-#include "server/clientdataset.h"
-#include "server/requestguard.h"
-#include "server/serverconnection.h"
-#include "server/sqlgateway.h"
+#include "connection/clientdataset.h"
+#include "connection/requestguard.h"
+#include "connection/serverconnection.h"
+#include "connection/sqlgateway.h"
 #include "support/testgateway.h"
 
 #include <QElapsedTimer>

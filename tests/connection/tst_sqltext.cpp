@@ -1,4 +1,4 @@
-#include "server/sqlgateway.h"
+#include "connection/sqlgateway.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "server/sqlgateway.h"
+#include "connection/sqlgateway.h"
 
 #include "protocol/messages.h"
-#include "server/clientdataset.h"
-#include "server/serverconnection.h"
+#include "connection/clientdataset.h"
+#include "connection/serverconnection.h"
 
 namespace kestrel {
 

@@ -1,9 +1,9 @@
-#include "server/connectionkeeper.h"
+#include "connection/connectionkeeper.h"
 
 #include "config/settings.h"
-#include "server/clientsession.h"
-#include "server/requestguard.h"
-#include "server/serveraddress.h"
+#include "connection/clientsession.h"
+#include "connection/requestguard.h"
+#include "connection/serveraddress.h"
 
 #include <QLoggingCategory>
 
