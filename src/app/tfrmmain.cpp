@@ -18,9 +18,9 @@
 #include "notice/noticecontrols.h"
 #include "platform/imemode.h"
 #include "platform/lockkeys.h"
-#include "server/loginmessages.h"
-#include "server/requestguard.h"
-#include "server/tlogform.h"
+#include "connection/loginmessages.h"
+#include "connection/requestguard.h"
+#include "connection/tlogform.h"
 #include "config/windowfonts.h"
 #include "util/machine.h"
 #include "widgets/teadlgutils.h"
@@ -64,16 +64,6 @@ QString exitQuestion() { return QStringLiteral("프로그램을 종료하시겠�
 QString exitCaption() { return QStringLiteral("종료확인"); }
 QString offlineText() { return QStringLiteral("인터넷 연결 확인"); }
 
-// The top-bar links in their order; the windows of those without a handler yet come with later work.
-struct LinkSpec
-{
-    const char *name;
-    const char16_t *caption;
-};
-constexpr LinkSpec linkSpecs[] = {
-    {"lbInfo", u"정보변경"},   {"lbCart", u"장바구니"},     {"lbBJ", u"발주하기"},  {"lbQuick", u"빠른주문"}, {"lbBJNY", u"발주내역"},
-    {"lbMCWJJ", u"건별구매내역"}, {"lbMCWJSS", u"상세구매내역"}, {"lbEnd", u"종료하기"},
-};
 
 QWidget *whitePanel(const char *name, QWidget *parent)
 {
@@ -194,28 +184,60 @@ void TfrmMain::buildCartControls()
     }
 }
 
+// The top-bar links in their order, each with what a click on it does.
+const TfrmMain::Link TfrmMain::s_links[] = {
+    {"lbInfo", u"정보변경", &TfrmMain::lbInfoClick},
+    {"lbCart", u"장바구니", &TfrmMain::lbCartClick},
+    {"lbBJ", u"발주하기", &TfrmMain::lbBJClick},
+    {"lbQuick", u"빠른주문", &TfrmMain::lbQuickClick},
+    {"lbBJNY", u"발주내역", &TfrmMain::lbBJNYClick},
+    {"lbMCWJJ", u"건별구매내역", &TfrmMain::lbMCWJJClick},
+    {"lbMCWJSS", u"상세구매내역", &TfrmMain::lbMCWJSSClick},
+    {"lbEnd", u"종료하기", &TfrmMain::lbEndClick},
+};
+
 void TfrmMain::buildLinks()
 {
-    for (const LinkSpec &spec : linkSpecs) {
+    for (const Link &spec : s_links) {
         auto *label = named(new QLabel(QString::fromUtf16(spec.caption), m_pnTop), spec.name);
         label->adjustSize();
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
         m_links.append(label);
+        m_linkClicks.insert(label, spec.click);
     }
-    for (int i = 1; i < int(std::size(linkSpecs)); ++i) {
+    for (int i = 1; i < int(std::size(s_links)); ++i) {
         auto *separator = new QLabel(QStringLiteral(" | "), m_pnTop);
         separator->setObjectName(QStringLiteral("lbS") + QString::number(i));
         separator->adjustSize();
         m_separators.append(separator);
     }
-    // Only the windows that exist open from here; the others come with their own work.
-    for (QLabel *label : std::as_const(m_links))
-        label->setEnabled(label->objectName() == u"lbInfo" || label->objectName() == u"lbEnd" ||
-                          label->objectName() == u"lbCart" || label->objectName() == u"lbBJ" ||
-                          label->objectName() == u"lbQuick" ||
-                          label->objectName() == u"lbBJNY" || label->objectName() == u"lbMCWJJ" ||
-                          label->objectName() == u"lbMCWJSS");
+    link(QStringLiteral("lbQuick"))->setToolTip(QStringLiteral("F4"));
+}
+
+void TfrmMain::lbCartClick()
+{
+    m_cart->lbCartClick();
+}
+
+void TfrmMain::lbBJClick()
+{
+    m_cart->lbBJClick();
+}
+
+void TfrmMain::lbQuickClick()
+{
+    m_cart->quickOrderClick();
+}
+
+void TfrmMain::lbMCWJSSClick()
+{
+    openDetailLedger();
+}
+
+void TfrmMain::lbEndClick()
+{
+    CloseActiveWindow(CloseOrigin::EndLabel);
 }
 
 QLabel *TfrmMain::link(const QString &name) const
@@ -570,24 +592,9 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         updateLockKeys();
     }
     if (event->type() == QEvent::MouseButtonRelease && watched->parent() == m_pnTop) {
-        auto *label = qobject_cast<QLabel *>(watched);
-        if (label && m_links.contains(label) && label->isEnabled()) {
-            if (label->objectName() == u"lbInfo")
-                lbInfoClick();
-            else if (label->objectName() == u"lbEnd")
-                CloseActiveWindow(CloseOrigin::EndLabel);
-            else if (label->objectName() == u"lbCart")
-                m_cart->lbCartClick();
-            else if (label->objectName() == u"lbBJ")
-                m_cart->lbBJClick();
-            else if (label->objectName() == u"lbQuick")
-                m_cart->quickOrderClick();
-            else if (label->objectName() == u"lbBJNY")
-                lbBJNYClick();
-            else if (label->objectName() == u"lbMCWJJ")
-                lbMCWJJClick();
-            else if (label->objectName() == u"lbMCWJSS")
-                openDetailLedger();
+        const auto click = m_linkClicks.value(qobject_cast<QLabel *>(watched));
+        if (click && static_cast<QWidget *>(watched)->isEnabled()) {
+            (this->*click)();
             return true;
         }
     }

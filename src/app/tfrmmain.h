@@ -3,9 +3,10 @@
 #include "app/businessclock.h"
 #include "app/mainstartup.h"
 #include "app/windowdocking.h"
-#include "server/clientsession.h"
-#include "server/connectionkeeper.h"
+#include "connection/clientsession.h"
+#include "connection/connectionkeeper.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -153,7 +154,20 @@ private:
     void prepareChildWindow();
     void restoreProductArea();
     void onChildDestroyed(QWidget *form);
+    // The top-bar links: each label with what a click on it does.
+    struct Link
+    {
+        const char *name;
+        const char16_t *caption;
+        void (TfrmMain::*click)();
+    };
+    static const Link s_links[];
     void lbInfoClick();
+    void lbCartClick();
+    void lbBJClick();
+    void lbQuickClick();
+    void lbMCWJSSClick();
+    void lbEndClick();
     // "발주내역": the order voucher search, modal over the main window.
     void lbBJNYClick();
     // "건별구매내역" and "상세구매내역": one ledger window of each caption in the work area.
@@ -201,6 +215,7 @@ private:
     QGroupBox *m_gbCart = nullptr;
     QLabel *m_lbMisu = nullptr;
     QList<QLabel *> m_links;
+    QHash<QLabel *, void (TfrmMain::*)()> m_linkClicks;
     QList<QLabel *> m_separators;
     QComboBox *m_cbTAX = nullptr;
     QComboBox *m_cbDANWE = nullptr;
