@@ -4,7 +4,7 @@
 #include "cart/cartcontroller.h"
 #include "config/programfolder.h"
 #include "delayproxy.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "support/shoplogin.h"
 #include "support/testgateway.h"
 

@@ -9,11 +9,8 @@ build="${1:-$root/build}"
 cmake --build "$build" --target bench_quickorder kestrel-gateway kestrel-sql kestrel_test_template
 out="$(mktemp)"
 "$build/bench/cart/bench_quickorder" --lines 500 --products 20000 --runs 5 >"$out"
-results="$root/bench/RESULTS.md"
-heading="# Quick order: a pasted list resolved"
-section="$(mktemp)"
 {
-    echo "$heading"
+    echo "# Quick order: a pasted list resolved"
     echo
     echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/cart/run-quickorder.sh\` on $(nproc) cores, through the"
     echo "client's own resolver against kestrel-gateway on an embedded copy of the test database with generated"
@@ -21,12 +18,6 @@ section="$(mktemp)"
     echo "Goal: 500 lines in under 2 s on loopback. Load average when it started: $(cut -d' ' -f1-3 /proc/loadavg)."
     echo
     cat "$out"
-    echo
-} >"$section"
-touch "$results"
-# Drop this section's previous figures (up to the next top-level heading), then append the new ones.
-awk -v heading="$heading" '$0 == heading {skip = 1; next} skip && /^# / {skip = 0} !skip' "$results" >"$results.new"
-cat "$section" >>"$results.new"
-mv "$results.new" "$results"
-rm -f "$out" "$section"
+} | bash "$root/bench/results-section.sh" "# Quick order: a pasted list resolved"
+rm -f "$out"
 echo "Wrote the quick-order section of bench/RESULTS.md"

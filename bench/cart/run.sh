@@ -8,11 +8,6 @@ build="${1:-$root/build}"
 cmake --build "$build" --target bench_cart kestrel-gateway kestrel-sql kestrel_test_template
 out="$(mktemp)"
 "$build/bench/cart/bench_cart" --lines 300 --picture-bytes 20000 --runs 5 >"$out"
-results="$root/bench/RESULTS.md"
-# Keep the other benchmarks' sections; replace this one.
-if grep -q '^# Cart save and load' "$results" 2>/dev/null; then
-    sed -i '/^# Cart save and load/,$d' "$results"
-fi
 {
     echo "# Cart save and load"
     echo
@@ -22,6 +17,6 @@ fi
     echo "Load average when it started: $(cut -d' ' -f1-3 /proc/loadavg)."
     echo
     cat "$out"
-} >>"$results"
+} | bash "$root/bench/results-section.sh" "# Cart save and load"
 rm -f "$out"
 echo "Wrote the cart section of bench/RESULTS.md"

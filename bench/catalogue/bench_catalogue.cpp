@@ -8,7 +8,7 @@
 #include "catalogue/productpageview.h"
 #include "config/programfolder.h"
 #include "gateway/firebird.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "support/shoplogin.h"
 
 #include <QApplication>

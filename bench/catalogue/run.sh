@@ -68,7 +68,6 @@ FIREBIRD_LOCK="$work/engine-lock" QT_QPA_PLATFORM=offscreen build/bench/catalogu
     --case "largest category $middle=@$major/$middle" \
     --out "$work/catalogue.md"
 
-section="$work/section.md"
 {
     echo "# Catalogue: from Enter or a category click to the first page drawn with its pictures"
     echo
@@ -79,10 +78,5 @@ section="$work/section.md"
     echo "SYSDBA, base tables), every row fetched, then the first 50 pictures read; warm cache, median of 3."
     echo
     cat "$work/catalogue.md"
-} >"$section"
-# Replace the catalogue section of bench/RESULTS.md (it runs to the end of the file), or append it.
-if grep -q '^# Catalogue: ' bench/RESULTS.md 2>/dev/null; then
-    sed -i '/^# Catalogue: /,$d' bench/RESULTS.md
-fi
-{ echo; cat "$section"; } >>bench/RESULTS.md
+} | bash bench/results-section.sh "# Catalogue: "
 echo "Wrote the catalogue section of bench/RESULTS.md"

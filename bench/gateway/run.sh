@@ -104,5 +104,5 @@ measure server "$work/server.md" --database "127.0.0.1/3050:$server_db" --db-use
     echo "## Gateway in front of the same Firebird server"
     echo
     cat "$work/server.md"
-} >bench/RESULTS.md
+} | bash bench/results-section.sh "# kestrel-gateway against Firebird's remote protocol"
 echo "Wrote bench/RESULTS.md"

@@ -6,9 +6,9 @@
 // numbering attack; during the draw-holding one, its time is the figure. Writes a Markdown table.
 #include "cart/cartcontroller.h"
 #include "config/programfolder.h"
-#include "server/clientsession.h"
-#include "server/logincontroller.h"
-#include "server/vouchernumbering.h"
+#include "connection/clientsession.h"
+#include "connection/logincontroller.h"
+#include "connection/vouchernumbering.h"
 #include "support/testgateway.h"
 
 #include <QCommandLineParser>

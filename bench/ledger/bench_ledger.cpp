@@ -5,7 +5,7 @@
 #include "config/programfolder.h"
 #include "ledger/tmcwjjform.h"
 #include "ledger/tmcwjssform.h"
-#include "server/clientsession.h"
+#include "connection/clientsession.h"
 #include "support/shoplogin.h"
 
 #include <QApplication>

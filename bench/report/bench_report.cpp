@@ -14,7 +14,7 @@
 #include "print/report/tabledataset.h"
 #include "print/statement.h"
 #include "protocol/decimal.h"
-#include "server/loginstate.h"
+#include "connection/loginstate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
