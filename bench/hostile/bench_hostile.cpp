@@ -294,6 +294,7 @@ QString idleConnectionFlood(const Settings &settings, Gateway &gateway)
     std::atomic<int> tries{0};
     std::atomic<int> inTime{0};
     std::atomic<qint64> slowest{0};
+    QString missed; // written by the newcomers' thread, read after it has ended
     std::thread newcomers([&] {
         for (int n = 1; flooding; ++n) {
             QElapsedTimer timer;
@@ -301,13 +302,17 @@ QString idleConnectionFlood(const Settings &settings, Gateway &gateway)
             GatewayClient client;
             client.setTimeout(10000);
             client.setLocalAddress(QHostAddress(QStringLiteral("127.0.4.%1").arg(n)));
-            const bool ok = client.connectTo(QStringLiteral("127.0.0.1"), gateway.port()) &&
-                            client.login(settings.login, settings.password).ok;
+            const bool connected = client.connectTo(QStringLiteral("127.0.0.1"), gateway.port());
+            const LoginResult login = connected ? client.login(settings.login, settings.password) : LoginResult();
             ++tries;
-            if (ok && timer.elapsed() < 2000)
+            if (login.ok && timer.elapsed() < 2000)
                 ++inTime;
-            if (ok)
+            if (login.ok)
                 slowest = std::max(slowest.load(), timer.elapsed());
+            else if (missed.isEmpty())
+                missed = QStringLiteral("; the first miss after %1 ms: %2")
+                             .arg(timer.elapsed())
+                             .arg(connected ? login.message : client.errorString());
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     });
@@ -326,13 +331,14 @@ QString idleConnectionFlood(const Settings &settings, Gateway &gateway)
     newcomers.join();
     return QStringLiteral("%1 connections opened, %2 closed by the gateway, %3 still open on the attacking "
                           "side at the end; a shop at a new "
-                          "address each time logged in within 2 s %4 of %5 times (slowest %6 ms)")
+                          "address each time logged in within 2 s %4 of %5 times (slowest %6 ms)%7")
         .arg(opened)
         .arg(closed)
         .arg(held)
         .arg(inTime.load())
         .arg(tries.load())
-        .arg(slowest.load());
+        .arg(slowest.load())
+        .arg(missed);
 }
 
 const QString crossJoin3 = QStringLiteral(
