@@ -10,7 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev zlib1g-dev libzint-dev libgif-dev libpoppler-qt6-dev libzstd-dev
   libgtest-dev libgmock-dev
   fonts-nanum xvfb xauth poppler-utils openssl
-  python3-openpyxl libzbar-dev
+  python3-openpyxl libzbar-dev systemd
 )
 
 missing=()

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
@@ -53,6 +54,18 @@ void printTable(QTextStream &out, const StatementResult &result, bool tabs)
         out << result.rows.size() << " row(s)\n";
 }
 
+int ping(GatewayClient &client, QTextStream &out, QTextStream &err)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!client.ping()) {
+        err << "no answer: " << client.errorString() << '\n';
+        return 1;
+    }
+    out << "ok " << timer.elapsed() << " ms\n";
+    return 0;
+}
+
 QString requestText(const QCommandLineParser &parser, QString *error)
 {
     if (parser.isSet(QStringLiteral("command")))
@@ -95,13 +108,18 @@ int main(int argc, char **argv)
          QStringLiteral("file")},
         {QStringLiteral("peer-name"), QStringLiteral("Host name to verify with TLS."),
          QStringLiteral("name")},
+        {QStringLiteral("ping"),
+         QStringLiteral("Only asks whether the gateway answers, without a login (for health checks): "
+                        "prints \"ok\" and the milliseconds, exit status 0; 1 when it does not answer.")},
     });
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    const bool pingOnly = parser.isSet(QStringLiteral("ping"));
     QString error;
-    const QString sql = requestText(parser, &error);
+    // Read before connecting: the gateway wants a login soon after a connection.
+    const QString sql = pingOnly ? QString() : requestText(parser, &error);
     if (!error.isEmpty()) {
         err << error << '\n';
         return 2;
@@ -116,6 +134,8 @@ int main(int argc, char **argv)
         err << "cannot connect: " << client.errorString() << '\n';
         return 1;
     }
+    if (pingOnly)
+        return ping(client, out, err);
     client.hello(QStringLiteral("kestrel-sql"), parser.value(QStringLiteral("login")));
     const QString password = parser.isSet(QStringLiteral("password"))
                                  ? parser.value(QStringLiteral("password"))
