@@ -310,6 +310,9 @@ bool CartController::writeNewOrder(VoucherHead &head)
             runBatch(voucherRows(head, m_grid, RowWrite::Insert));
             return true;
         } catch (const ServerError &error) {
+            // The order may have been written all the same: the next order looks for it first.
+            if (error.unanswered())
+                m_unconfirmedOrderNo = head.jpno;
             if (!isKeyViolation(error))
                 throw;
         }
@@ -415,6 +418,13 @@ CartController::OrderResult CartController::lbBJClick()
         m_prompts.tell(cartmsg::orderEmpty(), cartmsg::orderErrorCaption(), CartPrompts::Icon::Information);
         return OrderResult::CartEmpty;
     }
+    if (!m_unconfirmedOrderNo.isEmpty()) {
+        std::optional<OrderResult> settled;
+        if (!guarded([&] { settled = settleUnconfirmedOrder(); }))
+            return OrderResult::Refused;
+        if (settled)
+            return *settled;
+    }
     if (!m_prompts.ask(cartmsg::orderQuestion(), cartmsg::orderCaption(), CartPrompts::Icon::Question))
         return OrderResult::Declined;
     bool ordered = false;
@@ -422,6 +432,35 @@ CartController::OrderResult CartController::lbBJClick()
         return OrderResult::Refused;
     emptyCart();
     m_prompts.tell(cartmsg::thanks(m_lastOrderNo), cartmsg::thanksCaption(), CartPrompts::Icon::Information);
+    return OrderResult::Ordered;
+}
+
+std::optional<CartController::OrderResult> CartController::settleUnconfirmedOrder()
+{
+    ClientDataSet stored;
+    m_session.RunSql(QStringLiteral("SELECT PDCODE, SEQNO, QTY FROM SAL_SJDETAIL WHERE JPNO = ") +
+                         SqlQuote(m_unconfirmedOrderNo) + QStringLiteral(" ORDER BY JPSEQ"),
+                     stored);
+    const QString orderNo = std::exchange(m_unconfirmedOrderNo, QString());
+    if (stored.isEmpty())
+        return std::nullopt;
+    QStringList ordered;
+    for (stored.first(); !stored.eof(); stored.next())
+        ordered.append(stored.text(u"PDCODE").trimmed() + u'/' + stored.text(u"SEQNO") + u'/' +
+                       QString::number(integerOf(stored.value(u"QTY"))));
+    QStringList held;
+    for (int line = 0; line < m_grid.lineCount(); ++line)
+        held.append(m_grid.text(line, cartpos::PdCode) + u'/' + QString::number(integerOf(m_grid.value(line, cartpos::SeqNo))) +
+                    u'/' + QString::number(integerOf(m_grid.value(line, cartpos::Qty))));
+    if (ordered != held) {
+        m_prompts.tell(cartmsg::orderLandedCartChanged(orderNo), cartmsg::orderCaption(), CartPrompts::Icon::Warning);
+        return OrderResult::Refused;
+    }
+    m_lastOrderNo = orderNo;
+    m_grid.clear();
+    emit orderPlaced();
+    emptyCart();
+    m_prompts.tell(cartmsg::thanks(orderNo), cartmsg::thanksCaption(), CartPrompts::Icon::Information);
     return OrderResult::Ordered;
 }
 

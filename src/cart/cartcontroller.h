@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace kestrel {
 
@@ -128,6 +129,9 @@ private:
     bool checkModifiable(VoucherHead &head);
     QString takeOrderNumber();
     int findLine(const CatalogueRow &row) const;
+    // The order whose answer never came: placed when its lines are stored as the cart holds them
+    // (the cart is emptied and thanked for it), else the shop is told; nullopt when it is not stored.
+    std::optional<OrderResult> settleUnconfirmedOrder();
     int appendProductLine(const CatalogueRow &row, qint64 quantity, bool withPicture);
     void runBatch(const QStringList &statements);
     bool writeNewOrder(VoucherHead &head);
@@ -146,6 +150,7 @@ private:
     bool m_modifyMode = false;
     QString m_modifyJpNo;
     QString m_lastOrderNo;
+    QString m_unconfirmedOrderNo;
 };
 
 } // namespace kestrel

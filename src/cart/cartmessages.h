@@ -89,6 +89,12 @@ inline QString thanks(const QString &orderNo)
                "주문해 주셔서 대단히 감사합니다\r\n좋은 상품과 빠른 배송으로 성원에 보답하겠습니다\r\n\r\n주문번호: ") +
            orderNo;
 }
+// An order whose answer was lost is stored, but the cart changed since it was sent.
+inline QString orderLandedCartChanged(const QString &orderNo)
+{
+    return QStringLiteral("연결이 끊기기 전에 보낸 주문이 접수되어 있습니다 (주문번호: ") + orderNo +
+           QStringLiteral(")\r\n그 뒤에 장바구니가 바뀌었으니 발주내역을 확인하고 다시 주문해 주십시오");
+}
 inline QString dateErrorCaption()
 {
     return QStringLiteral("일자에러");

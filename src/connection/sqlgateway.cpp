@@ -15,7 +15,7 @@ QList<StatementResult> execute(ServerConnection &connection, const QString &sqlT
     const std::optional<ExecResult> result = execWholeResult(
         [&connection](const QCborMap &message) { return connection.request(message); }, sqlText, dataset);
     if (!result)
-        throw ServerError(connection.errorString());
+        throw ServerError(connection.errorString(), ServerError::Kind::Unanswered);
     if (!result->ok)
         throw ServerError(result->error);
     return result->statements;

@@ -15,14 +15,21 @@ class ServerConnection;
 class ServerError : public std::runtime_error
 {
 public:
-    explicit ServerError(const QString &message)
+    // Refused: the server answered with an error, so nothing of the request stayed. Unanswered: the
+    // connection failed before the answer came, so the request may or may not have run.
+    enum class Kind { Refused, Unanswered };
+
+    explicit ServerError(const QString &message, Kind kind = Kind::Refused)
         : std::runtime_error(message.toStdString())
         , m_message(message)
+        , m_kind(kind)
     {}
     QString message() const { return m_message; }
+    bool unanswered() const { return m_kind == Kind::Unanswered; }
 
 private:
     QString m_message;
+    Kind m_kind;
 };
 
 // The one way to the server: RunSql(sqlText, dataset). A text whose trimmed, upper-cased form

@@ -7,6 +7,7 @@
 #include "cart/carttesting.h"
 #include "cart/tmsgform.h"
 #include "config/settings.h"
+#include "support/answerdropper.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -59,8 +60,12 @@ protected:
     };
     std::unique_ptr<Shop> logIn(const QString &id, const QString &password, int cartCount = 1)
     {
+        return logInAt(m_gateway.port(), id, password, cartCount);
+    }
+    std::unique_ptr<Shop> logInAt(quint16 port, const QString &id, const QString &password, int cartCount = 1)
+    {
         auto shop = std::make_unique<Shop>();
-        EXPECT_EQ(test::logInThroughClient(shop->session, m_gateway.port(), id, password), QString());
+        EXPECT_EQ(test::logInThroughClient(shop->session, port, id, password), QString());
         shop->cart = std::make_unique<CartController>(shop->session, shop->prompts, clock());
         shop->cart->startUp(cartCount);
         shop->cart->loadFirstCart();
@@ -318,6 +323,68 @@ TEST_F(CartServerTest, AnOrderIsWrittenUnderANewNumberAndEmptiesTheCart)
               (QStringList{cartmsg::orderQuestion(),
                            QStringLiteral("주문해 주셔서 대단히 감사합니다\n좋은 상품과 빠른 배송으로 성원에 "
                                           "보답하겠습니다\n\n주문번호: 20240315-01000-00008")}));
+}
+
+// The connection drops after the order was written and before its answer arrived.
+class LostAnswerTest : public CartServerTest
+{
+protected:
+    void SetUp() override
+    {
+        start();
+        m_dropper = std::make_unique<AnswerDropper>(m_gateway.port());
+        m_shop = logInAt(m_dropper->port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
+        add(*m_shop, QStringLiteral("P0001"), 3);
+        m_dropper->dropAnswerTo(QStringLiteral("INSERT INTO SAL_SJINFO"));
+        m_watcher.queueAnswer(QMessageBox::Yes);
+        ASSERT_EQ(m_shop->cart->lbBJClick(), CartController::OrderResult::Refused);
+        ASSERT_EQ(m_dropper->answersDropped(), 1);
+        // The gateway wrote the order; the shop was told the connection failed and keeps its cart.
+        ASSERT_EQ(storedLines(Order), QStringList{QStringLiteral("1|ON|C0001|P0001|1|3.00|1200.00")});
+        ASSERT_EQ(m_shop->cart->grid().lineCount(), 1);
+        ASSERT_EQ(test::logInThroughClient(m_shop->session, m_dropper->port(), QStringLiteral("shop1"),
+                                           QStringLiteral("pass1")),
+                  QString());
+    }
+    QStringList todaysOrders()
+    {
+        return test::maintenanceRows(m_gateway, QStringLiteral("SELECT JPNO FROM SAL_SJINFO WHERE BUYERCD = 'C0001' "
+                                                               "AND SJGB = 'ON' AND JPNO STARTING WITH '20240315' "
+                                                               "ORDER BY JPNO"));
+    }
+
+    const QString Order = QStringLiteral("20240315-01000-00008");
+    std::unique_ptr<AnswerDropper> m_dropper;
+    std::unique_ptr<Shop> m_shop;
+};
+
+TEST_F(LostAnswerTest, OrderingAgainFindsTheOrderInsteadOfPlacingItTwice)
+{
+    const qsizetype boxes = m_watcher.boxes().size();
+    EXPECT_EQ(m_shop->cart->lbBJClick(), CartController::OrderResult::Ordered);
+    EXPECT_EQ(todaysOrders(), QStringList{Order});
+    EXPECT_EQ(m_shop->cart->grid().lineCount(), 0);
+    EXPECT_TRUE(storedLines(QStringLiteral("00000000-C0001-01")).isEmpty()) << "the stored cart is gone";
+    ASSERT_EQ(m_watcher.boxes().size(), boxes + 1) << "no question: the order was placed already";
+    EXPECT_EQ(m_watcher.boxes().last().text,
+              QStringLiteral("주문해 주셔서 대단히 감사합니다\n좋은 상품과 빠른 배송으로 성원에 보답하겠습니다\n\n"
+                             "주문번호: 20240315-01000-00008"));
+    // The next order is a new one again.
+    add(*m_shop, QStringLiteral("P0003"), 1);
+    m_watcher.queueAnswer(QMessageBox::Yes);
+    EXPECT_EQ(m_shop->cart->lbBJClick(), CartController::OrderResult::Ordered);
+    EXPECT_EQ(todaysOrders(), (QStringList{Order, QStringLiteral("20240315-01000-00009")}));
+}
+
+TEST_F(LostAnswerTest, ACartChangedSinceIsKeptAndTheShopIsToldOfTheStoredOrder)
+{
+    add(*m_shop, QStringLiteral("P0003"), 1);
+    EXPECT_EQ(m_shop->cart->lbBJClick(), CartController::OrderResult::Refused);
+    EXPECT_EQ(m_watcher.boxes().last().text,
+              QStringLiteral("연결이 끊기기 전에 보낸 주문이 접수되어 있습니다 (주문번호: 20240315-01000-00008)\n"
+                             "그 뒤에 장바구니가 바뀌었으니 발주내역을 확인하고 다시 주문해 주십시오"));
+    EXPECT_EQ(m_shop->cart->grid().lineCount(), 2);
+    EXPECT_EQ(todaysOrders(), QStringList{Order});
 }
 
 TEST_F(CartServerTest, AnEmptyCartIsNotOrderedAndNoIsNoOrder)
