@@ -157,7 +157,7 @@ void ClientDataSet::prefetchBlobs(QStringView name, int firstRow, int count)
     const std::optional<QCborMap> answer =
         m_connection->request(QCborMap{{key::type, msg::blob}, {key::handles, handles}});
     if (!answer)
-        throw ServerError(m_connection->errorString());
+        throw ServerError(m_connection->errorString(), ServerError::Kind::Unanswered);
     const QCborArray items = answer->value(key::items).toArray();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QCborValue item = items.at(i);

@@ -198,8 +198,9 @@ std::optional<QCborMap> ServerConnection::request(const QCborMap &message)
     if (m_answer)
         return std::exchange(m_answer, std::nullopt);
     if (timeout.isActive()) {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("서버와의 연결이 끊어졌습니다");
+        // The shop reads why in Korean; the socket's own words, when it had any, follow in brackets.
+        m_error = m_error.isEmpty() ? QStringLiteral("서버와의 연결이 끊어졌습니다")
+                                    : QStringLiteral("서버와의 연결이 끊어졌습니다 (") + m_error + u')';
     } else {
         // Whatever the server answers later belongs to a request nobody waits for any more.
         m_error = QStringLiteral("서버가 응답하지 않습니다");

@@ -166,7 +166,9 @@ void LedgerWindow::exportToExcel()
         chosen += QStringLiteral(".xlsx");
     QString error;
     if (!m_grid->exportToXlsx(exportColumns(), chosen, &error)) {
-        TEADlgUtils::error(error, this);
+        TEADlgUtils::error(QStringLiteral("엑셀 파일을 저장하지 못했습니다\r\n") + QDir::toNativeSeparators(chosen) +
+                               QStringLiteral("\r\n(") + error + u')',
+                           this);
         return;
     }
     m_lbSaved->setText(QStringLiteral("저장: ") + QDir::toNativeSeparators(chosen));

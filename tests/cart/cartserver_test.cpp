@@ -325,7 +325,8 @@ TEST_F(CartServerTest, AnOrderIsWrittenUnderANewNumberAndEmptiesTheCart)
                                           "보답하겠습니다\n\n주문번호: 20240315-01000-00008")}));
 }
 
-// The connection drops after the order was written and before its answer arrived.
+// The connection drops while an order is being written: before the gateway ran it, or after it
+// committed and before its answer arrived.
 class LostAnswerTest : public CartServerTest
 {
 protected:
@@ -335,13 +336,19 @@ protected:
         m_dropper = std::make_unique<AnswerDropper>(m_gateway.port());
         m_shop = logInAt(m_dropper->port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
         add(*m_shop, QStringLiteral("P0001"), 3);
-        m_dropper->dropAnswerTo(QStringLiteral("INSERT INTO SAL_SJINFO"));
+    }
+    // The order is sent and the connection cut there; the shop was told and keeps its cart.
+    void loseOrder(AnswerDropper::Cut cut)
+    {
+        const QString write = QStringLiteral("INSERT INTO SAL_SJINFO");
+        cut == AnswerDropper::Cut::Answer ? m_dropper->dropAnswerTo(write) : m_dropper->dropRequest(write);
         m_watcher.queueAnswer(QMessageBox::Yes);
         ASSERT_EQ(m_shop->cart->lbBJClick(), CartController::OrderResult::Refused);
-        ASSERT_EQ(m_dropper->answersDropped(), 1);
-        // The gateway wrote the order; the shop was told the connection failed and keeps its cart.
-        ASSERT_EQ(storedLines(Order), QStringList{QStringLiteral("1|ON|C0001|P0001|1|3.00|1200.00")});
+        ASSERT_EQ(m_dropper->cuts(), 1);
         ASSERT_EQ(m_shop->cart->grid().lineCount(), 1);
+    }
+    void logInAgain()
+    {
         ASSERT_EQ(test::logInThroughClient(m_shop->session, m_dropper->port(), QStringLiteral("shop1"),
                                            QStringLiteral("pass1")),
                   QString());
@@ -352,6 +359,12 @@ protected:
                                                                "AND SJGB = 'ON' AND JPNO STARTING WITH '20240315' "
                                                                "ORDER BY JPNO"));
     }
+    QString thanks(const QString &orderNo)
+    {
+        return QStringLiteral("주문해 주셔서 대단히 감사합니다\n좋은 상품과 빠른 배송으로 성원에 보답하겠습니다\n\n"
+                              "주문번호: ") +
+               orderNo;
+    }
 
     const QString Order = QStringLiteral("20240315-01000-00008");
     std::unique_ptr<AnswerDropper> m_dropper;
@@ -360,15 +373,16 @@ protected:
 
 TEST_F(LostAnswerTest, OrderingAgainFindsTheOrderInsteadOfPlacingItTwice)
 {
+    loseOrder(AnswerDropper::Cut::Answer);
+    EXPECT_EQ(storedLines(Order), QStringList{QStringLiteral("1|ON|C0001|P0001|1|3.00|1200.00")});
+    logInAgain();
     const qsizetype boxes = m_watcher.boxes().size();
     EXPECT_EQ(m_shop->cart->lbBJClick(), CartController::OrderResult::Ordered);
     EXPECT_EQ(todaysOrders(), QStringList{Order});
     EXPECT_EQ(m_shop->cart->grid().lineCount(), 0);
     EXPECT_TRUE(storedLines(QStringLiteral("00000000-C0001-01")).isEmpty()) << "the stored cart is gone";
     ASSERT_EQ(m_watcher.boxes().size(), boxes + 1) << "no question: the order was placed already";
-    EXPECT_EQ(m_watcher.boxes().last().text,
-              QStringLiteral("주문해 주셔서 대단히 감사합니다\n좋은 상품과 빠른 배송으로 성원에 보답하겠습니다\n\n"
-                             "주문번호: 20240315-01000-00008"));
+    EXPECT_EQ(m_watcher.boxes().last().text, thanks(Order));
     // The next order is a new one again.
     add(*m_shop, QStringLiteral("P0003"), 1);
     m_watcher.queueAnswer(QMessageBox::Yes);
@@ -378,6 +392,8 @@ TEST_F(LostAnswerTest, OrderingAgainFindsTheOrderInsteadOfPlacingItTwice)
 
 TEST_F(LostAnswerTest, ACartChangedSinceIsKeptAndTheShopIsToldOfTheStoredOrder)
 {
+    loseOrder(AnswerDropper::Cut::Answer);
+    logInAgain();
     add(*m_shop, QStringLiteral("P0003"), 1);
     EXPECT_EQ(m_shop->cart->lbBJClick(), CartController::OrderResult::Refused);
     EXPECT_EQ(m_watcher.boxes().last().text,
@@ -385,6 +401,32 @@ TEST_F(LostAnswerTest, ACartChangedSinceIsKeptAndTheShopIsToldOfTheStoredOrder)
                              "그 뒤에 장바구니가 바뀌었으니 발주내역을 확인하고 다시 주문해 주십시오"));
     EXPECT_EQ(m_shop->cart->grid().lineCount(), 2);
     EXPECT_EQ(todaysOrders(), QStringList{Order});
+}
+
+TEST_F(LostAnswerTest, AnOrderThatNeverRanIsPlacedOnceByTheNextOrder)
+{
+    loseOrder(AnswerDropper::Cut::Request);
+    EXPECT_TRUE(todaysOrders().isEmpty());
+    logInAgain();
+    m_watcher.queueAnswer(QMessageBox::Yes);
+    EXPECT_EQ(m_shop->cart->lbBJClick(), CartController::OrderResult::Ordered);
+    // The number drawn for the lost write stays unused; the order goes under the next one.
+    EXPECT_EQ(todaysOrders(), QStringList{QStringLiteral("20240315-01000-00009")});
+    EXPECT_EQ(storedLines(QStringLiteral("20240315-01000-00009")),
+              QStringList{QStringLiteral("1|ON|C0001|P0001|1|3.00|1200.00")});
+    EXPECT_EQ(m_shop->cart->grid().lineCount(), 0);
+}
+
+TEST_F(LostAnswerTest, AGatewayKilledAfterTheCommitKeepsTheOrderAndItIsFoundAfterTheRestart)
+{
+    loseOrder(AnswerDropper::Cut::Answer);
+    m_gateway.kill();
+    ASSERT_TRUE(m_gateway.restart()) << m_gateway.errorString().toStdString();
+    logInAgain();
+    EXPECT_EQ(m_shop->cart->lbBJClick(), CartController::OrderResult::Ordered);
+    EXPECT_EQ(todaysOrders(), QStringList{Order});
+    EXPECT_EQ(storedLines(Order), QStringList{QStringLiteral("1|ON|C0001|P0001|1|3.00|1200.00")});
+    EXPECT_EQ(m_watcher.boxes().last().text, thanks(Order));
 }
 
 TEST_F(CartServerTest, AnEmptyCartIsNotOrderedAndNoIsNoOrder)

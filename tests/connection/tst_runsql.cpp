@@ -4,6 +4,7 @@
 #include "connection/requestguard.h"
 #include "connection/serverconnection.h"
 #include "connection/sqlgateway.h"
+#include "support/answerdropper.h"
 #include "support/testgateway.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kestrel;
 
@@ -187,6 +190,37 @@ TEST_F(RunSql, ALostConnectionRaisesAtOnce)
     EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_GE(gone.count(), 1);
     EXPECT_THROW(sql.RunSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), dsMain), ServerError);
+}
+
+TEST_F(RunSql, AConnectionCutMidResultOrMidBlobIsToldAndTheNextRequestWorks)
+{
+    ASSERT_TRUE(gateway.start({{}, {test::TestGateway::randomPicturesSql(5, 2048)}})) << gateway.errorString().toStdString();
+    AnswerDropper dropper(gateway.port());
+    ASSERT_TRUE(openAndLogin(connection, dropper.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    const QString pictures = QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC ORDER BY PDCODE");
+    const auto expectUnanswered = [](const std::function<void()> &work) {
+        try {
+            work();
+            ADD_FAILURE() << "no error";
+        } catch (const ServerError &error) {
+            EXPECT_TRUE(error.unanswered());
+            EXPECT_EQ(error.message(), QStringLiteral("서버와의 연결이 끊어졌습니다 (The remote host closed the connection)"));
+        }
+    };
+
+    dropper.dropAnswerTo(QStringLiteral("FROM BAS_PRODPIC"));
+    expectUnanswered([&] { sql.RunSql(pictures, dsMain); });
+    EXPECT_FALSE(dsMain.isActive()) << "no half result";
+    ASSERT_TRUE(openAndLogin(connection, dropper.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    sql.RunSql(pictures, dsMain);
+    ASSERT_EQ(dsMain.recordCount(), 5);
+
+    dropper.dropAnswerToBlobRequest();
+    expectUnanswered([&] { dsMain.blobBytes(u"IMGNY"); });
+    ASSERT_TRUE(openAndLogin(connection, dropper.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    sql.RunSql(pictures, dsMain);
+    EXPECT_EQ(dsMain.blobBytes(u"IMGNY").size(), 2048);
+    EXPECT_EQ(dropper.cuts(), 2);
 }
 
 TEST_F(RunSql, AResultTheGatewayHandsOutInPartsArrivesWhole)

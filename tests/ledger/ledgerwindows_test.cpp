@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -327,6 +328,29 @@ TEST_F(LedgerWindowTest, ExportWritesTheShownGridAsXlsx)
     EXPECT_EQ(balance.at(1).toString(), QStringLiteral("int"));
     EXPECT_EQ(form->lbSaved()->text(), QStringLiteral("저장: ") + dir.filePath(QStringLiteral("ledger.xlsx")));
     EXPECT_TRUE(form->lbSaved()->isVisible());
+}
+
+TEST_F(LedgerWindowTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNothing)
+{
+    const auto form = open<TMCWJJForm>(february);
+    QTemporaryDir dir;
+    // Where the workbook should go stands a folder: the library cannot write it.
+    const QString blocked = dir.filePath(QStringLiteral("ledger.xlsx"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    form->setFileChooser([&](const QString &) { return blocked; });
+    bool opened = false;
+    form->setFileOpener([&opened](const QString &) { opened = true; });
+    test::ModalWatcher watcher;
+    QTest::keyClick(form->grid()->view(), Qt::Key_F8);
+    ASSERT_EQ(watcher.boxes().size(), 1);
+    EXPECT_EQ(watcher.boxes().first().caption, QStringLiteral("Error"));
+    EXPECT_TRUE(watcher.boxes().first().text.startsWith(QStringLiteral("엑셀 파일을 저장하지 못했습니다\n") + blocked +
+                                                       QStringLiteral("\n(")))
+        << watcher.boxes().first().text.toStdString();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(QFileInfo(blocked).isDir()) << "nothing was written in its place";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "no half-written file beside it";
+    EXPECT_FALSE(form->lbSaved()->isVisible());
 }
 
 TEST_F(LedgerWindowTest, DetailExportHasDatesAsDatesAndBalancesAsNumbers)

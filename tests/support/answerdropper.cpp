@@ -12,34 +12,38 @@ using namespace kestrel::protocol;
 
 namespace {
 // One client's connection: requests are read as they pass to see which one to cut.
-void relay(QTcpSocket *client, quint16 upstreamPort, AnswerDropper &dropper, std::atomic<int> &dropped)
+void relay(QTcpSocket *client, quint16 upstreamPort, AnswerDropper &dropper)
 {
     auto *upstream = new QTcpSocket(client);
     auto *reader = new FrameReader;
-    auto *cutNext = new bool(false);
-    QObject::connect(client, &QObject::destroyed, [reader, cutNext] {
+    auto *cutAnswer = new bool(false);
+    QObject::connect(client, &QObject::destroyed, [reader, cutAnswer] {
         delete reader;
-        delete cutNext;
+        delete cutAnswer;
     });
+    const auto cutBoth = [=, &dropper] {
+        dropper.counted();
+        upstream->abort();
+        client->abort();
+    };
     QObject::connect(client, &QTcpSocket::readyRead, upstream, [=, &dropper] {
         const QByteArray bytes = client->readAll();
         reader->append(bytes);
         QCborMap message;
         while (reader->next(&message) == FrameReader::Status::Message) {
-            if (message.value(key::type).toString() == msg::exec &&
-                dropper.armedFor(message.value(key::sql).toString()))
-                *cutNext = true;
+            AnswerDropper::Cut cut;
+            if (!dropper.armedFor(message.value(key::type).toString(), message.value(key::sql).toString(), &cut))
+                continue;
+            if (cut == AnswerDropper::Cut::Request)
+                return cutBoth();
+            *cutAnswer = true;
         }
         upstream->write(bytes);
     });
-    QObject::connect(upstream, &QTcpSocket::readyRead, client, [=, &dropped] {
+    QObject::connect(upstream, &QTcpSocket::readyRead, client, [=] {
         const QByteArray bytes = upstream->readAll();
-        if (*cutNext) {
-            ++dropped;
-            upstream->abort();
-            client->abort();
-            return;
-        }
+        if (*cutAnswer)
+            return cutBoth();
         client->write(bytes);
     });
     QObject::connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
@@ -59,7 +63,7 @@ AnswerDropper::AnswerDropper(quint16 upstreamPort)
         m_port = server->serverPort();
         QObject::connect(server, &QTcpServer::newConnection, server, [this, server, upstreamPort] {
             while (QTcpSocket *client = server->nextPendingConnection())
-                relay(client, upstreamPort, *this, m_dropped);
+                relay(client, upstreamPort, *this);
         });
         listening.release();
     });
@@ -74,17 +78,22 @@ AnswerDropper::~AnswerDropper()
     m_thread.wait();
 }
 
-void AnswerDropper::dropAnswerTo(const QString &text)
+void AnswerDropper::arm(Cut cut, const QString &text, bool blob)
 {
     std::lock_guard lock(m_mutex);
+    m_armed = true;
+    m_cut = cut;
     m_text = text;
+    m_blob = blob;
 }
 
-bool AnswerDropper::armedFor(const QString &sql)
+bool AnswerDropper::armedFor(const QString &type, const QString &sql, Cut *cut)
 {
     std::lock_guard lock(m_mutex);
-    if (m_text.isEmpty() || !sql.contains(m_text))
+    const bool matches = m_blob ? type == msg::blob : type == msg::exec && sql.contains(m_text);
+    if (!m_armed || !matches)
         return false;
-    m_text.clear();
+    m_armed = false;
+    *cut = m_cut;
     return true;
 }

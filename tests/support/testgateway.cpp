@@ -155,6 +155,14 @@ bool TestGateway::stop()
     return true;
 }
 
+void TestGateway::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
 QString TestGateway::log()
 {
     // The gateway logs as it answers; give the last lines a moment to arrive.

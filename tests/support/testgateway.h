@@ -34,6 +34,8 @@ public:
     bool stop();
     // Starts the stopped gateway again on the same port and database.
     bool restart();
+    // Ends the gateway with SIGKILL, as a machine losing its power would: no shutdown of its own.
+    void kill();
 
     quint16 port() const { return m_port; }
     QString databasePath() const;
