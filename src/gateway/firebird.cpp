@@ -1,5 +1,8 @@
 #include "gateway/firebird.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QStringList>
 
 #include <vector>
@@ -183,6 +186,51 @@ Statement::Statement(Attachment &attachment, Transaction &transaction, const QSt
             attachment.get()->prepare(status, transaction.get(), unsigned(text.size()), text.constData(),
                                       dialect, IStatement::PREPARE_PREFETCH_METADATA);
         m_type = m_statement->getType(status);
+    });
+}
+
+Metadata TextParameters::textMetadata(const Statement &statement, const QList<QByteArray> &texts)
+{
+    constexpr unsigned utf8 = 4;
+    return Metadata(call([&](ThrowStatusWrapper *status) {
+        IMessageMetadata *input = statement.get()->getInputMetadata(status);
+        const unsigned count = input->getCount(status);
+        IMetadataBuilder *builder = input->getBuilder(status);
+        input->release();
+        struct Release
+        {
+            IMetadataBuilder *builder;
+            ~Release() { builder->release(); }
+        } release{builder};
+        if (count != unsigned(texts.size()))
+            throw Error(QStringLiteral("the statement has %1 parameters for %2 values").arg(count).arg(texts.size()));
+        for (unsigned i = 0; i < unsigned(texts.size()); ++i) {
+            builder->setType(status, i, SQL_VARYING);
+            builder->setSubType(status, i, 0);
+            builder->setCharSet(status, i, utf8);
+            builder->setScale(status, i, 0);
+            builder->setLength(status, i, std::max(1u, unsigned(texts.at(int(i)).size())));
+        }
+        return builder->getMetadata(status);
+    }));
+}
+
+TextParameters::TextParameters(const Statement &statement, const QStringList &values)
+{
+    for (const QString &value : values)
+        m_texts.append(value.toUtf8());
+    m_metadata = textMetadata(statement, m_texts);
+    call([&](ThrowStatusWrapper *status) {
+        m_buffer = QByteArray(int(m_metadata.get()->getMessageLength(status)), 0);
+        for (unsigned i = 0; i < unsigned(m_texts.size()); ++i) {
+            const QByteArray &text = m_texts.at(int(i));
+            unsigned char *field = buffer() + m_metadata.get()->getOffset(status, i);
+            const auto length = quint16(text.size());
+            std::memcpy(field, &length, sizeof length);
+            std::memcpy(field + sizeof length, text.constData(), size_t(text.size()));
+            const ISC_SHORT notNull = 0;
+            std::memcpy(buffer() + m_metadata.get()->getNullOffset(status, i), &notNull, sizeof notNull);
+        }
     });
 }
 

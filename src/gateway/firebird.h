@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <firebird/Interface.h>
 
 #include <stdexcept>
+#include <utility>
 
 // Small owners for Firebird's OO API objects. Every call goes through a ThrowStatusWrapper, so a
 // failing call raises fb::Error with the server's own message; destructors never throw.
@@ -115,6 +118,11 @@ public:
     }
     Metadata(const Metadata &) = delete;
     Metadata &operator=(const Metadata &) = delete;
+    Metadata &operator=(Metadata &&other) noexcept
+    {
+        std::swap(m_metadata, other.m_metadata);
+        return *this;
+    }
     Firebird::IMessageMetadata *get() const { return m_metadata; }
 
 private:
@@ -139,6 +147,24 @@ public:
 private:
     Firebird::IStatement *m_statement = nullptr;
     unsigned m_type = 0;
+};
+
+// Values handed to a statement's parameters as UTF-8 text: the engine converts each to the type of
+// its parameter, as it converts a literal written in its place.
+class TextParameters
+{
+public:
+    TextParameters(const Statement &statement, const QStringList &values);
+
+    Firebird::IMessageMetadata *metadata() const { return m_metadata.get(); }
+    unsigned char *buffer() { return reinterpret_cast<unsigned char *>(m_buffer.data()); }
+
+private:
+    static Metadata textMetadata(const Statement &statement, const QList<QByteArray> &texts);
+
+    QList<QByteArray> m_texts;
+    Metadata m_metadata;
+    QByteArray m_buffer;
 };
 
 class ResultSet

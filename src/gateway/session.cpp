@@ -29,16 +29,22 @@ const QLatin1StringView customerContextVariable("KESTREL_BUYERCD");
 // A shop reads and writes the table T through the view SHOP_T.
 const QLatin1StringView shopViewPrefix("SHOP_");
 
+namespace {
+// Prepared INSERT shapes a session keeps; past them it starts afresh.
+constexpr qsizetype maxSharedStatements = 64;
+} // namespace
+
 struct Session::Prepared
 {
-    std::unique_ptr<fb::Statement> statement;
+    std::shared_ptr<fb::Statement> statement;
     StatementPolicy::Verdict verdict;
+    QStringList values; // for the parameters of a shared shape
 };
 
 // One statement's rows as they are read and encoded; a SELECT keeps it open between answers.
 struct Session::Cursor
 {
-    Cursor(std::unique_ptr<fb::Statement> prepared, RowEncoder::BlobCell blobCell)
+    Cursor(std::shared_ptr<fb::Statement> prepared, RowEncoder::BlobCell blobCell)
         : statement(std::move(prepared))
         , output(statement->outputMetadata())
         , encoder(output.get(), std::move(blobCell))
@@ -54,7 +60,7 @@ struct Session::Cursor
         return cells;
     }
 
-    std::unique_ptr<fb::Statement> statement;
+    std::shared_ptr<fb::Statement> statement;
     fb::Metadata output;
     RowEncoder encoder;
     QByteArray buffer;
@@ -165,6 +171,7 @@ void Session::cancelRunning()
 void Session::shutdown()
 {
     m_results.clear();
+    forgetPrepared();
     QMutexLocker lock(&m_attachmentMutex);
     m_attachment.reset();
 }
@@ -174,8 +181,40 @@ void Session::attach(std::unique_ptr<fb::Attachment> attachment)
     m_results.clear();
     m_releasedForRoom.clear();
     m_openHandles = 0;
+    forgetPrepared();
     QMutexLocker lock(&m_attachmentMutex);
     m_attachment = std::move(attachment);
+}
+
+void Session::forgetPrepared()
+{
+    m_sharedStatements.clear();
+    m_unshareable.clear();
+}
+
+Session::Prepared Session::prepare(const QString &text, const StatementPolicy::Verdict &verdict,
+                                   fb::Transaction &transaction)
+{
+    const bool inserts =
+        verdict.kind == StatementPolicy::Kind::Insert || verdict.kind == StatementPolicy::Kind::UpdateOrInsert;
+    const std::optional<ValueParameters> values = inserts ? parameterizeValues(text) : std::nullopt;
+    if (values && !m_unshareable.contains(values->shape)) {
+        if (const std::shared_ptr<fb::Statement> shared = m_sharedStatements.value(values->shape))
+            return {shared, verdict, values->values};
+        try {
+            auto shared = std::make_shared<fb::Statement>(*m_attachment, transaction, values->shape);
+            if (m_sharedStatements.size() >= maxSharedStatements)
+                m_sharedStatements.clear();
+            m_sharedStatements.insert(values->shape, shared);
+            return {shared, verdict, values->values};
+        } catch (const fb::Error &) {
+            // A value the engine cannot type as a parameter: this shape runs as written from now on.
+            if (m_unshareable.size() >= maxSharedStatements)
+                m_unshareable.clear();
+            m_unshareable.insert(values->shape);
+        }
+    }
+    return {std::make_shared<fb::Statement>(*m_attachment, transaction, text), verdict, {}};
 }
 
 std::unique_ptr<fb::Attachment> Session::shopAttachment()
@@ -414,9 +453,8 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
                          m_config.lockTimeoutSeconds));
         std::vector<Prepared> prepared;
         for (; current < statements.size(); ++current) {
-            Prepared p{std::make_unique<fb::Statement>(*m_attachment, *kept.transaction,
-                                                       statementForDatabase(statements.at(current))),
-                       verdicts.at(current)};
+            Prepared p = prepare(statementForDatabase(statements.at(current)), verdicts.at(current),
+                                 *kept.transaction);
             QString reason;
             if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason,
                                       m_role == role::customer)) {
@@ -509,9 +547,13 @@ QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBud
         answer[key::affected] = rows.size();
     } else {
         fb::Statement &statement = *cursor->statement;
+        std::optional<fb::TextParameters> input;
+        if (!prepared.values.isEmpty())
+            input.emplace(statement, prepared.values);
         fb::call([&](ThrowStatusWrapper *s) {
-            statement.get()->execute(s, result.transaction->get(), nullptr, nullptr,
-                                     hasColumns ? cursor->output.get() : nullptr, hasColumns ? cursor->row() : nullptr);
+            statement.get()->execute(s, result.transaction->get(), input ? input->metadata() : nullptr,
+                                     input ? input->buffer() : nullptr, hasColumns ? cursor->output.get() : nullptr,
+                                     hasColumns ? cursor->row() : nullptr);
             answer[key::affected] = qint64(statement.get()->getAffectedRecords(s));
         });
         if (hasColumns) {

@@ -108,6 +108,10 @@ private:
     void dispatch(const QCborMap &message);
     OpenResult &newResult(int dataset, std::unique_ptr<fb::Transaction> transaction);
     QCborMap runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue);
+    // The statement prepared for the database, or the prepared form its shape shares with earlier
+    // ones (the lines of a cart save differ only in their values).
+    Prepared prepare(const QString &text, const StatementPolicy::Verdict &verdict, fb::Transaction &transaction);
+    void forgetPrepared();
     // Moves rows of the cursor into `rows` until the budget or the cursor ends; true when rows remain.
     bool readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *rows);
     QCborValue blobCell(OpenResult &result, const ISC_QUAD &id, bool isText);
@@ -127,6 +131,10 @@ private:
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
+    // Prepared forms of INSERT shapes on m_attachment, and the shapes the engine cannot prepare with
+    // parameters (they run as written).
+    QHash<QString, std::shared_ptr<fb::Statement>> m_sharedStatements;
+    QSet<QString> m_unshareable;
     std::atomic<qint64> m_busySince{0};
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_closing{false};

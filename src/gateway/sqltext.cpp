@@ -1,5 +1,7 @@
 #include "gateway/sqltext.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <utility>
 
@@ -268,6 +270,83 @@ QString renameTables(const QString &statement, const QHash<QString, QString> &na
         copied = token.position + token.size;
     }
     return renamed + QStringView(statement).mid(copied);
+}
+
+namespace {
+bool isSymbol(const SqlToken &token, char16_t symbol)
+{
+    return token.kind == SqlToken::Kind::Symbol && token.text.size() == 1 && token.text.at(0) == symbol;
+}
+
+// The text of a literal as written: '...' with doubled quotes, or q'x...x'.
+QString literalValue(const QString &written)
+{
+    if (written.startsWith(u'q') || written.startsWith(u'Q'))
+        return written.mid(3, written.size() - 5);
+    return written.mid(1, written.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+// The value of one item of a VALUES list when it is a bare literal: a text, or a number with an
+// optional minus and decimals.
+std::optional<QString> bareValue(const QString &statement, const QList<SqlToken> &tokens, qsizetype first,
+                                 qsizetype last)
+{
+    if (first == last && tokens.at(first).kind == SqlToken::Kind::Literal)
+        return literalValue(tokens.at(first).text);
+    for (qsizetype i = first; i <= last; ++i) {
+        if (tokens.at(i).kind == SqlToken::Kind::Literal || tokens.at(i).kind == SqlToken::Kind::QuotedIdentifier)
+            return std::nullopt;
+    }
+    static const QRegularExpression number(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const qsizetype from = tokens.at(first).position;
+    const QString text = statement.mid(from, tokens.at(last).position + tokens.at(last).size - from).remove(u' ');
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return text;
+}
+} // namespace
+
+std::optional<ValueParameters> parameterizeValues(const QString &statement)
+{
+    const QList<SqlToken> tokens = tokenize(statement);
+    qsizetype open = -1;
+    for (qsizetype i = 0; i + 1 < tokens.size() && open < 0; ++i) {
+        if (tokens.at(i).kind == SqlToken::Kind::Word && tokens.at(i).text == u"VALUES" &&
+            isSymbol(tokens.at(i + 1), u'('))
+            open = i + 1;
+    }
+    if (open < 0)
+        return std::nullopt;
+    ValueParameters result;
+    qsizetype copied = 0;
+    qsizetype itemStart = open + 1;
+    int depth = 1;
+    for (qsizetype i = open + 1; i < tokens.size() && depth > 0; ++i) {
+        const SqlToken &token = tokens.at(i);
+        if (isSymbol(token, u'(')) {
+            ++depth;
+            continue;
+        }
+        if (isSymbol(token, u')'))
+            --depth;
+        if (depth > 1 || !(depth == 0 || isSymbol(token, u',')))
+            continue;
+        // The item from itemStart to the token before this comma or the list's end.
+        if (i > itemStart) {
+            if (const std::optional<QString> value = bareValue(statement, tokens, itemStart, i - 1)) {
+                const SqlToken &first = tokens.at(itemStart);
+                const SqlToken &last = tokens.at(i - 1);
+                result.shape += statement.mid(copied, first.position - copied) + u'?';
+                result.values.append(*value);
+                copied = last.position + last.size;
+            }
+        }
+        itemStart = i + 1;
+    }
+    if (result.values.isEmpty())
+        return std::nullopt;
+    result.shape += statement.mid(copied);
+    return result;
 }
 
 } // namespace kestrel::gateway

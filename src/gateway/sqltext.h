@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kestrel::gateway {
 
 // Lexical view of a request's SQL text in Firebird's quoting rules: '...' literals with doubled
@@ -45,5 +47,17 @@ SqlShape measureShape(const QList<SqlToken> &tokens);
 // stands as a word or quoted identifier, never inside literals or comments, nor after a dot (a
 // column of that name). A quoted identifier is replaced only when it spells the name exactly.
 QString renameTables(const QString &statement, const QHash<QString, QString> &names);
+
+// An INSERT's (or UPDATE OR INSERT's) VALUES list with every bare literal (a text, a number, a
+// negative number) turned into a parameter: statements of one shape then share one prepared form,
+// the values travel as text and the engine converts them to the columns' types as it would the
+// literals. Only values standing alone between the list's commas change; expressions, NULL and
+// everything outside the list stay as written. Empty when nothing would change.
+struct ValueParameters
+{
+    QString shape;
+    QStringList values;
+};
+std::optional<ValueParameters> parameterizeValues(const QString &statement);
 
 } // namespace kestrel::gateway

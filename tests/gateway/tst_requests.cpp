@@ -1,4 +1,5 @@
 // One request is one transaction; refused statements never reach the database.
+#include "protocol/decimal.h"
 #include "support/testgateway.h"
 
 #include <QProcess>
@@ -81,6 +82,50 @@ TEST_F(Requests, AnswersCarryAffectedRowsAndReturningRows)
         EXPECT_EQ(counter.statements.first().rows.first().first().toLongLong(), expected);
         EXPECT_EQ(counter.statements.first().affected, 1);
     }
+}
+
+// Lines of one shape share a prepared form with their values as parameters; what is stored is what
+// the literals say, whatever the value and the column's type.
+TEST_F(Requests, SameShapedInsertsStoreExactlyWhatTheirLiteralsSay)
+{
+    ASSERT_TRUE(client->exec(QStringLiteral("Insert Into SAL_SJINFO (JPNO, BUYERCD) Values ('00000000-C0001-01', 'C0001')")).ok);
+    const QString line = QStringLiteral("Update Or Insert Into SAL_SJDETAIL (JPNO, JPSEQ, BUYERCD, SEQNO, PRODNM, QTY, DANGA1, MEQTY) "
+                                        "Values ('00000000-C0001-01', %1, 'C0001', %2, %3, %4, %5, NULL) Matching (JPNO, JPSEQ)");
+    const QStringList statements{
+        line.arg(QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("'it''s 젤러펜'"), QStringLiteral("12"),
+                 QStringLiteral("1200.00")),
+        line.arg(QStringLiteral("2"), QStringLiteral("-3"), QStringLiteral("''"), QStringLiteral("-2.5"),
+                 QStringLiteral(".75")),
+        line.arg(QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("q'{a'b}'"), QStringLiteral("0.005"),
+                 QStringLiteral("99999999999.99")),
+    };
+    for (int round = 0; round < 2; ++round) {
+        const ExecResult written = client->exec(statements.join(crlf));
+        ASSERT_TRUE(written.ok) << written.error.toStdString();
+        ASSERT_EQ(written.statements.size(), 3);
+        EXPECT_EQ(written.statements.at(2).affected, 1);
+    }
+    const ExecResult read = client->exec(QStringLiteral(
+        "SELECT JPSEQ, SEQNO, PRODNM, QTY, DANGA1, MEQTY FROM SAL_SJDETAIL WHERE JPNO = '00000000-C0001-01' ORDER BY JPSEQ"));
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    QStringList rows;
+    for (const QList<QVariant> &row : read.statements.last().rows) {
+        QStringList cells;
+        for (const QVariant &cell : row)
+            cells.append(!cell.isValid() ? QStringLiteral("NULL")
+                         : cell.metaType() == QMetaType::fromType<Decimal>() ? cell.value<Decimal>().toString()
+                                                                              : cell.toString());
+        rows.append(cells.join(u'|'));
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1|7|it's 젤러펜|12.00|1200.00|NULL"),
+                                 QStringLiteral("2|-3||-2.50|0.75|NULL"),
+                                 QStringLiteral("3|0|a'b|0.01|99999999999.99|NULL")}));
+    // A value the column cannot take fails as the literal would.
+    const ExecResult tooLong = client->exec(line.arg(QStringLiteral("4"), QStringLiteral("1"),
+                                                     QStringLiteral("'") + QString(101, u'x') + u'\'',
+                                                     QStringLiteral("1"), QStringLiteral("1")));
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_TRUE(tooLong.error.contains(QStringLiteral("truncation"))) << tooLong.error.toStdString();
 }
 
 TEST_F(Requests, RefusedStatementsNeverRun)

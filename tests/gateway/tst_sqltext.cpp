@@ -142,3 +142,36 @@ TEST(MeasureShape, MeasuresHugeStatementsInOnePass)
     EXPECT_EQ(parentheses.nesting, 10000);
     EXPECT_EQ(parentheses.chain, 0);
 }
+
+TEST(ParameterizeValues, BareLiteralsOfAValuesListBecomeParameters)
+{
+    const struct
+    {
+        const char *statement;
+        const char *shape; // empty: nothing changes
+        QStringList values;
+    } cases[] = {
+        {"INSERT INTO T (A, B, C) VALUES ('x', 12, 'it''s')", "INSERT INTO T (A, B, C) VALUES (?, ?, ?)",
+         {QStringLiteral("x"), QStringLiteral("12"), QStringLiteral("it's")}},
+        {"UPDATE OR INSERT INTO T (A, B) VALUES (-5, 12.50) MATCHING (A)",
+         "UPDATE OR INSERT INTO T (A, B) VALUES (?, ?) MATCHING (A)", {QStringLiteral("-5"), QStringLiteral("12.50")}},
+        // Expressions, NULL and the rest of the statement stay as written.
+        {"INSERT INTO T (A, B, C, D) VALUES (NULL, 'a' || 'b', CAST('1' AS INTEGER), .5)",
+         "INSERT INTO T (A, B, C, D) VALUES (NULL, 'a' || 'b', CAST('1' AS INTEGER), ?)", {QStringLiteral(".5")}},
+        {"INSERT INTO T (A) VALUES (q'{a'b}') RETURNING A", "INSERT INTO T (A) VALUES (?) RETURNING A",
+         {QStringLiteral("a'b")}},
+        {"INSERT INTO T (A) SELECT 1 FROM RDB$DATABASE", "", {}},
+        {"INSERT INTO T (A, B) VALUES (A + 1, COALESCE(NULL, 2))", "", {}},
+        {"INSERT INTO T (A) VALUES ('x' /* 'y' */)", "INSERT INTO T (A) VALUES (? /* 'y' */)", {QStringLiteral("x")}},
+    };
+    for (const auto &c : cases) {
+        const std::optional<ValueParameters> result = parameterizeValues(QString::fromUtf8(c.statement));
+        if (QByteArray(c.shape).isEmpty()) {
+            EXPECT_FALSE(result) << c.statement;
+            continue;
+        }
+        ASSERT_TRUE(result) << c.statement;
+        EXPECT_EQ(result->shape, QString::fromUtf8(c.shape));
+        EXPECT_EQ(result->values, c.values) << c.statement;
+    }
+}
