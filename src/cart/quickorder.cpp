@@ -38,23 +38,9 @@ bool isDigits(const QString &text)
            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-bool singleByteOnly(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 bool mayBeItemNumber(const QString &code)
 {
     return code.size() <= longestItemNumber && singleByteOnly(code);
-}
-
-QString quotedList(const QStringList &values)
-{
-    QStringList quoted;
-    quoted.reserve(values.size());
-    for (const QString &value : values)
-        quoted.append(SqlQuote(value));
-    return u'(' + quoted.join(QStringLiteral(", ")) + u')';
 }
 
 // What one lookup row offers a code.
@@ -80,13 +66,13 @@ QString indexedCondition(const QStringList &codes)
         if (mayBeItemNumber(code))
             itemNumbers.append(code.toUpper());
     }
-    const QString barcodes = QStringLiteral("a.BARCODE IN ") + quotedList(codes);
-    return itemNumbers.isEmpty() ? barcodes : barcodes + QStringLiteral(" OR a.PUMBUN1 IN ") + quotedList(itemNumbers);
+    const QString barcodes = QStringLiteral("a.BARCODE IN ") + SqlQuoteList(codes);
+    return itemNumbers.isEmpty() ? barcodes : barcodes + QStringLiteral(" OR a.PUMBUN1 IN ") + SqlQuoteList(itemNumbers);
 }
 
 QString suffixCondition(const QStringList &codes)
 {
-    return QStringLiteral("RIGHT(a.BARCODE, 6) IN ") + quotedList(codes);
+    return QStringLiteral("RIGHT(a.BARCODE, 6) IN ") + SqlQuoteList(codes);
 }
 
 QString otherItemNumbersCondition(const QStringList &codes)
@@ -96,7 +82,7 @@ QString otherItemNumbersCondition(const QStringList &codes)
         upper.append(code.toUpper());
     QStringList conditions;
     for (int i = 2; i <= itemNumberColumns; ++i)
-        conditions.append(QStringLiteral("a.PUMBUN%1 IN ").arg(i) + quotedList(upper));
+        conditions.append(QStringLiteral("a.PUMBUN%1 IN ").arg(i) + SqlQuoteList(upper));
     return conditions.join(QStringLiteral(" OR "));
 }
 
@@ -271,7 +257,7 @@ void QuickOrderResolver::readPictures(QList<CartPick> &picks) const
     for (qsizetype from = 0; from < products.size(); from += productsPerStatement) {
         ClientDataSet rows;
         m_run(QStringLiteral("SELECT d.PDCODE, d.SEQNO, d.IMGFN, d.IMGNY FROM BAS_PRODPIC d WHERE d.PDCODE IN ") +
-                  quotedList(products.mid(from, productsPerStatement)) + QStringLiteral(" And d.Turn = ") +
+                  SqlQuoteList(products.mid(from, productsPerStatement)) + QStringLiteral(" And d.Turn = ") +
                   firstPictureTurn(QStringLiteral("d")),
               rows);
         if (rows.recordCount() > 0)

@@ -34,11 +34,6 @@ QString gradeColumn(QChar table, int grade)
            QStringLiteral("%1").arg(grade, 2, 10, QLatin1Char('0'));
 }
 
-bool singleByteOnly(const QString &word)
-{
-    return std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 // (Upper(a.PRODNM) LIKE '%U%') for every non-empty word, joined with And.
 QString allWordsInName(const QStringList &words)
 {
@@ -182,10 +177,7 @@ QString ProductQuery::singleProduct(const QString &pdCode, qint64 seqNo) const
 
 QString ProductQuery::products(const QStringList &pdCodes) const
 {
-    QStringList quoted;
-    for (const QString &code : pdCodes)
-        quoted.append(SqlQuote(code));
-    return statement(QStringLiteral("a.PDCODE IN (") + quoted.join(QStringLiteral(", ")) + u')', Ordering::None);
+    return statement(QStringLiteral("a.PDCODE IN ") + SqlQuoteList(pdCodes), Ordering::None);
 }
 
 QString ProductQuery::category(const QString &dbrCd, const QString &jbrCd) const

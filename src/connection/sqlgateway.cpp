@@ -76,6 +76,15 @@ QString SqlQuote(const QString &value)
     return u'\'' + quoted + u'\'';
 }
 
+QString SqlQuoteList(const QStringList &values)
+{
+    QStringList quoted;
+    quoted.reserve(values.size());
+    for (const QString &value : values)
+        quoted.append(SqlQuote(value));
+    return u'(' + quoted.join(QStringLiteral(", ")) + u')';
+}
+
 QString SqlNumber(qint64 value)
 {
     return QString::number(value);

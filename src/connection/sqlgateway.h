@@ -3,6 +3,7 @@
 #include "protocol/decimal.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -63,6 +64,8 @@ private:
 
 // A text value as an SQL string literal: quotes doubled, enclosed in single quotes.
 QString SqlQuote(const QString &value);
+// Values as the list of an IN: "('a', 'b')".
+QString SqlQuoteList(const QStringList &values);
 
 // Numbers as SQL numerals: plain decimal, a point before fractions, no trailing zeros, no quotes.
 QString SqlNumber(qint64 value);

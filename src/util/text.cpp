@@ -1,5 +1,7 @@
 #include "util/text.h"
 
+#include <algorithm>
+
 namespace kestrel {
 
 namespace {
@@ -35,6 +37,11 @@ QString GetDelimitedField(QStringView text, QStringView delimiter, int index)
     }
     const qsizetype end = text.indexOf(delimiter, begin);
     return trimBlanks(text.sliced(begin, (end < 0 ? text.size() : end) - begin));
+}
+
+bool singleByteOnly(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 } // namespace kestrel

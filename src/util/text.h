@@ -14,4 +14,8 @@ QString trimBlanks(QStringView text);
 // An empty delimiter leaves the whole text as piece 0.
 QString GetDelimitedField(QStringView text, QStringView delimiter, int index);
 
+// Whether every character of the text is a single byte (ASCII): columns of the single-byte set
+// compare only with such texts.
+bool singleByteOnly(QStringView text);
+
 } // namespace kestrel
