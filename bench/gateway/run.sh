@@ -80,9 +80,11 @@ measure() { # NAME OUT GATEWAY-DATABASE-OPTIONS...
     done
     local port
     port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/gateway.out")
+    # The remote side reads the base tables as the middleware the client was first built on did: the
+    # maintenance role may, while the shops' role reads only its views (through the gateway).
     build/bench/gateway/bench_gateway --gateway-port "$port" --gateway-ca "$work/cert.pem" --gateway-peer gateway.bench \
         --login shop1 --password pass1 --buyer C0001 --fb-port 3050 --database "$server_db" \
-        --db-user KESTREL_GW --db-password "$gw_password" --db-role KESTREL_CLIENT \
+        --db-user KESTREL_GW --db-password "$gw_password" --db-role KESTREL_MAINT \
         --major "$major" --middle "$middle" --today "$(date +%F)" --runs 3 --delay 15 --out "$out"
     stop_gateway
 }
