@@ -10,6 +10,14 @@
 
 namespace kestrel::test {
 
+CartClock fixedCartClock(const QDate &date)
+{
+    return {[date] { return date; }, [] { return QStringLiteral("10:00:00"); },
+            [date]() -> QString {
+                return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00");
+            }};
+}
+
 QByteArray samplePicture(const QString &text)
 {
     QImage image(120, 120, QImage::Format_RGB32);

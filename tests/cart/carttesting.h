@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/clienttesting.h"
+#include "cart/cartcontroller.h"
 #include "catalogue/cataloguerow.h"
 #include "connection/clientsession.h"
+#include "support/printto.h"
 #include "support/shoplogin.h"
 #include "support/testgateway.h"
 
@@ -18,15 +20,10 @@ QByteArray samplePicture(const QString &text);
 // picture made by samplePicture.
 CatalogueRow productRow(ClientSession &session, const QString &pdcode, int seqno);
 
+// The cart's clock stopped at 10:00:00 of the date.
+CartClock fixedCartClock(const QDate &date);
+
 // Runs statements as the supplier's back office would.
 bool maintenanceExec(TestGateway &gateway, const QString &sql);
 
 } // namespace kestrel::test
-
-#include <ostream>
-
-// Readable failures for texts and lists of texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

@@ -88,18 +88,10 @@ protected:
             << m_gateway.errorString().toStdString();
         m_folder.setPort(m_gateway.port());
     }
-    CartClock clock()
-    {
-        CartClock clock;
-        clock.date = [] { return QDate(2024, 3, 15); };
-        clock.time = [] { return QStringLiteral("10:20:30"); };
-        clock.timestamp = [] { return QStringLiteral("2024-03-15 10:20:30"); };
-        return clock;
-    }
     void logIn(const QString &id, const QString &password)
     {
         ASSERT_EQ(test::logInThroughClient(m_session, m_gateway.port(), id, password), QString());
-        m_cart = std::make_unique<CartController>(m_session, m_prompts, clock());
+        m_cart = std::make_unique<CartController>(m_session, m_prompts, test::fixedCartClock(QDate(2024, 3, 15)));
         m_cart->startUp(1);
         m_cart->loadFirstCart();
     }

@@ -2,6 +2,7 @@
 
 #include "catalogue/productquery.h"
 #include "connection/clientsession.h"
+#include "support/printto.h"
 #include "support/testgateway.h"
 
 #include <QColor>
@@ -46,8 +47,3 @@ QStringList productKeys(ClientDataSet &dataset);
 QString screenshotFolder();
 
 } // namespace kestrel::test
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

@@ -3,6 +3,7 @@
 #include "connection/serverconnection.h"
 #include "connection/sqlgateway.h"
 #include "connection/vouchernumbering.h"
+#include "support/printto.h"
 #include "support/testgateway.h"
 
 #include <QDeadlineTimer>
@@ -20,13 +21,6 @@
 
 using namespace kestrel;
 
-// Texts in failure messages as text, not as arrays of code units.
-QT_BEGIN_NAMESPACE
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 bool connectAndLogin(ServerConnection &connection, quint16 port,

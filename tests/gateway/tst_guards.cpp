@@ -3,6 +3,7 @@
 // db/guards.sql let it write only its own rows, lines under its own headers, in the customer
 // record and the sales vouchers only the columns the client edits, and counters only forward; a
 // refusal undoes the whole request.
+#include "support/printto.h"
 #include "support/testgateway.h"
 
 #include "protocol/decimal.h"
@@ -24,13 +25,6 @@
 using namespace kestrel;
 using namespace kestrel::protocol;
 
-// Texts in failure messages as text, not as arrays of code units.
-QT_BEGIN_NAMESPACE
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 const QString crlf = QStringLiteral("\r\n");

@@ -95,14 +95,6 @@ void ScriptedPrompts::tell(const QString &text, const QString &caption, Icon ico
     boxes.append({text, caption, icon});
 }
 
-CartClock fixedCartClock(const QDate &date)
-{
-    return {[date] { return date; }, [] { return QStringLiteral("10:00:00"); },
-            [date]() -> QString {
-                return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00");
-            }};
-}
-
 } // namespace kestrel::test
 
 namespace kestrel::test {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cart/cartcontroller.h"
+#include "cart/carttesting.h"
 
 #include <QList>
 #include <QStringList>
@@ -45,7 +46,6 @@ public:
     QString orderMessage() override { return {}; }
 };
 
-CartClock fixedCartClock(const QDate &date);
 
 } // namespace kestrel::test
 

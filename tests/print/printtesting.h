@@ -2,6 +2,7 @@
 
 #include "print/report/prepareddocument.h"
 #include "connection/clientsession.h"
+#include "support/printto.h"
 #include "support/testgateway.h"
 
 #include <QImage>
@@ -71,9 +72,3 @@ QStringList decodeBarcodes(const QImage &picture);
 QString pictureFolder();
 
 } // namespace kestrel::test
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
