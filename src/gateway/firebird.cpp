@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <QStringList>
 
@@ -71,6 +72,23 @@ void shutdownEngine()
     provider->release();
 }
 
+namespace {
+bool saysConnectionLost(const ISC_STATUS *vector)
+{
+    static constexpr ISC_STATUS lost[] = {isc_network_error, isc_net_read_err,       isc_net_write_err,
+                                          isc_conn_lost,     isc_lost_db_connection, isc_att_shutdown,
+                                          isc_bad_db_handle};
+    for (const ISC_STATUS *item = vector; *item != isc_arg_end; item += 2) {
+        if (item[0] == isc_arg_gds && std::find(std::begin(lost), std::end(lost), item[1]) != std::end(lost))
+            return true;
+        // Strings of the interpreted kind carry a length before their pointer.
+        if (item[0] == isc_arg_cstring)
+            ++item;
+    }
+    return false;
+}
+} // namespace
+
 Error toError(const IStatus *status)
 {
     char text[2048];
@@ -83,7 +101,7 @@ Error toError(const IStatus *status)
     const QStringList lines = message.split(u'\n');
     if (vector[1] == isc_except && lines.size() >= 3)
         message = lines.at(2).mid(lines.at(2).startsWith(u'-') ? 1 : 0).trimmed();
-    return Error(message, sqlCode);
+    return Error(message, sqlCode, saysConnectionLost(vector));
 }
 
 Attachment::Attachment(const AttachOptions &options)

@@ -17,17 +17,22 @@ namespace kestrel::gateway::fb {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString &message, int sqlCode = 0)
+    explicit Error(const QString &message, int sqlCode = 0, bool connectionLost = false)
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_sqlCode(sqlCode)
+        , m_connectionLost(connectionLost)
     {}
     QString message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
+    // The attachment is gone (its server stopped or restarted, the network failed): no call on it
+    // will work again, a new attachment may.
+    bool connectionLost() const { return m_connectionLost; }
 
 private:
     QString m_message;
     int m_sqlCode;
+    bool m_connectionLost;
 };
 
 Firebird::IMaster *master();

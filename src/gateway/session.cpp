@@ -91,6 +91,18 @@ QString alreadyLoggedInMessage()
     return QStringLiteral("this session has already logged in");
 }
 
+QString databaseConnectionLostMessage()
+{
+    return QStringLiteral("the connection to the database was lost (its server stopped or restarted); "
+                          "the request did not complete: send it again");
+}
+
+QString databaseLostInCommitMessage()
+{
+    return QStringLiteral("the connection to the database was lost while the request was committing: it may "
+                          "have been carried out; look before sending it again");
+}
+
 namespace {
 qint64 nowMs()
 {
@@ -217,12 +229,46 @@ Session::Prepared Session::prepare(const QString &text, const StatementPolicy::V
     return {std::make_shared<fb::Statement>(*m_attachment, transaction, text), verdict, {}};
 }
 
-std::unique_ptr<fb::Attachment> Session::shopAttachment()
+void Session::attachAsShop(const QString &buyerCode)
 {
-    std::unique_ptr<fb::Attachment> attachment = m_spare ? m_spare->take() : nullptr;
-    if (!attachment)
-        attachment = std::make_unique<fb::Attachment>(attachOptions(m_config, m_config.dbRole));
-    return attachment;
+    try {
+        attachShopWith(m_spare ? m_spare->take() : nullptr, buyerCode);
+    } catch (const fb::Error &error) {
+        // A spare attached before the database server restarted is dead: one fresh attach replaces it.
+        if (!error.connectionLost())
+            throw;
+        attachShopWith(nullptr, buyerCode);
+    }
+}
+
+void Session::attachShopWith(std::unique_ptr<fb::Attachment> attachment, const QString &buyerCode)
+{
+    attach(attachment ? std::move(attachment)
+                      : std::make_unique<fb::Attachment>(attachOptions(m_config, m_config.dbRole)));
+    recordCustomerContext(buyerCode);
+    loadShopViews();
+}
+
+void Session::attachAsMaintenance()
+{
+    attach(std::make_unique<fb::Attachment>(attachOptions(m_config, m_config.dbMaintenanceRole)));
+    m_viewOfTable.clear();
+    m_tableOfView.clear();
+}
+
+void Session::reattachIfLost()
+{
+    // The login decided who this session is; the attachment only carries it. Attaching again under
+    // the same role with the same customer code restores exactly what the login set up, and nothing
+    // of the lost attachment survives: its transactions died with it, its kept results are dropped.
+    if (!m_attachmentLost)
+        return;
+    if (m_role == role::customer)
+        attachAsShop(m_buyerCode);
+    else
+        attachAsMaintenance();
+    m_attachmentLost = false;
+    qCInfo(lcSession) << "session" << m_id << "attached again after its database connection was lost";
 }
 
 bool Session::isMaintenanceLogin(const QString &loginId, const QString &password) const
@@ -299,16 +345,12 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
     try {
         BusyScope busy(m_busySince, m_cancelled);
         if (isMaintenanceLogin(loginId, password)) {
-            attach(std::make_unique<fb::Attachment>(attachOptions(m_config, m_config.dbMaintenanceRole)));
-            m_viewOfTable.clear();
-            m_tableOfView.clear();
+            attachAsMaintenance();
             role = role::maintenance;
         } else {
             buyerCode = m_logins->customerFor(loginId, password);
             if (!buyerCode.isEmpty()) {
-                attach(shopAttachment());
-                recordCustomerContext(buyerCode);
-                loadShopViews();
+                attachAsShop(buyerCode);
                 role = role::customer;
             }
         }
@@ -436,6 +478,7 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
         summary.append(StatementPolicy::kindName(verdict.kind) + u' ' + loggable(verdict.table, 63));
     const QString what = summary.join(QStringLiteral(", "));
     int current = 0;
+    bool committing = false;
     // Whatever fails, the request's transaction and its half-read result go.
     bool keep = false;
     const auto dropUnlessKept = qScopeGuard([&] {
@@ -446,6 +489,7 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
         BusyScope busy(m_busySince, m_cancelled);
         if (!m_attachment)
             return execFailure(requestId, 0, QStringLiteral("log in first"));
+        reattachIfLost();
         OpenResult &kept = newResult(
             dataset, std::make_unique<fb::Transaction>(
                          *m_attachment,
@@ -476,6 +520,7 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
             results.append(result);
         }
         prepared.clear();
+        committing = !readOnly;
         if (!readOnly) {
             // A write's own result keeps its BLOB handles readable like a read's.
             if (kept.blobs.isEmpty())
@@ -492,7 +537,11 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
             {key::type, msg::exec}, {key::id, requestId}, {key::ok, true}, {key::results, results}};
     } catch (const fb::Error &error) {
         logRequest(what, 0, timer.elapsed(), false);
-        return execFailure(requestId, current, describeFailure(error));
+        m_attachmentLost = m_attachmentLost || error.connectionLost();
+        // Lost while committing, the server may have written the request all the same.
+        return execFailure(requestId, current,
+                           committing && error.connectionLost() ? databaseLostInCommitMessage()
+                                                                : describeFailure(error));
     }
 }
 
@@ -790,6 +839,8 @@ QString Session::describeFailure(const fb::Error &error) const
     if (m_cancelled)
         return QStringLiteral("the statement ran longer than %1 seconds and was cancelled")
             .arg(m_config.statementTimeoutMs / 1000.0);
+    if (error.connectionLost())
+        return databaseConnectionLostMessage();
     // A shop is told about the tables it named, not the views that stood in for them.
     return renameTables(error.message(), m_tableOfView);
 }

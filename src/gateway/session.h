@@ -32,6 +32,9 @@ class SpareAttachment;
 // Answers that need no session: ping and hello. Empty for any other message type.
 std::optional<QCborMap> sessionlessAnswer(const QString &type, qint64 requestId);
 QString alreadyLoggedInMessage();
+// What a request is answered when the session's attachment died under it, or died while committing.
+QString databaseConnectionLostMessage();
+QString databaseLostInCommitMessage();
 
 class Session : public QObject
 {
@@ -96,7 +99,12 @@ private:
 
     // Replaces the session's attachment (and drops the results kept on the old one).
     void attach(std::unique_ptr<fb::Attachment> attachment);
-    std::unique_ptr<fb::Attachment> shopAttachment();
+    // A shop's attachment: the spare one when ready, its context and views recorded.
+    void attachAsShop(const QString &buyerCode);
+    void attachShopWith(std::unique_ptr<fb::Attachment> attachment, const QString &buyerCode);
+    void attachAsMaintenance();
+    // After its attachment was lost, the logged-in session attaches again as it did at its login.
+    void reattachIfLost();
     bool isMaintenanceLogin(const QString &loginId, const QString &password) const;
     void recordCustomerContext(const QString &buyerCode);
     void loadShopViews();
@@ -130,6 +138,7 @@ private:
     KeptResults *m_kept;
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
+    bool m_attachmentLost = false; // its server went away: the next request attaches anew
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
     // Prepared forms of INSERT shapes on m_attachment, and the shapes the engine cannot prepare with
     // parameters (they run as written).

@@ -100,6 +100,13 @@ bool TestGateway::start(const Options &options)
     return launch(QStringLiteral("127.0.0.1:0"));
 }
 
+bool TestGateway::startOn(const QString &database, const QStringList &extraArguments)
+{
+    m_database = database;
+    m_extraArguments = extraArguments;
+    return launch(QStringLiteral("127.0.0.1:0"));
+}
+
 bool TestGateway::restart()
 {
     stop();
@@ -108,7 +115,7 @@ bool TestGateway::restart()
 
 bool TestGateway::launch(const QString &listen)
 {
-    QStringList arguments{QStringLiteral("--database"), databasePath(),
+    QStringList arguments{QStringLiteral("--database"), m_database.isEmpty() ? databasePath() : m_database,
                           QStringLiteral("--lock-dir"), lockDir(),
                           QStringLiteral("--listen"),   listen};
     arguments += m_extraArguments;

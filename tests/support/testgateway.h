@@ -29,6 +29,9 @@ public:
 
     // Returns false (with errorString()) when the gateway does not come up.
     bool start(const Options &options = {});
+    // Starts the gateway on a database of a Firebird server (host/port:path, see TestFirebirdServer)
+    // instead of a copy of the template database; `extraArguments` carry its user and password.
+    bool startOn(const QString &database, const QStringList &extraArguments);
     // Stops the gateway with SIGTERM. True when it ended by itself with exit status 0; otherwise
     // errorString() says how it ended.
     bool stop();
@@ -67,6 +70,7 @@ private:
 
     QTemporaryDir m_dir;
     QStringList m_extraArguments;
+    QString m_database; // empty: the copy of the template database
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;

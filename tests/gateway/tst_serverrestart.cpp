@@ -1,0 +1,120 @@
+// A gateway in front of a private Firebird server that is killed and started again under it: the
+// request that meets the dead attachment is told so, the next one works on a new attachment, and the
+// shop stays logged in without a restart of the gateway.
+#include "app/clienttesting.h"
+#include "connection/clientdataset.h"
+#include "connection/clientsession.h"
+#include "connection/sqlgateway.h"
+#include "support/printto.h"
+#include "support/shoplogin.h"
+#include "support/testfirebirdserver.h"
+#include "support/testgateway.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrel {
+namespace {
+
+class ServerRestartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::TestFirebirdServer::installed())
+            GTEST_SKIP() << "no /usr/sbin/firebird (Debian package firebird3.0-server)";
+        ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
+        QStringList arguments{QStringLiteral("--login-backoff"), QStringLiteral("1")};
+        arguments += m_server.gatewayArguments();
+        ASSERT_TRUE(m_gateway.startOn(m_server.remoteDatabase(), arguments))
+            << m_gateway.errorString().toStdString();
+        m_folder.setPort(m_gateway.port());
+    }
+    // One text per row of a query run by the shop, values joined by "|".
+    QStringList shopRows(ClientSession &session, const QString &sql)
+    {
+        ClientDataSet rows;
+        session.RunSql(sql, rows);
+        QStringList texts;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            QStringList values;
+            for (int i = 0; i < rows.fieldCount(); ++i)
+                values.append(rows.text(rows.fieldName(i)));
+            texts.append(values.join(u'|'));
+        }
+        return texts;
+    }
+    QString failureOf(ClientSession &session, const QString &sql)
+    {
+        try {
+            shopRows(session, sql);
+        } catch (const ServerError &error) {
+            EXPECT_FALSE(error.unanswered()) << "the gateway answered: " << error.message().toStdString();
+            return error.message();
+        }
+        return QStringLiteral("no failure");
+    }
+    void restartServer()
+    {
+        m_server.kill();
+        ASSERT_TRUE(m_server.restart()) << m_server.errorString().toStdString();
+    }
+
+    const QString LostMessage =
+        QStringLiteral("the connection to the database was lost (its server stopped or "
+                       "restarted); the request did not complete: send it again");
+    // The shop sees its own customer row only through the context its attachment records.
+    const QString OwnCustomer = QStringLiteral("SELECT BUYERCD, MALLID FROM BAS_MCBUYER");
+    test::ProgramFolderFixture m_folder;
+    test::TestFirebirdServer m_server;
+    test::TestGateway m_gateway;
+};
+
+TEST_F(ServerRestartTest, TheNextRequestIsToldAndTheOneAfterWorksWithTheShopStillLoggedIn)
+{
+    ClientSession shop;
+    ASSERT_EQ(
+        test::logInThroughClient(shop, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")),
+        QString());
+    ASSERT_EQ(shopRows(shop, OwnCustomer), QStringList{QStringLiteral("C0001|shop1")});
+    restartServer();
+    EXPECT_EQ(failureOf(shop, OwnCustomer), LostMessage);
+    EXPECT_EQ(shopRows(shop, OwnCustomer), QStringList{QStringLiteral("C0001|shop1")});
+    // Writes pass the shop's guards again, which read the context recorded anew.
+    shopRows(shop, QStringLiteral("UPDATE BAS_MCBUYER SET MALLPW = 'pass9' WHERE BUYERCD = 'C0001'"));
+    EXPECT_EQ(test::maintenanceRows(m_gateway,
+                                    QStringLiteral("SELECT MALLPW FROM BAS_MCBUYER WHERE BUYERCD = 'C0001'")),
+              QStringList{QStringLiteral("pass9")});
+}
+
+TEST_F(ServerRestartTest, ALoginAfterTheRestartWorksAtOnce)
+{
+    // The gateway holds a spare attachment, made before the restart, for the next login.
+    ClientSession first;
+    ASSERT_EQ(
+        test::logInThroughClient(first, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")),
+        QString());
+    restartServer();
+    ClientSession second;
+    EXPECT_EQ(
+        test::logInThroughClient(second, m_gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc")),
+        QString());
+    EXPECT_EQ(shopRows(second, OwnCustomer), QStringList{QStringLiteral("C0002|shop2")});
+}
+
+TEST_F(ServerRestartTest, AServerStillDownIsToldOnEveryRequestAndTheGatewayKeepsRunning)
+{
+    ClientSession shop;
+    ASSERT_EQ(
+        test::logInThroughClient(shop, m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")),
+        QString());
+    m_server.kill();
+    EXPECT_EQ(failureOf(shop, OwnCustomer), LostMessage);
+    // Attaching again fails too while nothing listens; the shop is told, never left without an answer.
+    EXPECT_NE(failureOf(shop, OwnCustomer), QStringLiteral("no failure"));
+    ASSERT_TRUE(m_server.restart()) << m_server.errorString().toStdString();
+    EXPECT_EQ(shopRows(shop, OwnCustomer), QStringList{QStringLiteral("C0001|shop1")});
+    EXPECT_TRUE(m_gateway.stop()) << m_gateway.errorString().toStdString();
+}
+
+} // namespace
+} // namespace kestrel
