@@ -41,6 +41,8 @@ public:
     void kill();
 
     quint16 port() const { return m_port; }
+    // The running gateway's process id, for a signal sent from another thread.
+    qint64 processId() const { return m_process.processId(); }
     QString databasePath() const;
     QString lockDir() const;
     QString errorString() const { return m_error; }

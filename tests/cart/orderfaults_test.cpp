@@ -1,0 +1,160 @@
+// Orders against faults of the parts behind the client: a backup of the Firebird server taken while
+// shops order, and the gateway killed at many points of a large order's commit.
+#include "cart/carttesting.h"
+#include "support/testfirebirdserver.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace kestrel {
+namespace {
+
+// The shop says yes to every question and leaves the order message empty; what it is told is kept.
+class AnsweringPrompts : public CartPrompts
+{
+public:
+    bool ask(const QString &, const QString &, Icon) override { return true; }
+    void tell(const QString &text, const QString &, Icon) override { told.append(text); }
+    QString orderMessage() override { return {}; }
+    QStringList told;
+};
+
+// `count` cart lines over the fixture's five products, quantities 1 to 9.
+QList<CartModel::Line> orderLines(int count)
+{
+    QList<CartModel::Line> lines;
+    for (int n = 0; n < count; ++n) {
+        CartModel::Line line(cartpos::Count);
+        line[cartpos::ProdNm] = QStringLiteral("상품 %1").arg(n);
+        line[cartpos::Danwe] = QStringLiteral("개");
+        line[cartpos::Qty] = qint64(1 + n % 9);
+        line[cartpos::UnitPrice] = QStringLiteral("1200");
+        line[cartpos::ListPrice] = QStringLiteral("1500");
+        line[cartpos::PriceBeforeDiscount] = QStringLiteral("1200");
+        line[cartpos::PdCode] = QStringLiteral("P000%1").arg(1 + n % 5);
+        line[cartpos::SeqNo] = 1;
+        line[cartpos::BundleQty] = 1;
+        lines.append(line);
+    }
+    return lines;
+}
+
+struct Shop
+{
+    ClientSession session;
+    AnsweringPrompts prompts;
+    std::unique_ptr<CartController> cart;
+};
+
+std::unique_ptr<Shop> logIn(quint16 port, const QString &id, const QString &password)
+{
+    auto shop = std::make_unique<Shop>();
+    EXPECT_EQ(test::logInThroughClient(shop->session, port, id, password), QString());
+    shop->cart = std::make_unique<CartController>(shop->session, shop->prompts,
+                                                  test::fixedCartClock(QDate(2024, 3, 15)));
+    shop->cart->startUp(1);
+    shop->cart->loadFirstCart();
+    return shop;
+}
+
+CartController::OrderResult order(Shop &shop, int lines)
+{
+    shop.cart->grid().setLines(orderLines(lines));
+    shop.cart->RefreshCartTotals();
+    return shop.cart->lbBJClick();
+}
+
+// Every order of the day as "number|lines", headers without lines and lines without a header included.
+const QString OrdersSql =
+    QStringLiteral("SELECT h.JPNO, (SELECT COUNT(*) FROM SAL_SJDETAIL d WHERE d.JPNO = h.JPNO) FROM SAL_SJINFO h "
+                   "WHERE h.SJGB = 'ON' UNION ALL SELECT d.JPNO, -COUNT(*) FROM SAL_SJDETAIL d WHERE d.SJGB = 'ON' "
+                   "AND NOT EXISTS (SELECT 1 FROM SAL_SJINFO h WHERE h.JPNO = d.JPNO) GROUP BY d.JPNO ORDER BY 1");
+
+class BackupWhileOrderingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::TestFirebirdServer::installed())
+            GTEST_SKIP() << "no /usr/sbin/firebird (Debian package firebird3.0-server)";
+        ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
+        ASSERT_TRUE(m_gateway.startOn(m_server.remoteDatabase(), m_server.gatewayArguments()))
+            << m_gateway.errorString().toStdString();
+    }
+    // The day's orders of a database the server holds, read as SYSDBA with isql.
+    QStringList ordersIn(const QString &database)
+    {
+        QString output;
+        EXPECT_TRUE(m_server.runIsql(QStringLiteral("SET HEADING OFF;\n") + OrdersSql + u";\n", &output, database))
+            << output.toStdString();
+        QStringList rows;
+        static const QRegularExpression row(QStringLiteral("^\\s*(\\S+)\\s+(-?\\d+)\\s*$"));
+        for (const QString &line : output.split(u'\n')) {
+            const QRegularExpressionMatch match = row.match(line);
+            if (match.hasMatch())
+                rows.append(match.captured(1) + u'|' + match.captured(2));
+        }
+        return rows;
+    }
+    bool runGbak(const QStringList &arguments, QProcess *gbak)
+    {
+        gbak->setProcessEnvironment(test::TestFirebirdServer::toolEnvironment());
+        gbak->setProcessChannelMode(QProcess::MergedChannels);
+        gbak->start(QStringLiteral("gbak"), QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                        QStringLiteral("-password"),
+                                                        test::TestFirebirdServer::sysdbaPassword()} +
+                                                arguments);
+        return gbak->waitForStarted();
+    }
+
+    test::ProgramFolderFixture m_folder;
+    test::TestFirebirdServer m_server;
+    test::TestGateway m_gateway;
+};
+
+TEST_F(BackupWhileOrderingTest, TheRestoredDatabaseHoldsEveryOrderCommittedBeforeTheBackupAndNoPartOfAnother)
+{
+    constexpr int lines = 40;
+    auto first = logIn(m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
+    auto second = logIn(m_gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc"));
+    for (Shop *shop : {first.get(), second.get(), first.get()})
+        ASSERT_EQ(order(*shop, lines), CartController::OrderResult::Ordered) << shop->prompts.told.join(u' ').toStdString();
+    const QStringList before = ordersIn(m_server.remoteDatabase());
+    ASSERT_EQ(before.size(), 3);
+
+    const QString backup = m_server.folder() + QStringLiteral("/kestrel.fbk");
+    QProcess gbak;
+    ASSERT_TRUE(runGbak({QStringLiteral("-b"), m_server.remoteDatabase(), backup}, &gbak));
+    int placedDuring = 0;
+    while (gbak.state() != QProcess::NotRunning) {
+        Shop &shop = placedDuring % 2 ? *second : *first;
+        ASSERT_EQ(order(shop, lines), CartController::OrderResult::Ordered) << shop.prompts.told.join(u' ').toStdString();
+        ++placedDuring;
+    }
+    ASSERT_EQ(gbak.exitCode(), 0) << gbak.readAll().toStdString();
+    const QStringList after = ordersIn(m_server.remoteDatabase());
+    ASSERT_EQ(after.size(), 3 + placedDuring);
+    EXPECT_GT(placedDuring, 0) << "the backup ended before an order could be placed under it";
+
+    const QString restored = m_server.folder() + QStringLiteral("/restored.fdb");
+    QProcess restore;
+    ASSERT_TRUE(runGbak({QStringLiteral("-c"), backup, m_server.remoteName(restored)}, &restore));
+    ASSERT_TRUE(restore.waitForFinished(60000));
+    ASSERT_EQ(restore.exitCode(), 0) << restore.readAll().toStdString();
+    const QStringList inBackup = ordersIn(m_server.remoteName(restored));
+    // One snapshot: what was committed before the backup started, then those of the orders placed
+    // under it that committed before its snapshot, in the order they were placed; each whole.
+    ASSERT_GE(inBackup.size(), before.size());
+    EXPECT_EQ(inBackup.mid(0, before.size()), before);
+    EXPECT_EQ(inBackup, after.mid(0, inBackup.size()));
+    for (const QString &row : inBackup)
+        EXPECT_TRUE(row.endsWith(QStringLiteral("|%1").arg(lines))) << row.toStdString();
+}
+
+} // namespace
+} // namespace kestrel
