@@ -304,10 +304,13 @@ bool CartController::writeNewOrder(VoucherHead &head)
 {
     // Rows are only added: a number that someone already holds (a row the shop cannot see, or one the
     // back office wrote) fails the whole request, and the order is written again under a fresh number.
+    // The stored cart goes in the same request: an order whose cart outlived it (the gateway gone
+    // between the two) would come back at the next start and be ordered twice.
+    const QStringList cartDeletes = voucherDeletes(cartVoucherNo(m_currentCart), head.buyerCd);
     for (int attempt = 0; attempt < orderNumberAttempts; ++attempt) {
         head.jpno = takeOrderNumber();
         try {
-            runBatch(voucherRows(head, m_grid, RowWrite::Insert));
+            runBatch(cartDeletes + voucherRows(head, m_grid, RowWrite::Insert));
             return true;
         } catch (const ServerError &error) {
             // The order may have been written all the same: the next order looks for it first.

@@ -156,5 +156,81 @@ TEST_F(BackupWhileOrderingTest, TheRestoredDatabaseHoldsEveryOrderCommittedBefor
         EXPECT_TRUE(row.endsWith(QStringLiteral("|%1").arg(lines))) << row.toStdString();
 }
 
+class GatewayKilledInOrderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}}))
+            << m_gateway.errorString().toStdString();
+    }
+    // A 300-line cart, stored as the shop built it, is ordered; the gateway is killed `delay` after the
+    // click and started again.
+    CartController::OrderResult orderKilledAfter(Shop &shop, std::chrono::microseconds delay)
+    {
+        shop.cart->grid().setLines(orderLines(Lines));
+        shop.cart->RefreshCartTotals();
+        EXPECT_TRUE(shop.cart->SaveOrderVoucher(true));
+        const auto pid = pid_t(m_gateway.processId());
+        std::thread killer([pid, delay] {
+            std::this_thread::sleep_for(delay);
+            ::kill(pid, SIGKILL);
+        });
+        const CartController::OrderResult result = shop.cart->lbBJClick();
+        killer.join();
+        m_gateway.kill();
+        EXPECT_TRUE(m_gateway.restart()) << m_gateway.errorString().toStdString();
+        return result;
+    }
+    void expectWholeOrders(int count)
+    {
+        const QStringList stored = test::maintenanceRows(m_gateway, OrdersSql);
+        EXPECT_EQ(stored.size(), count) << stored.join(u' ').toStdString();
+        for (const QString &row : stored)
+            EXPECT_TRUE(row.endsWith(QStringLiteral("|%1").arg(Lines))) << row.toStdString();
+    }
+    QStringList storedCart()
+    {
+        return test::maintenanceRows(
+            m_gateway, QStringLiteral("SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = '00000000-C0001-01'"));
+    }
+
+    static constexpr int Lines = 300;
+    test::ProgramFolderFixture m_folder;
+    test::TestGateway m_gateway;
+};
+
+TEST_F(GatewayKilledInOrderTest, AnOrderKilledAnywhereIsWholeOrAbsentAndTheNextAttemptPlacesItOnce)
+{
+    auto shop = logIn(m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(order(*shop, Lines), CartController::OrderResult::Ordered);
+    // Kills spread from the click to a little past the end of an order as long as the first one took.
+    const qint64 orderUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    constexpr int kills = 12;
+    int placed = 1;
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE(k);
+        const CartController::OrderResult result =
+            orderKilledAfter(*shop, std::chrono::microseconds(orderUs * k / (kills - 2)));
+        const qsizetype stored = test::maintenanceRows(m_gateway, OrdersSql).size();
+        EXPECT_TRUE(stored == placed || stored == placed + 1) << stored;
+        expectWholeOrders(int(stored));
+        ASSERT_EQ(test::logInThroughClient(shop->session, m_gateway.port(), QStringLiteral("shop1"),
+                                           QStringLiteral("pass1")),
+                  QString());
+        if (shop->cart->grid().lineCount() > 0) {
+            EXPECT_NE(result, CartController::OrderResult::Ordered);
+            EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Ordered)
+                << shop->prompts.told.join(u' ').toStdString();
+        }
+        ++placed;
+        expectWholeOrders(placed);
+        // A client started afresh would load a stored cart left behind and order it a second time.
+        EXPECT_EQ(storedCart(), QStringList{QStringLiteral("0")});
+    }
+}
+
 } // namespace
 } // namespace kestrel
