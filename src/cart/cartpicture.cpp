@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace kestrel {
 
@@ -37,8 +38,9 @@ QString safeComponent(QString name)
 
 QString firstPictureTurn(const QString &variant)
 {
-    return QStringLiteral("(SELECT Coalesce(Max(CASE WHEN p.Turn = 0 THEN 0 END), Min(p.Turn)) FROM BAS_PRODPIC p "
-                          "WHERE p.pdcode = %1.pdcode And p.seqno = %1.seqno)")
+    return QStringLiteral(
+               "(SELECT Coalesce(Max(CASE WHEN p.Turn = 0 THEN 0 END), Min(p.Turn)) FROM BAS_PRODPIC p "
+               "WHERE p.pdcode = %1.pdcode And p.seqno = %1.seqno)")
         .arg(variant);
 }
 
@@ -64,15 +66,16 @@ QString writeCartPicture(const QString &name, const QByteArray &bytes, PictureWr
         return name;
     if (bytes.isEmpty())
         return {};
-    // A cache file: written in place without syncing to disk, and removed again when it fell short.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {};
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.remove();
-        return {};
-    }
-    return name;
+    // A cache file, written aside and renamed onto its name only when every byte reached it. Unbuffered,
+    // so that a short write on a full disk counts: through the buffer the first part was kept and the
+    // write reported whole.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
+        file.commit())
+        return name;
+    // The older picture of the name is not this product's picture any more.
+    QFile::remove(path);
+    return {};
 }
 
 } // namespace kestrel

@@ -1,5 +1,7 @@
 #include "widgets/bandedgridexport.h"
 
+#include "platform/wholefile.h"
+
 #include <QAbstractItemModel>
 #include <QDate>
 #include <QRegularExpression>
@@ -162,8 +164,9 @@ private:
 };
 } // namespace
 
-bool exportGridToXlsx(const QAbstractItemModel &model, const QList<GridBand> &bands, const ExportColumns &kinds,
-                      const QString &fileName, QString *error)
+namespace {
+bool writeWorkbook(const QAbstractItemModel &model, const QList<GridBand> &bands, const ExportColumns &kinds,
+                   const QString &fileName, QString *error)
 {
     const QByteArray path = fileName.toUtf8();
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new(path.constData()));
@@ -183,6 +186,16 @@ bool exportGridToXlsx(const QAbstractItemModel &model, const QList<GridBand> &ba
         return false;
     }
     return true;
+}
+} // namespace
+
+bool exportGridToXlsx(const QAbstractItemModel &model, const QList<GridBand> &bands,
+                      const ExportColumns &kinds, const QString &fileName, QString *error)
+{
+    // A full disk leaves no part of a workbook where the shop would open it.
+    return writeWholeFile(
+        fileName, [&](const QString &path) { return writeWorkbook(model, bands, kinds, path, error); },
+        error);
 }
 
 } // namespace kestrel

@@ -6,10 +6,14 @@
 #include "cart/carttotals.h"
 #include "cart/ordervoucher.h"
 #include "catalogue/cataloguerow.h"
+#include "config/programfolder.h"
 #include "connection/clientsession.h"
 #include "connection/sqlgateway.h"
+#include "support/filesizelimit.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +373,29 @@ TEST(CartPictureNameTest, OneSafeComponent)
     };
     for (const Case &c : cases)
         EXPECT_EQ(cartPictureName(c.pdcode, c.seqno, c.imgfn), c.expected) << c.pdcode.toStdString();
+}
+
+TEST(CartPictureTest, AFullDiskLeavesNoPartOfAPictureInTempAndSaysNothingWasWritten)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("temp")));
+    ProgramFolder::setPath(folder.path());
+    const QByteArray picture(10000, 'p');
+    for (const PictureWrite mode : {PictureWrite::Replace, PictureWrite::KeepExisting}) {
+        SCOPED_TRACE(int(mode));
+        {
+            const test::FileSizeLimit full(4096);
+            ASSERT_TRUE(full.active());
+            EXPECT_EQ(writeCartPicture(QStringLiteral("P0001_1.jpg"), picture, mode), QString());
+        }
+        EXPECT_EQ(QDir(folder.filePath(QStringLiteral("temp"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
+    // With room again the picture is written whole.
+    EXPECT_EQ(writeCartPicture(QStringLiteral("P0001_1.jpg"), picture, PictureWrite::KeepExisting),
+              QStringLiteral("P0001_1.jpg"));
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("temp/P0001_1.jpg"))).size(), 10000);
+    ProgramFolder::reset();
 }
 
 } // namespace

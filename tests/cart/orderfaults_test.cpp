@@ -70,10 +70,10 @@ CartController::OrderResult order(Shop &shop, int lines)
 }
 
 // Every order of the day as "number|lines", headers without lines and lines without a header included.
-const QString OrdersSql =
-    QStringLiteral("SELECT h.JPNO, (SELECT COUNT(*) FROM SAL_SJDETAIL d WHERE d.JPNO = h.JPNO) FROM SAL_SJINFO h "
-                   "WHERE h.SJGB = 'ON' UNION ALL SELECT d.JPNO, -COUNT(*) FROM SAL_SJDETAIL d WHERE d.SJGB = 'ON' "
-                   "AND NOT EXISTS (SELECT 1 FROM SAL_SJINFO h WHERE h.JPNO = d.JPNO) GROUP BY d.JPNO ORDER BY 1");
+const QString OrdersSql = QStringLiteral(
+    "SELECT h.JPNO, (SELECT COUNT(*) FROM SAL_SJDETAIL d WHERE d.JPNO = h.JPNO) FROM SAL_SJINFO h "
+    "WHERE h.SJGB = 'ON' UNION ALL SELECT d.JPNO, -COUNT(*) FROM SAL_SJDETAIL d WHERE d.SJGB = 'ON' "
+    "AND NOT EXISTS (SELECT 1 FROM SAL_SJINFO h WHERE h.JPNO = d.JPNO) GROUP BY d.JPNO ORDER BY 1");
 
 class BackupWhileOrderingTest : public ::testing::Test
 {
@@ -90,7 +90,8 @@ protected:
     QStringList ordersIn(const QString &database)
     {
         QString output;
-        EXPECT_TRUE(m_server.runIsql(QStringLiteral("SET HEADING OFF;\n") + OrdersSql + u";\n", &output, database))
+        EXPECT_TRUE(
+            m_server.runIsql(QStringLiteral("SET HEADING OFF;\n") + OrdersSql + u";\n", &output, database))
             << output.toStdString();
         QStringList rows;
         static const QRegularExpression row(QStringLiteral("^\\s*(\\S+)\\s+(-?\\d+)\\s*$"));
@@ -105,10 +106,10 @@ protected:
     {
         gbak->setProcessEnvironment(test::TestFirebirdServer::toolEnvironment());
         gbak->setProcessChannelMode(QProcess::MergedChannels);
-        gbak->start(QStringLiteral("gbak"), QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                        QStringLiteral("-password"),
-                                                        test::TestFirebirdServer::sysdbaPassword()} +
-                                                arguments);
+        gbak->start(QStringLiteral("gbak"),
+                    QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                QStringLiteral("-password"), test::TestFirebirdServer::sysdbaPassword()} +
+                        arguments);
         return gbak->waitForStarted();
     }
 
@@ -123,7 +124,8 @@ TEST_F(BackupWhileOrderingTest, TheRestoredDatabaseHoldsEveryOrderCommittedBefor
     auto first = logIn(m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
     auto second = logIn(m_gateway.port(), QStringLiteral("shop2"), QStringLiteral("Abc"));
     for (Shop *shop : {first.get(), second.get(), first.get()})
-        ASSERT_EQ(order(*shop, lines), CartController::OrderResult::Ordered) << shop->prompts.told.join(u' ').toStdString();
+        ASSERT_EQ(order(*shop, lines), CartController::OrderResult::Ordered)
+            << shop->prompts.told.join(u' ').toStdString();
     const QStringList before = ordersIn(m_server.remoteDatabase());
     ASSERT_EQ(before.size(), 3);
 
@@ -133,7 +135,8 @@ TEST_F(BackupWhileOrderingTest, TheRestoredDatabaseHoldsEveryOrderCommittedBefor
     int placedDuring = 0;
     while (gbak.state() != QProcess::NotRunning) {
         Shop &shop = placedDuring % 2 ? *second : *first;
-        ASSERT_EQ(order(shop, lines), CartController::OrderResult::Ordered) << shop.prompts.told.join(u' ').toStdString();
+        ASSERT_EQ(order(shop, lines), CartController::OrderResult::Ordered)
+            << shop.prompts.told.join(u' ').toStdString();
         ++placedDuring;
     }
     ASSERT_EQ(gbak.exitCode(), 0) << gbak.readAll().toStdString();

@@ -4,17 +4,21 @@
 #include "print/report/exportfilters.h"
 #include "print/report/prepareddocument.h"
 #include "print/report/reportprinter.h"
+#include "support/filesizelimit.h"
+#include "support/printto.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
@@ -179,6 +183,50 @@ TEST_F(ReportExport, SpreadsheetKeepsTextsAndAmountsAsNumbers)
     EXPECT_TRUE(sheet.contains("<v>1251.5</v>"));
     EXPECT_TRUE(sheet.contains("<mergeCell "));
     EXPECT_TRUE(zipEntry(zip, QStringLiteral("xl/styles.xml")).contains("formatCode=\"#,##0\""));
+}
+
+// Every format, into a folder that cannot take it: no file is reported, the error names the file,
+// and nothing is left in the folder, not even part of a file.
+void expectEveryFormatFailsAndLeavesNothing(
+    const std::function<void(const QString &folder)> &prepare,
+    const std::function<QStringList(ExportFilters &, ExportFormat, QString *)> &write)
+{
+    for (const ExportFormat format : ExportFilters::formats()) {
+        SCOPED_TRACE(ExportFilters::extension(format).toStdString());
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        prepare(folder);
+        ExportFilters filters;
+        filters.setBaseName(folder + QStringLiteral("/발주서_20240105_093000"));
+        filters.setImageResolution(100);
+        QString error;
+        EXPECT_EQ(write(filters, format, &error), QStringList());
+        EXPECT_TRUE(error.contains(QStringLiteral("발주서_20240105_093000"))) << error.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+TEST_F(ReportExport, AFullDiskFailsEveryFormatAndLeavesNoPartOfAFile)
+{
+    expectEveryFormatFailsAndLeavesNothing([](const QString &) {},
+                                           [](ExportFilters &filters, ExportFormat format, QString *error) {
+                                               const kestrel::test::FileSizeLimit full(2048);
+                                               EXPECT_TRUE(full.active());
+                                               return filters.exportDocument(*s_document, format, error);
+                                           });
+}
+
+TEST_F(ReportExport, AReadOnlyFolderFailsEveryFormatAndLeavesNothing)
+{
+    if (kestrel::test::writesIgnorePermissions())
+        GTEST_SKIP() << "this process writes into read-only folders (root); the full disk covers the writes";
+    expectEveryFormatFailsAndLeavesNothing(
+        [](const QString &folder) { QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner); },
+        [](ExportFilters &filters, ExportFormat format, QString *error) {
+            return filters.exportDocument(*s_document, format, error);
+        });
 }
 
 TEST(ReportExportNames, BaseNameLiesInTheExcelFolderWhichIsCreated)

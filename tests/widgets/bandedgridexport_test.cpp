@@ -2,6 +2,11 @@
 // did not write.
 #include "widgets/bandedgridexport.h"
 
+#include "support/filesizelimit.h"
+#include "support/printto.h"
+
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kestrel {
 namespace {
@@ -86,6 +93,58 @@ TEST(GridExportTest, UnwritableFileIsReported)
     EXPECT_FALSE(exportGridToXlsx(grid, {{QStringLiteral("a"), {0}, true}}, {},
                                   QStringLiteral("/nonexistent-folder/x.xlsx"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A folder that cannot take the workbook (the disk full, or no write permission): the export says so,
+// leaves no part of a workbook, and an older file of the name stays as it was.
+void expectFailureLeavesTheOldFile(const QString &folder,
+                                   const std::function<bool(const QString &, QString *)> &exportTo)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("원장_20240105.xlsx"));
+    QFile older(file);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("the export of yesterday");
+    older.close();
+    QString error;
+    EXPECT_FALSE(exportTo(file, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("원장_20240105.xlsx")});
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), QByteArray("the export of yesterday"));
+}
+
+bool exportSomeRows(const QString &file, QString *error)
+{
+    QStandardItemModel grid(200, 3);
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        for (int column = 0; column < grid.columnCount(); ++column)
+            grid.setItem(row, column, new QStandardItem(QStringLiteral("거래 %1-%2").arg(row).arg(column)));
+    }
+    return exportGridToXlsx(grid, {{QStringLiteral("원장"), {0, 1, 2}, true}}, {}, file, error);
+}
+
+TEST(GridExportTest, AFullDiskIsReportedAndLeavesNoPartOfAWorkbook)
+{
+    QTemporaryDir folder;
+    expectFailureLeavesTheOldFile(folder.path(), [](const QString &file, QString *error) {
+        const test::FileSizeLimit full(2048);
+        EXPECT_TRUE(full.active());
+        return exportSomeRows(file, error);
+    });
+}
+
+TEST(GridExportTest, AReadOnlyFolderIsReportedAndLeavesTheOldFile)
+{
+    if (test::writesIgnorePermissions())
+        GTEST_SKIP() << "this process writes into read-only folders (root); the full disk covers the writes";
+    QTemporaryDir folder;
+    expectFailureLeavesTheOldFile(folder.path(), [&folder](const QString &file, QString *error) {
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const bool written = exportSomeRows(file, error);
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return written;
+    });
 }
 
 struct NameCase

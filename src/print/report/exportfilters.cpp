@@ -1,15 +1,18 @@
 #include "print/report/exportfilters.h"
 
 #include "config/programfolder.h"
+#include "platform/wholefile.h"
 #include "print/report/gifwriter.h"
 #include "print/report/pagerenderer.h"
 #include "print/report/prepareddocument.h"
 #include "print/report/xlsxexport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace kestrel::report {
 
@@ -36,13 +39,29 @@ QString pageFileName(const QString &fileName, int page)
            info.suffix();
 }
 
+// Bytes made in memory reach the file in one write, and the file takes its name only when all of them
+// did: a writer that seeks back loses the error of a write that failed before (the TIFF handler does).
+bool saveWhole(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(fileName);
+    // Unbuffered: a short write on a full disk is seen as one (through the buffer it can pass unseen).
+    return (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
+            file.commit()) ||
+           fail(error, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));
+}
+
 bool saveImage(const QImage &image, ExportFormat format, const QString &fileName, QString *error)
 {
     if (format == ExportFormat::Gif)
-        return GifWriter::write(image, fileName, error);
+        return writeWholeFile(fileName, [&](const QString &path) { return GifWriter::write(image, path); }) ||
+               fail(error, QStringLiteral("cannot write ") + fileName);
     const char *kind = format == ExportFormat::Bmp ? "BMP" : format == ExportFormat::Tiff ? "TIFF" : "JPG";
-    return image.save(fileName, kind, format == ExportFormat::Jpeg ? 90 : -1) ||
-           fail(error, QStringLiteral("cannot write ") + fileName);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !image.save(&buffer, kind, format == ExportFormat::Jpeg ? 90 : -1))
+        return fail(error, QStringLiteral("cannot encode ") + fileName);
+    return saveWhole(fileName, bytes, error);
 }
 
 } // namespace
@@ -104,8 +123,12 @@ QStringList ExportFilters::writeImages(const PreparedDocument &document, ExportF
     QStringList written;
     for (int i = 0; i < document.pageCount(); ++i) {
         const QString name = pageFileName(fileName, i);
-        if (!saveImage(renderPage(document.page(i), m_imageDpi), format, name, error))
+        if (!saveImage(renderPage(document.page(i), m_imageDpi), format, name, error)) {
+            // One page per file: the pages before are no document without the rest.
+            for (const QString &page : written)
+                QFile::remove(page);
             return {};
+        }
         written.append(name);
     }
     if (written.isEmpty())
@@ -115,7 +138,18 @@ QStringList ExportFilters::writeImages(const PreparedDocument &document, ExportF
 
 bool ExportFilters::writePdf(const PreparedDocument &document, const QString &fileName, QString *error)
 {
-    QPdfWriter writer(fileName);
+    // The PDF writer reports no failed write of its own: it writes into memory, and the file is
+    // written from there.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return paintPdf(document, fileName, &buffer, error) && saveWhole(fileName, bytes, error);
+}
+
+bool ExportFilters::paintPdf(const PreparedDocument &document, const QString &fileName, QIODevice *device,
+                             QString *error)
+{
+    QPdfWriter writer(device);
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("Kestrel"));
     writer.setTitle(QFileInfo(fileName).completeBaseName());

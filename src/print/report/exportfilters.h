@@ -47,6 +47,8 @@ public:
     static QImage renderPage(const PreparedPage &page, int dpi);
 
 private:
+    static bool paintPdf(const PreparedDocument &document, const QString &fileName, QIODevice *device,
+                         QString *error);
     QStringList writeImages(const PreparedDocument &document, ExportFormat format, const QString &fileName,
                             QString *error) const;
 

@@ -1,5 +1,6 @@
 #include "print/report/xlsxexport.h"
 
+#include "platform/wholefile.h"
 #include "print/report/prepareddocument.h"
 #include "print/report/valueformat.h"
 
@@ -121,7 +122,8 @@ private:
         if (!text.number.isEmpty())
             worksheet_write_number(m_sheet, region.r0, region.c0, text.number.toDouble(), format);
         else
-            worksheet_write_string(m_sheet, region.r0, region.c0, cellText(text.text).toUtf8().constData(), format);
+            worksheet_write_string(m_sheet, region.r0, region.c0, cellText(text.text).toUtf8().constData(),
+                                   format);
     }
 
     bool isFree(const Region &region) const
@@ -184,6 +186,17 @@ private:
 } // namespace
 
 bool XlsxExport::write(const PreparedDocument &document, const QString &fileName, QString *error)
+{
+    QString reason;
+    if (writeWholeFile(
+            fileName, [&](const QString &path) { return writeWorkbook(document, path, &reason); }, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot write %1 (%2)").arg(fileName, reason);
+    return false;
+}
+
+bool XlsxExport::writeWorkbook(const PreparedDocument &document, const QString &fileName, QString *error)
 {
     lxw_workbook *book = workbook_new(QFile::encodeName(fileName).constData());
     if (!book) {

@@ -13,6 +13,9 @@ class XlsxExport
 {
 public:
     static bool write(const PreparedDocument &document, const QString &fileName, QString *error = nullptr);
+
+private:
+    static bool writeWorkbook(const PreparedDocument &document, const QString &fileName, QString *error);
 };
 
 } // namespace kestrel::report
