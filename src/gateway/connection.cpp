@@ -91,6 +91,8 @@ Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const St
     Session *session = m_session.get();
     connect(session, &Session::answerReady, this, &Connection::send, Qt::QueuedConnection);
     connect(session, &Session::protocolError, this, &Connection::protocolError, Qt::QueuedConnection);
+    connect(
+        session, &Session::outcomeUnknown, this, [this](const QString &why) { closeNow(why); }, Qt::QueuedConnection);
     connect(session, &Session::loginDecided, this, [this](const QString &, bool ok) { onLoginDecided(ok); });
     // A login that could not be checked may be tried again on this connection; it is no refusal
     // and does not slow the next one down.

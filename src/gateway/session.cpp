@@ -99,8 +99,8 @@ QString databaseConnectionLostMessage()
 
 QString databaseLostInCommitMessage()
 {
-    return QStringLiteral("the connection to the database was lost while the request was committing: it may "
-                          "have been carried out; look before sending it again");
+    return QStringLiteral("the connection to the database was lost while a request was committing: it may "
+                          "have been carried out; the client is disconnected unanswered");
 }
 
 namespace {
@@ -461,7 +461,9 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql)
             return;
         }
     }
-    emit answerReady(runRequest(requestId, dataset, statements, verdicts));
+    const QCborMap answer = runRequest(requestId, dataset, statements, verdicts);
+    if (!answer.isEmpty())
+        emit answerReady(answer);
 }
 
 QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &statements,
@@ -538,10 +540,13 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
     } catch (const fb::Error &error) {
         logRequest(what, 0, timer.elapsed(), false);
         m_attachmentLost = m_attachmentLost || error.connectionLost();
-        // Lost while committing, the server may have written the request all the same.
-        return execFailure(requestId, current,
-                           committing && error.connectionLost() ? databaseLostInCommitMessage()
-                                                                : describeFailure(error));
+        // Lost while committing, the server may have written the request all the same: no answer
+        // could say which, so none is given.
+        if (committing && error.connectionLost()) {
+            emit outcomeUnknown(databaseLostInCommitMessage());
+            return {};
+        }
+        return execFailure(requestId, current, describeFailure(error));
     }
 }
 

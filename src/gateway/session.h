@@ -32,7 +32,8 @@ class SpareAttachment;
 // Answers that need no session: ping and hello. Empty for any other message type.
 std::optional<QCborMap> sessionlessAnswer(const QString &type, qint64 requestId);
 QString alreadyLoggedInMessage();
-// What a request is answered when the session's attachment died under it, or died while committing.
+// What a request is answered when the session's attachment died under it, and what is logged when
+// it died while committing.
 QString databaseConnectionLostMessage();
 QString databaseLostInCommitMessage();
 
@@ -73,6 +74,10 @@ signals:
     void loginFailed();
     // A frame after the login was no valid message: the connection closes.
     void protocolError(const QString &reason);
+    // The database went away while a request committed, so whether it stayed is unknown: the
+    // connection closes without an answer, and the client, as for any lost answer, looks before
+    // sending the request again.
+    void outcomeUnknown(const QString &reason);
 
 private:
     struct Prepared;
@@ -111,6 +116,7 @@ private:
     QString statementForDatabase(const QString &statement) const;
     QList<protocol::Column> columnsForClient(QList<protocol::Column> columns) const;
     QList<qsizetype> secretColumnsOf(const QList<protocol::Column> &columns) const;
+    // The answer, or none when the request's outcome cannot be known (see outcomeUnknown).
     QCborMap runRequest(qint64 requestId, int dataset, const QStringList &statements,
                         const QList<StatementPolicy::Verdict> &verdicts);
     void dispatch(const QCborMap &message);

@@ -75,6 +75,36 @@ const QString OrdersSql = QStringLiteral(
     "WHERE h.SJGB = 'ON' UNION ALL SELECT d.JPNO, -COUNT(*) FROM SAL_SJDETAIL d WHERE d.SJGB = 'ON' "
     "AND NOT EXISTS (SELECT 1 FROM SAL_SJINFO h WHERE h.JPNO = d.JPNO) GROUP BY d.JPNO ORDER BY 1");
 
+constexpr int OrderLines = 300;
+
+// Every stored order of the day whole: `count` of them, each with all its lines.
+void expectWholeOrders(test::TestGateway &gateway, int count)
+{
+    const QStringList stored = test::maintenanceRows(gateway, OrdersSql);
+    EXPECT_EQ(stored.size(), count) << stored.join(u' ').toStdString();
+    for (const QString &row : stored)
+        EXPECT_TRUE(row.endsWith(QStringLiteral("|%1").arg(OrderLines))) << row.toStdString();
+}
+
+// The lines of shop C0001's stored cart 1; a client started afresh would load and order them again.
+QStringList storedCart(test::TestGateway &gateway)
+{
+    return test::maintenanceRows(
+        gateway, QStringLiteral("SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = '00000000-C0001-01'"));
+}
+
+// Runs `work` and kills the process `pid` from another thread `delay` after it began.
+template <typename Work> auto killedDuring(qint64 pid, std::chrono::microseconds delay, Work &&work)
+{
+    std::thread killer([pid, delay] {
+        std::this_thread::sleep_for(delay);
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    auto result = work();
+    killer.join();
+    return result;
+}
+
 class BackupWhileOrderingTest : public ::testing::Test
 {
 protected:
@@ -171,34 +201,15 @@ protected:
     // click and started again.
     CartController::OrderResult orderKilledAfter(Shop &shop, std::chrono::microseconds delay)
     {
-        shop.cart->grid().setLines(orderLines(Lines));
+        shop.cart->grid().setLines(orderLines(OrderLines));
         shop.cart->RefreshCartTotals();
         EXPECT_TRUE(shop.cart->SaveOrderVoucher(true));
-        const auto pid = pid_t(m_gateway.processId());
-        std::thread killer([pid, delay] {
-            std::this_thread::sleep_for(delay);
-            ::kill(pid, SIGKILL);
-        });
-        const CartController::OrderResult result = shop.cart->lbBJClick();
-        killer.join();
+        const CartController::OrderResult result =
+            killedDuring(m_gateway.processId(), delay, [&] { return shop.cart->lbBJClick(); });
         m_gateway.kill();
         EXPECT_TRUE(m_gateway.restart()) << m_gateway.errorString().toStdString();
         return result;
     }
-    void expectWholeOrders(int count)
-    {
-        const QStringList stored = test::maintenanceRows(m_gateway, OrdersSql);
-        EXPECT_EQ(stored.size(), count) << stored.join(u' ').toStdString();
-        for (const QString &row : stored)
-            EXPECT_TRUE(row.endsWith(QStringLiteral("|%1").arg(Lines))) << row.toStdString();
-    }
-    QStringList storedCart()
-    {
-        return test::maintenanceRows(
-            m_gateway, QStringLiteral("SELECT COUNT(*) FROM SAL_SJDETAIL WHERE JPNO = '00000000-C0001-01'"));
-    }
-
-    static constexpr int Lines = 300;
     test::ProgramFolderFixture m_folder;
     test::TestGateway m_gateway;
 };
@@ -208,7 +219,7 @@ TEST_F(GatewayKilledInOrderTest, AnOrderKilledAnywhereIsWholeOrAbsentAndTheNextA
     auto shop = logIn(m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
     QElapsedTimer timer;
     timer.start();
-    ASSERT_EQ(order(*shop, Lines), CartController::OrderResult::Ordered);
+    ASSERT_EQ(order(*shop, OrderLines), CartController::OrderResult::Ordered);
     // Kills spread from the click to a little past the end of an order as long as the first one took.
     const qint64 orderUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
     constexpr int kills = 12;
@@ -219,7 +230,7 @@ TEST_F(GatewayKilledInOrderTest, AnOrderKilledAnywhereIsWholeOrAbsentAndTheNextA
             orderKilledAfter(*shop, std::chrono::microseconds(orderUs * k / (kills - 2)));
         const qsizetype stored = test::maintenanceRows(m_gateway, OrdersSql).size();
         EXPECT_TRUE(stored == placed || stored == placed + 1) << stored;
-        expectWholeOrders(int(stored));
+        expectWholeOrders(m_gateway, int(stored));
         ASSERT_EQ(test::logInThroughClient(shop->session, m_gateway.port(), QStringLiteral("shop1"),
                                            QStringLiteral("pass1")),
                   QString());
@@ -229,9 +240,87 @@ TEST_F(GatewayKilledInOrderTest, AnOrderKilledAnywhereIsWholeOrAbsentAndTheNextA
                 << shop->prompts.told.join(u' ').toStdString();
         }
         ++placed;
-        expectWholeOrders(placed);
+        expectWholeOrders(m_gateway, placed);
         // A client started afresh would load a stored cart left behind and order it a second time.
-        EXPECT_EQ(storedCart(), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(storedCart(m_gateway), QStringList{QStringLiteral("0")});
+    }
+}
+
+// The Firebird server killed at many points of a large order under a gateway that keeps running: the
+// order is whole or absent, and the shop's next attempt places it once. A commit the server may have
+// taken is never answered as failed: the shop is disconnected unanswered and looks the order up.
+class ServerKilledInOrderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::TestFirebirdServer::installed())
+            GTEST_SKIP() << "no /usr/sbin/firebird (Debian package firebird3.0-server)";
+        ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
+        QStringList arguments{QStringLiteral("--login-backoff"), QStringLiteral("1")};
+        arguments += m_server.gatewayArguments();
+        ASSERT_TRUE(m_gateway.startOn(m_server.remoteDatabase(), arguments))
+            << m_gateway.errorString().toStdString();
+    }
+    CartController::OrderResult orderKilledAfter(Shop &shop, std::chrono::microseconds delay)
+    {
+        shop.cart->grid().setLines(orderLines(OrderLines));
+        shop.cart->RefreshCartTotals();
+        const CartController::OrderResult result =
+            killedDuring(m_server.processId(), delay, [&] { return shop.cart->lbBJClick(); });
+        m_server.kill();
+        EXPECT_TRUE(m_server.restart()) << m_server.errorString().toStdString();
+        return result;
+    }
+    // The shop connected and logged in again where the gateway closed its connection, and its
+    // attachment renewed: the first request after the restart may be told the old one is gone.
+    void reconnect(Shop &shop)
+    {
+        if (!shop.session.connection().isConnected())
+            ASSERT_EQ(test::logInThroughClient(shop.session, m_gateway.port(), QStringLiteral("shop1"),
+                                               QStringLiteral("pass1")),
+                      QString());
+        try {
+            ClientDataSet probe;
+            shop.session.RunSql(QStringLiteral("SELECT COUNT(*) FROM BAS_MCBUYER"), probe);
+        } catch (const ServerError &error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("the connection to the database was lost (its server stopped "
+                                     "or restarted); the request did not complete: send it again"));
+        }
+    }
+
+    test::ProgramFolderFixture m_folder;
+    test::TestFirebirdServer m_server;
+    test::TestGateway m_gateway;
+};
+
+TEST_F(ServerKilledInOrderTest, AnOrderWhoseServerDiesAnywhereIsWholeOrAbsentAndPlacedOnce)
+{
+    m_folder.setPort(m_gateway.port());
+    auto shop = logIn(m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(order(*shop, OrderLines), CartController::OrderResult::Ordered);
+    const qint64 orderUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    constexpr int kills = 16;
+    int placed = 1;
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE(k);
+        const CartController::OrderResult result =
+            orderKilledAfter(*shop, std::chrono::microseconds(orderUs * k / (kills - 2)));
+        const qsizetype stored = test::maintenanceRows(m_gateway, OrdersSql).size();
+        EXPECT_TRUE(stored == placed || stored == placed + 1) << stored;
+        expectWholeOrders(m_gateway, int(stored));
+        reconnect(*shop);
+        if (shop->cart->grid().lineCount() > 0) {
+            EXPECT_NE(result, CartController::OrderResult::Ordered);
+            EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Ordered)
+                << shop->prompts.told.join(u' ').toStdString();
+        }
+        ++placed;
+        expectWholeOrders(m_gateway, placed);
+        EXPECT_EQ(storedCart(m_gateway), QStringList{QStringLiteral("0")});
     }
 }
 

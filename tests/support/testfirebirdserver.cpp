@@ -51,7 +51,9 @@ bool runTool(const QString &program, const QStringList &arguments, const QProces
 
 TestFirebirdServer::~TestFirebirdServer()
 {
-    stop();
+    // Its files go with the test: nothing to shut down in order, and a server asked to stop may take
+    // its time (seen: 15 s after a restore).
+    kill();
 }
 
 bool TestFirebirdServer::installed()
@@ -189,7 +191,7 @@ bool TestFirebirdServer::launch()
         probe.connectToHost(QHostAddress::LocalHost, m_port);
         if (probe.waitForConnected(200))
             return true;
-        m_process.waitForFinished(100);
+        m_process.waitForFinished(20);
     }
     m_error = QStringLiteral("the Firebird server did not listen on port %1: ").arg(m_port) +
               QString::fromUtf8(m_process.readAll());

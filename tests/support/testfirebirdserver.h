@@ -10,7 +10,7 @@ namespace kestrel::test {
 // A private Firebird 3 server (the Debian package's /usr/sbin/firebird, Super mode) on a free loopback
 // port, never the machine's own service: its configuration root, lock and temp folders, its security
 // database (users SYSDBA and the gateway's KESTREL_GW) and a copy of the template database all live in
-// a temporary folder of its own. The server goes with the object, and with the test process.
+// a temporary folder of its own. The server is killed with the object, and with the test process.
 class TestFirebirdServer
 {
 public:
@@ -35,6 +35,8 @@ public:
     bool stop();
 
     quint16 port() const { return m_port; }
+    // The running server's process id, for a signal sent from another thread.
+    qint64 processId() const { return m_process.processId(); }
     // The database file and its name through the server (host/port:path).
     QString databasePath() const;
     QString remoteDatabase() const;
