@@ -324,5 +324,48 @@ TEST_F(ServerKilledInOrderTest, AnOrderWhoseServerDiesAnywhereIsWholeOrAbsentAnd
     }
 }
 
+TEST_F(ServerKilledInOrderTest, AnOrderWhoseServerDiesInItsCommitIsNotToldFailedAndIsPlacedOnce)
+{
+    // A transaction that wrote an order takes 3 s to commit, so the kill lands inside the commit.
+    QString output;
+    ASSERT_TRUE(m_server.runIsql(
+        QStringLiteral(
+            "SET TERM ^ ;\n"
+            "CREATE TRIGGER TEST_MARK_ORDER FOR SAL_SJINFO AFTER INSERT AS BEGIN\n"
+            "  IF (NEW.SJGB = 'ON') THEN RDB$SET_CONTEXT('USER_TRANSACTION', 'TEST_ORDER', '1');\n"
+            "END^\n"
+            "CREATE TRIGGER TEST_SLOW_COMMIT ON TRANSACTION COMMIT AS\n"
+            "  DECLARE started TIMESTAMP;\n"
+            "BEGIN\n"
+            "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'TEST_ORDER') = '1') THEN BEGIN\n"
+            "    started = CAST('NOW' AS TIMESTAMP);\n"
+            "    WHILE (DATEDIFF(MILLISECOND FROM started TO CAST('NOW' AS TIMESTAMP)) < 3000) DO\n"
+            "      started = started;\n"
+            "  END\n"
+            "END^\n"
+            "SET TERM ; ^\nCOMMIT;\n"),
+        &output))
+        << output.toStdString();
+    // Attachments load the database's triggers when they attach: the gateway's spare is older.
+    ASSERT_TRUE(m_gateway.restart()) << m_gateway.errorString().toStdString();
+    m_folder.setPort(m_gateway.port());
+    auto shop = logIn(m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
+    EXPECT_EQ(orderKilledAfter(*shop, std::chrono::milliseconds(1000)), CartController::OrderResult::Refused);
+    EXPECT_FALSE(shop->session.connection().isConnected()) << "the gateway closed the connection unanswered";
+    EXPECT_EQ(shop->cart->grid().lineCount(), OrderLines);
+    expectWholeOrders(m_gateway, 0);
+    ASSERT_TRUE(m_server.runIsql(QStringLiteral("DROP TRIGGER TEST_SLOW_COMMIT;\nCOMMIT;\n"), &output))
+        << output.toStdString();
+    reconnect(*shop);
+    const qsizetype told = shop->prompts.told.size();
+    EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Ordered)
+        << shop->prompts.told.join(u' ').toStdString();
+    expectWholeOrders(m_gateway, 1);
+    // The number drawn for the lost write was looked up and found empty; the order went under a new one.
+    ASSERT_EQ(shop->prompts.told.size(), told + 1);
+    EXPECT_TRUE(shop->prompts.told.last().endsWith(QStringLiteral("주문번호: 20240315-01000-00009")))
+        << shop->prompts.told.last().toStdString();
+}
+
 } // namespace
 } // namespace kestrel
