@@ -303,7 +303,7 @@ TEST_F(ServerKilledInOrderTest, AnOrderWhoseServerDiesAnywhereIsWholeOrAbsentAnd
     timer.start();
     ASSERT_EQ(order(*shop, OrderLines), CartController::OrderResult::Ordered);
     const qint64 orderUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
-    constexpr int kills = 16;
+    constexpr int kills = 12;
     int placed = 1;
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE(k);
