@@ -104,13 +104,6 @@ QString ClientDataSet::text(QStringView name) const
     return variantText(value(name));
 }
 
-namespace {
-bool bytesAtHand(const BlobValue &blob)
-{
-    return blob.isInline() || blob.bytes.size() == blob.size;
-}
-} // namespace
-
 BlobValue ClientDataSet::blobAt(int row, int column) const
 {
     return m_rows.value(row).value(column).value<BlobValue>();
@@ -121,18 +114,13 @@ bool ClientDataSet::blobIsNull(QStringView name) const
     return !value(name).isValid();
 }
 
-qint64 ClientDataSet::blobSize(QStringView name) const
-{
-    return blobAt(int(m_row), requireField(name)).size;
-}
-
 QByteArray ClientDataSet::blobBytes(QStringView name)
 {
     const int column = requireField(name);
     if (eof() || !m_rows.at(m_row).at(column).isValid())
         return {};
     BlobValue blob = blobAt(int(m_row), column);
-    if (bytesAtHand(blob))
+    if (blob.bytesAtHand())
         return blob.bytes;
     prefetchBlobs(name, int(m_row), 1);
     return blobAt(int(m_row), column).bytes;
@@ -145,7 +133,7 @@ void ClientDataSet::prefetchBlobs(QStringView name, int firstRow, int count)
     QCborArray handles;
     for (int row = firstRow; row < firstRow + count && row < m_rows.size(); ++row) {
         const QVariant cell = m_rows.at(row).at(column);
-        if (!cell.isValid() || bytesAtHand(cell.value<BlobValue>()))
+        if (!cell.isValid() || cell.value<BlobValue>().bytesAtHand())
             continue;
         rows.append(row);
         handles.append(cell.value<BlobValue>().handle);
@@ -166,6 +154,7 @@ void ClientDataSet::prefetchBlobs(QStringView name, int firstRow, int count)
                                            : answer->value(key::message).toString());
         BlobValue blob = blobAt(rows.at(i), column);
         blob.bytes = item.toByteArray();
+        blob.fetched = true;
         m_rows[rows.at(i)][column] = QVariant::fromValue(blob);
     }
 }
@@ -179,6 +168,7 @@ void ClientDataSet::releaseBlobBytes(QStringView name, int firstRow, int count)
             continue;
         BlobValue blob = cell.value<BlobValue>();
         blob.bytes.clear();
+        blob.fetched = false;
         cell = QVariant::fromValue(blob);
     }
 }

@@ -12,8 +12,8 @@
 namespace kestrel {
 
 // A read-only cursor over the rows of the last SELECT run on it: fields by name (without regard to
-// case) and by index, record count, First/Next/Eof. BLOB fields know their null flag and size with
-// the row; their bytes are fetched from the gateway when read (many rows at once with prefetchBlobs).
+// case) and by index, record count, First/Next/Eof. BLOB fields know their null flag with the row;
+// their bytes are fetched from the gateway when read (many rows at once with prefetchBlobs).
 class ClientDataSet
 {
 public:
@@ -57,7 +57,6 @@ public:
 
     // BLOB fields of the current row.
     bool blobIsNull(QStringView name) const;
-    qint64 blobSize(QStringView name) const;
     // Fetches from the gateway when the bytes did not come with the row. Throws ServerError when the
     // gateway cannot deliver them.
     QByteArray blobBytes(QStringView name);

@@ -652,21 +652,22 @@ void Session::fetch(qint64 requestId, int dataset)
 
 QCborValue Session::blobCell(OpenResult &result, const ISC_QUAD &id, bool isText)
 {
-    fb::Transaction &transaction = *result.transaction;
-    const qint64 size = fb::blobSize(*m_attachment, transaction, id);
     if (isText) {
-        // A memo travels inline; one larger than an answer may hold is refused before it is read.
-        if (size > m_config.maxAnswerBytes)
-            throw fb::Error(QStringLiteral("the result is too large: a text of %1 bytes; narrow the query").arg(size));
-        return QString::fromUtf8(fb::readBlob(*m_attachment, transaction, id));
+        // A memo travels inline, read in one pass that stops once it passes what an answer may hold.
+        const std::optional<QByteArray> text =
+            fb::readBlob(*m_attachment, *result.transaction, id, m_config.maxAnswerBytes);
+        if (!text)
+            throw fb::Error(QStringLiteral("the result is too large: a text of more than %1 bytes; narrow the query")
+                                .arg(m_config.maxAnswerBytes));
+        return QString::fromUtf8(*text);
     }
-    if (size <= m_config.inlineBlobMax)
-        return fb::readBlob(*m_attachment, transaction, id);
+    // Binary values travel as handles without asking the engine anything: in front of a server each
+    // question would be a round trip per row, for bytes the client may never show.
     makeRoomForHandle(result);
     const qint64 handle = m_nextHandle++;
     result.blobs.insert(handle, id);
     ++m_openHandles;
-    return encodeBlobHandle(handle, size);
+    return encodeBlobHandle(handle);
 }
 
 void Session::makeRoomForHandle(const OpenResult &current)

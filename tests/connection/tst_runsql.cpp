@@ -112,7 +112,6 @@ TEST_F(RunSql, PicturesOfOnePageComeInOneRoundTrip)
     start({{}, {test::TestGateway::randomPicturesSql(120, 2048)}});
     sql.RunSql(QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC ORDER BY PDCODE"), dsMain);
     ASSERT_EQ(dsMain.recordCount(), 120);
-    EXPECT_EQ(dsMain.blobSize(u"IMGNY"), 2048); // known before the bytes are read
     EXPECT_FALSE(dsMain.blobIsNull(u"IMGNY"));
 
     const qint64 before = connection.bytesReceived();
