@@ -142,7 +142,7 @@ void ProductPageView::BuildPageButtons(int rows, bool red)
         button->setGeometry(
             QRect(layout.positions.at(i), QSize(productpages::pageButtonSize, productpages::pageButtonSize)));
         button->setProperty("red", red);
-        button->setProperty("current", false);
+        button->setProperty("current", i + 1 == m_page);
         connect(button, &QPushButton::clicked, this,
                 [this, button] { ShowProductPage(button->text().toInt()); });
         button->show();

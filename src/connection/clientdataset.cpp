@@ -1,8 +1,8 @@
 #include "connection/clientdataset.h"
 
-#include "protocol/messages.h"
 #include "connection/serverconnection.h"
 #include "connection/sqlgateway.h"
+#include "protocol/messages.h"
 #include "util/variants.h"
 
 #include <QCborArray>
@@ -36,19 +36,41 @@ void ClientDataSet::open(ServerConnection *connection, const StatementResult &re
     m_connection = connection;
     m_columns = result.columns;
     m_rows = result.rows;
+    m_more = result.more;
     m_row = 0;
     m_active = true;
 }
 
+void ClientDataSet::fetchRest()
+{
+    if (!m_more)
+        return;
+    if (!m_connection)
+        throw ServerError(QStringLiteral("the dataset is not open"));
+    StatementResult rest;
+    rest.columns = m_columns;
+    rest.more = true;
+    const std::optional<QString> failure = protocol::fetchRest(
+        [this](const QCborMap &message) { return m_connection->request(message); }, m_id, &rest);
+    m_rows.append(std::move(rest.rows));
+    m_more = rest.more;
+    if (!failure)
+        throw ServerError(m_connection->errorString(), ServerError::Kind::Unanswered);
+    if (!failure->isEmpty())
+        throw ServerError(*failure);
+}
+
 void ClientDataSet::close()
 {
-    // The gateway keeps a result's BLOBs readable until the dataset runs another query or lets go.
-    const bool holdsHandles = m_active && m_connection && m_connection->isConnected() &&
-                              std::any_of(m_columns.cbegin(), m_columns.cend(),
-                                          [](const Column &c) { return c.type == ColumnType::Blob; });
-    if (holdsHandles)
+    // The gateway keeps a result's BLOBs readable, and its unread rows, until the dataset runs
+    // another query or lets go.
+    const bool holdsSomething =
+        m_more || std::any_of(m_columns.cbegin(), m_columns.cend(),
+                              [](const Column &c) { return c.type == ColumnType::Blob; });
+    if (m_active && m_connection && m_connection->isConnected() && holdsSomething)
         m_connection->post(QCborMap{{key::type, msg::release}, {key::dataset, m_id}});
     m_active = false;
+    m_more = false;
     m_columns.clear();
     m_rows.clear();
     m_row = 0;

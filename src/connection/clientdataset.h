@@ -1,7 +1,7 @@
 #pragma once
 
-#include "protocol/values.h"
 #include "connection/serverconnection.h"
+#include "protocol/values.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,7 +34,13 @@ public:
     void open(ServerConnection *connection, const protocol::StatementResult &result);
     void close();
 
+    // The rows at hand: all of them unless the query asked for its first rows only (see isComplete).
     int recordCount() const { return int(m_rows.size()); }
+    // False while the gateway still holds rows of the result, for a window that showed the first
+    // page before the rest came.
+    bool isComplete() const { return !m_more; }
+    // Fetches the rows the gateway still holds. Throws ServerError when they cannot come.
+    void fetchRest();
     int fieldCount() const { return int(m_columns.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     void first() { m_row = 0; }
@@ -78,6 +84,7 @@ private:
     QList<protocol::Column> m_columns;
     QList<QList<QVariant>> m_rows;
     qsizetype m_row = 0;
+    bool m_more = false;
 };
 
 } // namespace kestrel
