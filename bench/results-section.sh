@@ -8,6 +8,8 @@ heading=$1
 results="$(cd "$(dirname "$0")" && pwd)/RESULTS.md"
 section=$(mktemp)
 cat >"$section"
+# Trailing blank lines dropped: the section ends where the next one's blank line begins.
+sed -i -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$section"
 touch "$results"
 awk -v heading="$heading" -v section="$section" -v notes="# Notes written by hand" '
     function put() { while ((getline line < section) > 0) print line; placed = 1 }

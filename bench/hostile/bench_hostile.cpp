@@ -630,7 +630,8 @@ int main(int argc, char **argv)
         if (anchor)
             anchorMs = std::max<qint64>(1, row.shopWorstMs);
         out.write(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
-                      .arg(row.attack, row.held.toHtmlEscaped().replace(u'|', u'/'))
+                      .arg(QString(row.attack).replace(u'|', QStringLiteral("\\|")),
+                           row.held.toHtmlEscaped().replace(u'|', u'/'))
                       .arg(row.startKiB / 1024)
                       .arg(row.peakKiB / 1024)
                       .arg(row.afterKiB / 1024)
