@@ -212,7 +212,7 @@ QList<Measure> runPath(const Settings &s, quint16 port, DelayProxy &proxy, const
         Path path(s, port);
         connect.append(timed(proxy, [&] {
             path.connectAndLogin();
-            path.query(event_sql);
+            path.query(event_sql, s.pictures);
         }));
         if constexpr (std::is_same_v<Path, GatewayPath>) {
             protocol::StatementResult rows;
@@ -261,7 +261,7 @@ QString measureAt(const Settings &s, int oneWayDelayMs)
         runPath<GatewayPath>(s, toGateway.port(), toGateway, QStringLiteral("gateway"));
     const QList<Measure> theirs =
         runPath<RemotePath>(s, toFirebird.port(), toFirebird, QStringLiteral("remote"));
-    const QStringList names{QStringLiteral("(c) connect, log in, first catalogue query"),
+    const QStringList names{QStringLiteral("(c) connect, log in, first catalogue page (%1 rows)").arg(s.pictures),
                             QStringLiteral("(a) category query, all rows"),
                             QStringLiteral("(a) category query, its first %1 rows").arg(s.pictures),
                             QStringLiteral("(a) pictures of the first %1 rows").arg(s.pictures),
