@@ -1,10 +1,12 @@
 // A cart of many lines saved and read back through the client's cart logic: one cart save (the
 // deletes and every row in one request) and LoadCartLines with the pictures of all lines, on loopback
-// and over a 30 ms round trip.
+// and over a 30 ms round trip. The anchor of the save: the same request sent by the bare protocol client.
 #include "cart/cartcontroller.h"
+#include "cart/ordervoucher.h"
 #include "config/programfolder.h"
-#include "delayproxy.h"
 #include "connection/clientsession.h"
+#include "delayproxy.h"
+#include "protocol/gatewayclient.h"
 #include "support/shoplogin.h"
 #include "support/testgateway.h"
 
@@ -82,7 +84,48 @@ struct Figures
     qint64 saveMs;
     qint64 loadMs;
     qint64 pictureBytes;
+    qint64 bareSaveMs;
 };
+
+// The request a cart save sends: the voucher's two deletes, then its header and every line.
+QString cartSaveRequest(CartController &cart, const ClientSession &session, const CartClock &clock)
+{
+    const LoginState &state = session.state();
+    VoucherHead head;
+    head.jpno = cart.cartVoucherNo(1);
+    head.sjgb = QStringLiteral("CART");
+    head.buyerCd = head.crtId = head.modId = state.BuyerCd;
+    head.buyerNm = state.BuyerNm;
+    head.posNo = state.WorkPosNo;
+    head.crtDt = head.modDt = clock.timestamp();
+    head.ilja = clock.date().toString(QStringLiteral("yyyy-MM-dd"));
+    head.sigan = clock.time();
+    head.taxMode = cart.taxMode();
+    head.totals = cart.totals();
+    const QStringList batch =
+        voucherDeletes(head.jpno, head.buyerCd) + voucherRows(head, cart.grid(), RowWrite::UpdateOrInsert);
+    return batch.join(QStringLiteral("\r\n"));
+}
+
+// The same request over the protocol client alone, on a login of its own: the gateway's and the
+// engine's part of a cart save with one round trip, without the client's cart logic and datasets.
+qint64 bareRequestMs(quint16 port, const QString &request, int runs)
+{
+    protocol::GatewayClient client;
+    if (!client.connectTo(QStringLiteral("127.0.0.1"), port) ||
+        !client.login(QStringLiteral("shop1"), QStringLiteral("pass1")).ok)
+        throw std::runtime_error("bare login failed: " + client.errorString().toStdString());
+    QList<qint64> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const protocol::ExecResult result = client.exec(request);
+        times.append(timer.elapsed());
+        if (!result.ok)
+            throw std::runtime_error("bare cart save failed: " + result.error.toStdString());
+    }
+    return median(times);
+}
 
 Figures measure(quint16 port, int lines, int runs)
 {
@@ -117,11 +160,22 @@ Figures measure(quint16 port, int lines, int runs)
         if (cart.grid().lineCount() != lines)
             throw std::runtime_error("the cart did not come back whole");
     }
+    const qint64 bare = bareRequestMs(port, cartSaveRequest(cart, session, clock), runs);
     qint64 bytes = 0;
     const QDir temp(ProgramFolder::path() + QStringLiteral("temp"));
     for (const QFileInfo &file : temp.entryInfoList(QDir::Files))
         bytes += file.size();
-    return {median(saves), median(loads), bytes};
+    return {median(saves), median(loads), bytes, bare};
+}
+QString row(const QString &link, const Figures &f)
+{
+    return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
+        .arg(link)
+        .arg(f.saveMs)
+        .arg(f.bareSaveMs)
+        .arg(double(f.saveMs) / double(std::max<qint64>(1, f.bareSaveMs)), 0, 'f', 2)
+        .arg(f.loadMs)
+        .arg(f.pictureBytes);
 }
 } // namespace
 
@@ -156,13 +210,12 @@ int main(int argc, char **argv)
         DelayProxy relay(gateway.port(), 15);
         const Figures delayed = measure(relay.port(), lines, runs);
         QTextStream out(stdout);
-        out << "| link | cart save of " << lines << " lines (one request) ms | LoadCartLines with " << lines
+        out << "| link | cart save of " << lines
+            << " lines (one request) ms | the same request, bare protocol "
+            << "client ms | save / bare | LoadCartLines with " << lines
             << " pictures ms | picture bytes written |\n";
-        out << "|---|---:|---:|---:|\n";
-        out << "| loopback | " << loopback.saveMs << " | " << loopback.loadMs << " | "
-            << loopback.pictureBytes << " |\n";
-        out << "| 30 ms round trip | " << delayed.saveMs << " | " << delayed.loadMs << " | "
-            << delayed.pictureBytes << " |\n";
+        out << "|---|---:|---:|---:|---:|---:|\n";
+        out << row(QStringLiteral("loopback"), loopback) << row(QStringLiteral("30 ms round trip"), delayed);
         out << "\nPictures of " << pictureBytes << " random bytes each; " << runs << " runs per figure.\n";
         if (qEnvironmentVariableIsSet("BENCH_CART_LOG"))
             std::cerr << gateway.log().right(6000).toStdString();

@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# Builds and runs the cart benchmark and puts its table into bench/RESULTS.md (its own section).
-# Usage: bench/cart/run.sh [build-dir]
+# Builds and runs the cart benchmark and puts its table into bench/RESULTS.md (its own section). The
+# anchor of the save is the same request sent by the bare protocol client.
+# Usage: bench/cart/run.sh
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:-$root/build}"
-[ -f "$build/build.ninja" ] || cmake --preset default
-cmake --build "$build" --target bench_cart kestrel-gateway kestrel-sql kestrel_test_template
+cd "$(dirname "$0")/../.."
+. bench/lib.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --target bench_cart kestrel-gateway kestrel-sql kestrel_test_template
 out="$(mktemp)"
-"$build/bench/cart/bench_cart" --lines 300 --picture-bytes 20000 --runs 5 >"$out"
+bench_started
+build/bench/cart/bench_cart --lines 300 --picture-bytes 20000 --runs 5 >"$out"
 {
-    echo "# Cart save and load"
-    echo
-    echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/cart/run.sh\` on $(nproc) cores, through the client's own"
+    echo "Measured by \`bench/cart/run.sh\`, through the client's own"
     echo "cart logic against kestrel-gateway on an embedded copy of the test database, directly on loopback and"
-    echo "through the delay relay of bench/gateway (15 ms each way, a 30 ms round trip); medians."
-    echo "Load average when it started: $(cut -d' ' -f1-3 /proc/loadavg)."
+    echo "through the delay relay of bench/gateway (15 ms each way, a 30 ms round trip); medians. Anchor of the"
+    echo "save: the same request (the voucher's deletes, header and lines) sent by the bare protocol client on"
+    echo "a login of its own over the same link. Goal: a 300-line save within 250 ms on loopback, 300 ms at"
+    echo "30 ms. LoadCartLines: no anchor."
     echo
     cat "$out"
-} | bash "$root/bench/results-section.sh" "# Cart save and load"
+} | bench_section "# Cart save and load"
 rm -f "$out"
-echo "Wrote the cart section of bench/RESULTS.md"

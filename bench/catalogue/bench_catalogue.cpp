@@ -7,8 +7,8 @@
 #include "catalogue/productcard.h"
 #include "catalogue/productpageview.h"
 #include "config/programfolder.h"
-#include "gateway/firebird.h"
 #include "connection/clientsession.h"
+#include "gateway/firebird.h"
 #include "support/shoplogin.h"
 
 #include <QApplication>
@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,7 +138,10 @@ public:
         }
         waitForPictures();
         m_harness.window.repaint();
-        return timer.elapsed();
+        const qint64 ms = timer.elapsed();
+        // The rest of a large result follows the first page; the figures below need all of it.
+        QTest::qWaitFor([this] { return m_session.dsDB().isComplete(); }, 60000);
+        return ms;
     }
 
     // Milliseconds to build and paint the cards of page 1 (before the pictures arrive).

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
+. bench/lib.sh
 work="$root/bench/work/catalogue"
 mkdir -p "$work/lock" "$work/engine-lock"
 
@@ -13,11 +14,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target kestrel-gateway bench_catalogue
 
 source_db=${1:-$root/run/kestrel.fdb}
-if [ ! -f "$source_db" ]; then
-    echo "Building the demo database $source_db ..."
-    mkdir -p "$(dirname "$source_db")"
-    bash db/build-demo-db.sh "$source_db"
-fi
+bench_demo_db "$source_db"
 # The gateway and the engine timing each open their own copy (an embedded engine wants its file).
 cp "$source_db" "$work/gateway.fdb"
 cp "$source_db" "$work/engine.fdb"
@@ -48,19 +45,12 @@ SQL
 )
 suffix=${barcode: -6}
 
-rm -f "$work/gateway.out"
-build/src/gateway/kestrel-gateway --database "$work/gateway.fdb" --lock-dir "$work/lock" --listen 127.0.0.1:0 \
-    >"$work/gateway.out" 2>"$work/gateway.log" &
-gateway_pid=$!
-trap 'kill "$gateway_pid" 2>/dev/null; wait "$gateway_pid" 2>/dev/null; rm -f "$work/gateway.fdb" "$work/engine.fdb"' EXIT
-for _ in $(seq 100); do
-    grep -q listening "$work/gateway.out" 2>/dev/null && break
-    sleep 0.2
-done
-port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/gateway.out")
+trap 'bench_stop_gateway; rm -f "$work/gateway.fdb" "$work/engine.fdb"' EXIT
+bench_start_gateway "$work/gateway.out" "$work/gateway.log" --database "$work/gateway.fdb" --lock-dir "$work/lock"
+bench_started
 
 FIREBIRD_LOCK="$work/engine-lock" QT_QPA_PLATFORM=offscreen build/bench/catalogue/bench_catalogue \
-    --gateway-port "$port" --login shop2 --password Abc --database "$work/engine.fdb" --runs 3 --delay 15 \
+    --gateway-port "$gateway_port" --login shop2 --password Abc --database "$work/engine.fdb" --runs 3 --delay 15 \
     --case "common name word \"$word\"=$word" \
     --case "13-digit barcode=$barcode" \
     --case "6-digit barcode suffix=$suffix" \
@@ -69,14 +59,13 @@ FIREBIRD_LOCK="$work/engine-lock" QT_QPA_PLATFORM=offscreen build/bench/catalogu
     --out "$work/catalogue.md"
 
 {
-    echo "# Catalogue: from Enter or a category click to the first page drawn with its pictures"
-    echo
-    echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/catalogue/run.sh\` on $(nproc) cores, demo database,"
+    echo "Measured by \`bench/catalogue/run.sh\`, demo database,"
     echo "shop2 (price level 21), the client's own catalogue (query builder, 50-card page, one picture request"
     echo "per page) against kestrel-gateway on the embedded database, without TLS; medians of 3 runs, a fresh"
     echo "login each run. Engine: the same last statement on a copy of the database in this process (embedded,"
     echo "SYSDBA, base tables), every row fetched, then the first 50 pictures read; warm cache, median of 3."
+    echo "Anchor: the engine's time with the pictures; client / engine is the ratio (goal for the largest"
+    echo "category: at most 1.3)."
     echo
     cat "$work/catalogue.md"
-} | bash bench/results-section.sh "# Catalogue: "
-echo "Wrote the catalogue section of bench/RESULTS.md"
+} | bench_section "# Catalogue: from Enter or a category click to the first page drawn with its pictures"

@@ -66,9 +66,13 @@ public:
             throw std::runtime_error("gateway login refused");
     }
 
-    protocol::StatementResult query(const QString &sql)
+    // The whole result, or with firstRows > 0 only the first answer, as the catalogue asks for its page.
+    protocol::StatementResult query(const QString &sql, int firstRows = 0)
     {
-        const protocol::ExecResult result = m_client.exec(sql, 1);
+        const protocol::ExecResult result =
+            firstRows > 0 ? *protocol::execFirstRows([this](const QCborMap &m) { return m_client.request(m); },
+                                                     sql, 1, firstRows)
+                          : m_client.exec(sql, 1);
         if (!result.ok)
             throw std::runtime_error("gateway: " + result.error.toStdString());
         return result.statements.first();
@@ -121,8 +125,9 @@ public:
                               m_settings.dbUser, m_settings.dbPassword, m_settings.dbRole});
     }
 
-    // Fetches every row; keeps the picture ids of the open transaction for readPictures.
-    int query(const QString &sql)
+    // Fetches every row (or the first `limit`); keeps the picture ids of the open transaction for
+    // readPictures.
+    int query(const QString &sql, int limit = 0)
     {
         m_transaction = std::make_unique<fb::Transaction>(*m_attachment, fb::Transaction::Kind::ReadSnapshot);
         fb::Statement statement(*m_attachment, *m_transaction, sql);
@@ -135,7 +140,7 @@ public:
         QByteArray buffer(qsizetype(encoder.bufferSize()), 0);
         fb::ResultSet cursor(statement, *m_transaction, nullptr, nullptr, output.get());
         int rows = 0;
-        while (cursor.fetchNext(buffer.data())) {
+        while ((limit == 0 || rows < limit) && cursor.fetchNext(buffer.data())) {
             encoder.encodeRow(reinterpret_cast<const unsigned char *>(buffer.constData()));
             ++rows;
         }
@@ -197,7 +202,7 @@ struct Row
 template <typename Path>
 QList<Measure> runPath(const Settings &s, quint16 port, DelayProxy &proxy, const QString &which)
 {
-    QList<Measure> connect, category, pictures, batch;
+    QList<Measure> connect, firstPage, category, pictures, batch;
     const QString category_sql = workload::categoryStatement(s.buyerCode, s.majorCode, s.middleCode, s.today);
     const QString event_sql = workload::eventStatement(s.buyerCode, s.today);
     // Written again and again under the shop's own cart number, which a shop may write without a draw.
@@ -207,22 +212,24 @@ QList<Measure> runPath(const Settings &s, quint16 port, DelayProxy &proxy, const
         Path path(s, port);
         connect.append(timed(proxy, [&] {
             path.connectAndLogin();
-            path.query(event_sql);
+            path.query(event_sql, s.pictures);
         }));
         if constexpr (std::is_same_v<Path, GatewayPath>) {
             protocol::StatementResult rows;
             category.append(timed(proxy, [&] { rows = path.query(category_sql); }));
+            firstPage.append(timed(proxy, [&] { rows = path.query(category_sql, s.pictures); }));
             pictures.append(timed(proxy, [&] { path.readPictures(rows, s.pictures); }));
-            QTextStream(stderr) << which << " rows " << rows.rows.size() << '\n';
+            QTextStream(stderr) << which << " first answer rows " << rows.rows.size() << '\n';
         } else {
             int rows = 0;
             category.append(timed(proxy, [&] { rows = path.query(category_sql); }));
-            pictures.append(timed(proxy, [&] { path.readPictures(s.pictures); }));
             QTextStream(stderr) << which << " rows " << rows << '\n';
+            firstPage.append(timed(proxy, [&] { rows = path.query(category_sql, s.pictures); }));
+            pictures.append(timed(proxy, [&] { path.readPictures(s.pictures); }));
         }
         batch.append(timed(proxy, [&] { path.batch(order); }));
     }
-    return {median(connect), median(category), median(pictures), median(batch)};
+    return {median(connect), median(category), median(firstPage), median(pictures), median(batch)};
 }
 
 QString ratio(qint64 remote, qint64 ours)
@@ -254,16 +261,18 @@ QString measureAt(const Settings &s, int oneWayDelayMs)
         runPath<GatewayPath>(s, toGateway.port(), toGateway, QStringLiteral("gateway"));
     const QList<Measure> theirs =
         runPath<RemotePath>(s, toFirebird.port(), toFirebird, QStringLiteral("remote"));
-    const QStringList names{QStringLiteral("(c) connect, log in, first catalogue query"),
+    const QStringList names{QStringLiteral("(c) connect, log in, first catalogue page (%1 rows)").arg(s.pictures),
                             QStringLiteral("(a) category query, all rows"),
+                            QStringLiteral("(a) category query, its first %1 rows").arg(s.pictures),
                             QStringLiteral("(a) pictures of the first %1 rows").arg(s.pictures),
                             QStringLiteral("(b) order batch, 1 + 100 statements")};
     QList<Row> rows;
     for (int i = 0; i < names.size(); ++i)
         rows.append({names.at(i), ours.at(i), theirs.at(i)});
-    rows.insert(3, {QStringLiteral("(a) query and pictures together"),
-                    {ours.at(1).ms + ours.at(2).ms, ours.at(1).bytes + ours.at(2).bytes},
-                    {theirs.at(1).ms + theirs.at(2).ms, theirs.at(1).bytes + theirs.at(2).bytes}});
+    // What the shop waits for: the first page's rows and their pictures.
+    rows.insert(4, {QStringLiteral("(a) first page and its pictures together"),
+                    {ours.at(2).ms + ours.at(3).ms, ours.at(2).bytes + ours.at(3).bytes},
+                    {theirs.at(2).ms + theirs.at(3).ms, theirs.at(2).bytes + theirs.at(3).bytes}});
     const QString title = oneWayDelayMs == 0 ? QStringLiteral("Loopback")
                                              : QStringLiteral("%1 ms round trip").arg(2 * oneWayDelayMs);
     return table(title, rows);

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
+. bench/lib.sh
 work="$root/bench/work"
 mkdir -p "$work"
 
@@ -18,11 +19,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target kestrel-gateway bench_gateway
 
 source_db=${1:-$root/run/kestrel.fdb}
-if [ ! -f "$source_db" ]; then
-    echo "Building the demo database $source_db ..."
-    mkdir -p "$(dirname "$source_db")"
-    bash db/build-demo-db.sh "$source_db"
-fi
+bench_demo_db "$source_db"
 
 # The server opens the file as user firebird; the engine in Super mode wants it to itself.
 server_db=/var/lib/firebird/3.0/data/kestrel-bench.fdb
@@ -32,7 +29,11 @@ chown firebird:firebird "$server_db"
 chmod 660 "$server_db"
 /etc/init.d/firebird3.0 start
 . /etc/firebird/3.0/SYSDBA.password
-sleep 1
+for _ in $(seq 100); do
+    echo "SELECT 1 FROM RDB\$DATABASE;" | isql-fb -q -user "$ISC_USER" -password "$ISC_PASSWORD" \
+        "127.0.0.1/3050:$server_db" >/dev/null 2>&1 && break
+    sleep 0.2
+done
 
 gw_password="bench-$(openssl rand -hex 8)"
 isql-fb -q -user "$ISC_USER" -password "$ISC_PASSWORD" "127.0.0.1/3050:$server_db" <<SQL
@@ -52,16 +53,8 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=gateway.bench -addex
 # Two gateway set-ups on the same data: embedded (the default: a copy of the file with its own lock
 # directory) and in front of the Firebird server the remote path uses.
 cp "$source_db" "$work/gateway.fdb"
-gateway_pid=""
-stop_gateway() {
-    if [ -n "$gateway_pid" ]; then
-        kill "$gateway_pid" 2>/dev/null || true
-        wait "$gateway_pid" 2>/dev/null || true
-        gateway_pid=""
-    fi
-}
 cleanup() {
-    stop_gateway
+    bench_stop_gateway
     /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true
     rm -f "$server_db" "$work/gateway.fdb"
 }
@@ -70,35 +63,27 @@ trap cleanup EXIT
 measure() { # NAME OUT GATEWAY-DATABASE-OPTIONS...
     local name=$1 out=$2
     shift 2
-    rm -f "$work/gateway.out"
-    build/src/gateway/kestrel-gateway "$@" --cert "$work/cert.pem" --key "$work/key.pem" --listen 127.0.0.1:0 \
-        >"$work/gateway.out" 2>"$work/gateway-$name.log" &
-    gateway_pid=$!
-    for _ in $(seq 100); do
-        grep -q listening "$work/gateway.out" 2>/dev/null && break
-        sleep 0.2
-    done
-    local port
-    port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/gateway.out")
+    bench_start_gateway "$work/gateway.out" "$work/gateway-$name.log" "$@" --cert "$work/cert.pem" --key "$work/key.pem"
     # The remote side reads the base tables as the middleware the client was first built on did: the
     # maintenance role may, while the shops' role reads only its views (through the gateway).
-    build/bench/gateway/bench_gateway --gateway-port "$port" --gateway-ca "$work/cert.pem" --gateway-peer gateway.bench \
+    build/bench/gateway/bench_gateway --gateway-port "$gateway_port" --gateway-ca "$work/cert.pem" --gateway-peer gateway.bench \
         --login shop1 --password pass1 --buyer C0001 --fb-port 3050 --database "$server_db" \
         --db-user KESTREL_GW --db-password "$gw_password" --db-role KESTREL_MAINT \
         --major "$major" --middle "$middle" --today "$(date +%F)" --runs 3 --delay 15 --out "$out"
-    stop_gateway
+    bench_stop_gateway
 }
 
+bench_started
 measure embedded "$work/embedded.md" --database "$work/gateway.fdb" --lock-dir "$work/lock"
 measure server "$work/server.md" --database "127.0.0.1/3050:$server_db" --db-user KESTREL_GW --db-password "$gw_password"
 
 {
-    echo "# kestrel-gateway against Firebird's remote protocol"
-    echo
-    echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/gateway/run.sh\` on $(nproc) cores: the same shop"
+    echo "Measured by \`bench/gateway/run.sh\`: the same shop"
     echo "workload through kestrel-gateway (TLS) and through fbclient to a Firebird 3 server in Super mode (wire"
     echo "encryption on), both through the benchmark's delay relay on loopback (0 ms, then 15 ms each way);"
-    echo "medians of 3 runs. Category $middle ($major), the demo database. Speed-up and bytes ratio: remote / gateway."
+    echo "medians of 3 runs. Category $middle ($major), the demo database. Anchor: the remote path (fbclient reading"
+    echo "the base tables under the maintenance role, as the old middleware did), measured in the same run;"
+    echo "speed-up and bytes ratio: remote / gateway."
     echo
     echo "## Gateway on the embedded database (its default)"
     echo
@@ -106,5 +91,4 @@ measure server "$work/server.md" --database "127.0.0.1/3050:$server_db" --db-use
     echo "## Gateway in front of the same Firebird server"
     echo
     cat "$work/server.md"
-} | bash bench/results-section.sh "# kestrel-gateway against Firebird's remote protocol"
-echo "Wrote bench/RESULTS.md"
+} | bench_section "# kestrel-gateway against Firebird's remote protocol"

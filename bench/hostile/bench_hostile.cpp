@@ -164,13 +164,15 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        const QString worst = QString::number(m_worst.load());
+        const QString worst = QString::number(worstMs());
         return m_failed == 0 ? worst
                              : QStringLiteral("%1, failed %2 of %3")
                                    .arg(worst)
                                    .arg(m_failed.load())
                                    .arg(m_rounds.load());
     }
+
+    qint64 worstMs() const { return m_worst.load(); }
 
 private:
     std::atomic<bool> m_stop{false};
@@ -184,7 +186,8 @@ std::unique_ptr<GatewayClient> loggedIn(const Settings &settings, quint16 port)
 {
     auto client = std::make_unique<GatewayClient>();
     client->setTimeout(60000);
-    if (!client->connectTo(QStringLiteral("127.0.0.1"), port) || !client->login(settings.login, settings.password).ok)
+    if (!client->connectTo(QStringLiteral("127.0.0.1"), port) ||
+        !client->login(settings.login, settings.password).ok)
         return nullptr;
     return client;
 }
@@ -205,6 +208,7 @@ struct Row
     qint64 peakKiB = 0;
     qint64 afterKiB = 0;
     QString shopMs;
+    qint64 shopWorstMs = 0;
 };
 
 // Runs one attack on a fresh gateway: `attack` returns what the gateway held or answered.
@@ -228,6 +232,7 @@ Row measure(const Settings &settings, const QString &name, const std::function<Q
     LegitimateShop shop(settings, gateway.port());
     row.held = attack(gateway);
     row.shopMs = shop.stop();
+    row.shopWorstMs = shop.worstMs();
     row.peakKiB = peak.stop();
     // Memory handed back: the lowest size within 5 s of the attack's end.
     row.afterKiB = gateway.residentKiB();
@@ -240,6 +245,13 @@ Row measure(const Settings &settings, const QString &name, const std::function<Q
         row.held += QStringLiteral(" — the gateway died");
     fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(row.held));
     return row;
+}
+
+// The anchor: no attack, the second shop's rounds alone on an idle gateway for a few seconds.
+QString noAttack(Gateway &)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return QStringLiteral("nothing: the second shop alone");
 }
 
 QString idleConnections(Gateway &gateway)
@@ -303,7 +315,8 @@ QString idleConnectionFlood(const Settings &settings, Gateway &gateway)
             client.setTimeout(10000);
             client.setLocalAddress(QHostAddress(QStringLiteral("127.0.4.%1").arg(n)));
             const bool connected = client.connectTo(QStringLiteral("127.0.0.1"), gateway.port());
-            const LoginResult login = connected ? client.login(settings.login, settings.password) : LoginResult();
+            const LoginResult login =
+                connected ? client.login(settings.login, settings.password) : LoginResult();
             ++tries;
             if (login.ok && timer.elapsed() < 2000)
                 ++inTime;
@@ -341,8 +354,8 @@ QString idleConnectionFlood(const Settings &settings, Gateway &gateway)
         .arg(missed);
 }
 
-const QString crossJoin3 = QStringLiteral(
-    "SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME, C.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C");
+const QString crossJoin3 = QStringLiteral("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME, C.RDB$FIELD_NAME FROM "
+                                          "RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C");
 
 QString unreadHugeResults(const Settings &settings, Gateway &gateway)
 {
@@ -352,7 +365,8 @@ QString unreadHugeResults(const Settings &settings, Gateway &gateway)
         auto client = loggedIn(settings, gateway.port());
         if (!client)
             continue;
-        client->sendRaw(encodeFrame(QCborMap{{key::type, msg::exec}, {key::id, 7}, {key::dataset, 1}, {key::sql, crossJoin3}}));
+        client->sendRaw(encodeFrame(
+            QCborMap{{key::type, msg::exec}, {key::id, 7}, {key::dataset, 1}, {key::sql, crossJoin3}}));
         if (client->readMessage(60000))
             ++answered;
         sessions.push_back(std::move(client));
@@ -370,7 +384,9 @@ QString resultReadToTheCap(const Settings &settings, Gateway &gateway)
     QElapsedTimer timer;
     timer.start();
     const ExecResult result = client->exec(crossJoin3);
-    return QStringLiteral("read for %1 ms, then: %2").arg(timer.elapsed()).arg(result.ok ? QStringLiteral("all rows") : result.error);
+    return QStringLiteral("read for %1 ms, then: %2")
+        .arg(timer.elapsed())
+        .arg(result.ok ? QStringLiteral("all rows") : result.error);
 }
 
 QString largeResultReadWhole(const Settings &settings, Gateway &gateway)
@@ -380,9 +396,11 @@ QString largeResultReadWhole(const Settings &settings, Gateway &gateway)
         return QStringLiteral("no login");
     QElapsedTimer timer;
     timer.start();
-    const ExecResult result =
-        client->exec(QStringLiteral("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B"));
-    return QStringLiteral("%1 rows in %2 ms").arg(result.ok ? result.statements.last().rows.size() : -1).arg(timer.elapsed());
+    const ExecResult result = client->exec(
+        QStringLiteral("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B"));
+    return QStringLiteral("%1 rows in %2 ms")
+        .arg(result.ok ? result.statements.last().rows.size() : -1)
+        .arg(timer.elapsed());
 }
 
 QString manyHandles(const Settings &settings, Gateway &gateway, qint64 count)
@@ -398,7 +416,9 @@ QString manyHandles(const Settings &settings, Gateway &gateway, qint64 count)
     client->sendRaw(plainFrame(QCborMap{{key::type, msg::blob}, {key::id, 3}, {key::handles, handles}}));
     const std::optional<QCborMap> answer = client->readMessage(60000);
     const QString said = !answer ? QStringLiteral("closed") : answer->value(key::message).toString();
-    return QStringLiteral("%1 ms: %2").arg(timer.elapsed()).arg(said.isEmpty() ? QStringLiteral("answered") : said);
+    return QStringLiteral("%1 ms: %2")
+        .arg(timer.elapsed())
+        .arg(said.isEmpty() ? QStringLiteral("answered") : said);
 }
 
 QString longSql(const Settings &settings, Gateway &gateway, qsizetype characters)
@@ -504,7 +524,8 @@ QString closeDuringLongRequest(const Settings &settings, Gateway &gateway)
     client->sendRaw(encodeFrame(QCborMap{
         {key::type, msg::exec},
         {key::id, 3},
-        {key::sql, QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D")}}));
+        {key::sql,
+         QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D")}}));
     client->readMessage(2000); // gives the statement time to get going; it answers much later
     client->disconnect();
     QElapsedTimer timer;
@@ -543,6 +564,7 @@ int main(int argc, char **argv)
         QString name;
         std::function<QString(Gateway &)> attack;
     } attacks[] = {
+        {QStringLiteral("no attack (the anchor)"), noAttack},
         {QStringLiteral("1240 idle connections from 31 addresses"), idleConnections},
         {QStringLiteral("5000 idle connections from 250 addresses, renewed when closed"),
          [&](Gateway &g) { return idleConnectionFlood(settings, g); }},
@@ -597,17 +619,24 @@ int main(int argc, char **argv)
         return 1;
     }
     out.write("| attack | what the gateway held or answered | RSS start MiB | RSS peak MiB | RSS after MiB | "
-              "second shop's slowest login + query, ms |\n|---|---|---:|---:|---:|---:|\n");
+              "second shop's slowest login + query, ms | slowest / with no attack |\n"
+              "|---|---|---:|---:|---:|---:|---:|\n");
+    qint64 anchorMs = 0;
     for (const auto &attack : attacks) {
-        if (!attack.name.contains(parser.value(QStringLiteral("only"))))
+        const bool anchor = &attack == &attacks[0];
+        if (!anchor && !attack.name.contains(parser.value(QStringLiteral("only"))))
             continue;
         const Row row = measure(settings, attack.name, attack.attack);
-        out.write(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
-                      .arg(row.attack, row.held.toHtmlEscaped().replace(u'|', u'/'))
+        if (anchor)
+            anchorMs = std::max<qint64>(1, row.shopWorstMs);
+        out.write(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                      .arg(QString(row.attack).replace(u'|', QStringLiteral("\\|")),
+                           row.held.toHtmlEscaped().replace(u'|', u'/'))
                       .arg(row.startKiB / 1024)
                       .arg(row.peakKiB / 1024)
                       .arg(row.afterKiB / 1024)
                       .arg(row.shopMs)
+                      .arg(double(row.shopWorstMs) / double(anchorMs), 0, 'f', 1)
                       .toUtf8());
         out.flush();
     }

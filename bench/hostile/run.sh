@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
+. bench/lib.sh
 work="$root/bench/work"
 mkdir -p "$work"
 
@@ -12,33 +13,19 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target kestrel-gateway bench_hostile kestrel-demo-db
 
 database=${1:-$work/demo-small.fdb}
-if [ ! -f "$database" ]; then
-    bash db/build-demo-db.sh "$database" --small
-fi
+bench_demo_db "$database" --small
 ulimit -n "$(ulimit -Hn)"
+bench_started
 build/bench/hostile/bench_hostile --gateway-bin build/src/gateway/kestrel-gateway --database "$database" \
     --login shop1 --password pass1 --second-login shop2 --second-password Abc --out "$work/hostile.md"
 
-section="$work/hostile-section.md"
 {
-    echo "## Hostile clients"
-    echo
-    echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/hostile/run.sh\` on $(nproc) cores, the small demo"
+    echo "Measured by \`bench/hostile/run.sh\`, the small demo"
     echo "database, a fresh gateway with default options for each attack. The attacker logs in as shop1 where it"
     echo "logs in at all; a second shop (shop2) logs in and runs one query over and over from its own address"
     echo "(where it logged in just before) while the attack runs; its slowest round is shown, and its failed ones."
+    echo "Anchor: the first row, the second shop's slowest round on an idle gateway, measured in the same run."
     echo "RSS after: the lowest resident size within 5 s of the attack's end."
     echo
     cat "$work/hostile.md"
-} >"$section"
-# Replaces the section (up to the next heading of its level) or appends it.
-awk -v file="$section" '
-    /^## Hostile clients$/ { while ((getline line < file) > 0) print line; skip = 1; next }
-    skip && /^## / { skip = 0 }
-    !skip { print }
-' bench/RESULTS.md >"$work/RESULTS.md"
-if ! grep -q '^## Hostile clients$' bench/RESULTS.md; then
-    { echo; cat "$section"; } >>"$work/RESULTS.md"
-fi
-mv "$work/RESULTS.md" bench/RESULTS.md
-echo "Wrote bench/RESULTS.md"
+} | bench_section "# Hostile clients"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Measures both purchase ledgers for one year of the busiest shop of the demo database, from F1 to
 # the filled grid, through kestrel-gateway on loopback and over a 30 ms round trip. Writes the
-# ledger section of bench/RESULTS.md. Usage: bench/ledger/run.sh [DATABASE.fdb]
+# ledger section of bench/RESULTS.md; the anchor is the engine's own time for each window's statement.
+# Usage: bench/ledger/run.sh [DATABASE.fdb]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
+. bench/lib.sh
 work="$root/bench/work/ledger"
 mkdir -p "$work/lock" "$work/engine-lock"
 
@@ -12,11 +14,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target kestrel-gateway kestrel-demo-db bench_ledger
 
 source_db=${1:-$root/run/kestrel.fdb}
-if [ ! -f "$source_db" ]; then
-    echo "Building the demo database $source_db ..."
-    mkdir -p "$(dirname "$source_db")"
-    bash db/build-demo-db.sh "$source_db"
-fi
+bench_demo_db "$source_db"
 cp "$source_db" "$work/gateway.fdb"
 cp "$source_db" "$work/engine.fdb"
 
@@ -44,48 +42,23 @@ SQL
 number=${login#shop}
 password="pass$number"
 [ "$login" = shop2 ] && password=Abc
-rm -f "$work/engine.fdb"
 
-rm -f "$work/gateway.out"
-build/src/gateway/kestrel-gateway --database "$work/gateway.fdb" --lock-dir "$work/lock" --listen 127.0.0.1:0 \
-    >"$work/gateway.out" 2>"$work/gateway.log" &
-gateway_pid=$!
-trap 'kill "$gateway_pid" 2>/dev/null; wait "$gateway_pid" 2>/dev/null; rm -f "$work/gateway.fdb"' EXIT
-for _ in $(seq 100); do
-    grep -q listening "$work/gateway.out" 2>/dev/null && break
-    sleep 0.2
-done
-port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/gateway.out")
+trap 'bench_stop_gateway; rm -f "$work/gateway.fdb" "$work/engine.fdb"' EXIT
+bench_start_gateway "$work/gateway.out" "$work/gateway.log" --database "$work/gateway.fdb" --lock-dir "$work/lock"
+bench_started
 
-QT_QPA_PLATFORM=offscreen build/bench/ledger/bench_ledger --gateway-port "$port" --login "$login" \
-    --password "$password" --from "$from" --to "$to" --runs 3 --delay 15 --out "$work/ledger.md"
+FIREBIRD_LOCK="$work/engine-lock" QT_QPA_PLATFORM=offscreen build/bench/ledger/bench_ledger \
+    --gateway-port "$gateway_port" --login "$login" --password "$password" --buyer "$buyer" \
+    --database "$work/engine.fdb" --from "$from" --to "$to" --runs 3 --delay 15 --out "$work/ledger.md"
 
-section="$work/section.md"
 {
-    echo "# Purchase ledgers: one year of the busiest shop, F1 to the filled grid"
-    echo
-    echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/ledger/run.sh\` on $(nproc) cores, demo database,"
+    echo "Measured by \`bench/ledger/run.sh\`, demo database,"
     echo "shop $buyer ($login) with $vouchers sales vouchers and payments and $lines voucher lines from $from to $to;"
     echo "the client's own ledger windows (1400 x 800, offscreen) against kestrel-gateway on the embedded"
     echo "database, without TLS, directly and through the delay relay of bench/gateway (15 ms each way);"
-    echo "medians of 3 runs, a fresh login and window each run. Load average when it started: $(cut -d' ' -f1-3 /proc/loadavg)."
+    echo "medians of 3 runs, a fresh login and window each run. Anchor: the engine's own time for the window's"
+    echo "statement on a copy of the database in this process (embedded, SYSDBA, base tables, every row"
+    echo "fetched; warm cache, median of 3); client / engine is the ratio."
     echo
     cat "$work/ledger.md"
-} >"$section"
-# Replace the ledger section of bench/RESULTS.md (up to the next section). A new one goes before the
-# catalogue's, because the catalogue and cart scripts rewrite everything from their own heading on.
-if grep -q '^# Purchase ledgers: ' bench/RESULTS.md 2>/dev/null; then
-    awk -v file="$section" '
-        /^# Purchase ledgers: / { while ((getline line < file) > 0) print line; print ""; skip = 1; next }
-        skip && /^# / { skip = 0 }
-        !skip { print }' bench/RESULTS.md >"$work/results.md"
-    mv "$work/results.md" bench/RESULTS.md
-elif grep -q '^# Catalogue: ' bench/RESULTS.md; then
-    awk -v file="$section" '
-        /^# Catalogue: / && !done { while ((getline line < file) > 0) print line; print ""; done = 1 }
-        { print }' bench/RESULTS.md >"$work/results.md"
-    mv "$work/results.md" bench/RESULTS.md
-else
-    { echo; cat "$section"; } >>bench/RESULTS.md
-fi
-echo "Wrote the ledger section of bench/RESULTS.md"
+} | bench_section "# Purchase ledgers: one year of the busiest shop, F1 to the filled grid"

@@ -5,6 +5,7 @@
 // shop's year, 2,000 grid rows, from the grid rows to a PDF file.
 #include "samplelayout.h"
 
+#include "connection/loginstate.h"
 #include "ledger/detailledger.h"
 #include "print/ledgerprint.h"
 #include "print/report/exportfilters.h"
@@ -14,7 +15,6 @@
 #include "print/report/tabledataset.h"
 #include "print/statement.h"
 #include "protocol/decimal.h"
-#include "connection/loginstate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -250,14 +250,14 @@ Run ledgerRun(const QString &pdf)
     return run;
 }
 
+// One table row: the run with the median finishing time of the case's runs.
 void report(QTextStream &out, const QString &name, QList<Run> runs, qint64 goalMs)
 {
     std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.outputMs < b.outputMs; });
     const Run &median = runs.at(runs.size() / 2);
-    out << name << ": pages " << median.pages << ", prepared in " << median.prepareMs << " ms, done in "
-        << median.outputMs << " ms (median of " << runs.size() << ", best " << runs.front().outputMs
-        << " ms, goal " << goalMs << " ms: " << (median.outputMs <= goalMs ? "met" : "MISSED") << "), PDF "
-        << median.pdfBytes / 1024 << " KiB\n";
+    out << "| " << name << " | " << median.pages << " | " << median.prepareMs << " | " << median.outputMs
+        << " | " << runs.size() << " | " << goalMs << (median.outputMs <= goalMs ? " (met)" : " (missed)")
+        << " | " << median.pdfBytes / 1024 << " |\n";
 }
 
 } // namespace
@@ -267,6 +267,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QTextStream out(stdout);
+    out << "| case | pages | prepared ms | done ms | runs (median shown) | goal ms | PDF KiB |\n"
+           "|---|---:|---:|---:|---:|---:|---:|\n";
     for (const auto &[title, compose] :
          {std::pair{QStringLiteral("sample layout"), &composeSample},
           std::pair{QStringLiteral("transaction statement"), &composeStatement}}) {

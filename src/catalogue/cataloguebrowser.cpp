@@ -6,10 +6,11 @@
 #include "catalogue/productpages.h"
 #include "catalogue/productpageview.h"
 #include "catalogue/tprodssform.h"
-#include "platform/imemode.h"
 #include "connection/clientsession.h"
-#include "widgets/teadlgutils.h"
+#include "connection/requestguard.h"
+#include "platform/imemode.h"
 #include "util/text.h"
+#include "widgets/teadlgutils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace kestrel {
 
@@ -88,8 +90,16 @@ void CatalogueBrowser::BuildCategoryMenu(const QList<MajorCategory> &categories)
     m_menu->Build(categories);
 }
 
+SqlRunner CatalogueBrowser::firstPageRunner()
+{
+    return [this](const QString &sql, ClientDataSet &dataset) {
+        m_session.gateway().RunSqlFirstRows(sql, dataset, productpages::rowsPerPage);
+    };
+}
+
 void CatalogueBrowser::startResult()
 {
+    ++m_resultSerial;
     m_pages->clear();
     m_status->hide();
     // The search box keeps the focus, so a barcode scanner can go on scanning.
@@ -106,13 +116,47 @@ void CatalogueBrowser::showResult(const QueryOutcome &outcome, bool red)
         m_status->show();
     }
     const int rows = dsDB.isActive() ? dsDB.recordCount() : 0;
+    if (rows == 0 && red && !outcome.failed)
+        m_pages->showNoSearchResult();
+    m_pages->ShowProductPage(1);
+    if (dsDB.isActive() && !dsDB.isComplete()) {
+        // The first page is drawn (and its pictures asked for) before the rest of the rows come.
+        const int serial = m_resultSerial;
+        QTimer::singleShot(0, this, [this, serial, red] {
+            RequestGuard::whenIdle([self = QPointer<CatalogueBrowser>(this), serial, red] {
+                if (self && serial == self->m_resultSerial)
+                    self->completeResult(red);
+            });
+        });
+        return;
+    }
+    showResultSize(red);
+}
+
+void CatalogueBrowser::completeResult(bool red)
+{
+    ClientDataSet &dsDB = m_session.dsDB();
+    // Another window may have run its own query on the dataset meanwhile.
+    if (!dsDB.isActive() || dsDB.isComplete())
+        return;
+    try {
+        dsDB.fetchRest();
+    } catch (const ServerError &error) {
+        m_status->setText(searchFailedText(error.message()));
+        m_status->adjustSize();
+        m_status->show();
+    }
+    showResultSize(red);
+}
+
+void CatalogueBrowser::showResultSize(bool red)
+{
+    ClientDataSet &dsDB = m_session.dsDB();
+    const int rows = dsDB.isActive() ? dsDB.recordCount() : 0;
     if (rows > 0) {
         m_pages->BuildPageButtons(rows, red);
         m_pages->showProductCount(productpages::productCount(dsDB));
-    } else if (red && !outcome.failed) {
-        m_pages->showNoSearchResult();
     }
-    m_pages->ShowProductPage(1);
     emit resultShown(rows);
 }
 
@@ -121,8 +165,7 @@ void CatalogueBrowser::ShowEventProducts()
     startResult();
     const LoginState &state = m_session.state();
     const QueryOutcome outcome = OpenEventProducts(
-        [this](const QString &sql, ClientDataSet &dataset) { m_session.RunSql(sql, dataset); }, state.BuyerCd,
-        QString::number(state.PriceLevel), m_session.dsDB(), flags());
+        firstPageRunner(), state.BuyerCd, QString::number(state.PriceLevel), m_session.dsDB(), flags());
     showResult(outcome, false);
 }
 
@@ -161,10 +204,9 @@ void CatalogueBrowser::CategoryListClick(const QString &dbrCd, const QString &jb
     m_search.rememberedWords.clear();
     const LoginState &state = m_session.state();
     m_search.words.clear();
-    const QueryOutcome outcome = OpenProductQuery(
-        [this](const QString &sql, ClientDataSet &dataset) { m_session.RunSql(sql, dataset); }, state.BuyerCd,
-        QString::number(state.PriceLevel), m_session.dsDB(), QString(), QString(), QString(), flags(),
-        m_search);
+    const QueryOutcome outcome =
+        OpenProductQuery(firstPageRunner(), state.BuyerCd, QString::number(state.PriceLevel),
+                         m_session.dsDB(), QString(), QString(), QString(), flags(), m_search);
     showWaitPanel(false);
     m_menu->CloseCategoryPopup();
     showResult(outcome, false);
@@ -226,9 +268,9 @@ void CatalogueBrowser::runSearch(const QString &text)
     m_searching = true;
     m_search.words = listWords();
     const LoginState &state = m_session.state();
-    const QueryOutcome outcome = OpenProductQuery(
-        [this](const QString &sql, ClientDataSet &dataset) { m_session.RunSql(sql, dataset); }, state.BuyerCd,
-        QString::number(state.PriceLevel), m_session.dsDB(), QString(), text, QString(), flags(), m_search);
+    const QueryOutcome outcome =
+        OpenProductQuery(firstPageRunner(), state.BuyerCd, QString::number(state.PriceLevel),
+                         m_session.dsDB(), QString(), text, QString(), flags(), m_search);
     m_searching = false;
     m_controls.txtInput->clear();
     showResult(outcome, true);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/categories.h"
 #include "catalogue/cataloguerow.h"
+#include "catalogue/categories.h"
 #include "catalogue/productcard.h"
 #include "catalogue/productquery.h"
 #include "catalogue/tprodssform.h"
@@ -90,7 +90,8 @@ signals:
     void addToCartRequested(const kestrel::CatalogueRow &row, int quantity, bool fromDetail);
     // The detail window closed with the go-to-cart flag set: open the cart window.
     void cartWindowRequested();
-    // A new result is shown (after a search, a category click, the event list or a word removal).
+    // A new result is shown with its size known (after a search, a category click, the event list or
+    // a word removal): its first page comes before, at once, when the result is large.
     void resultShown(int rows);
 
 protected:
@@ -101,7 +102,10 @@ private:
     void txtInputPropertiesChange();
     void lbFindNMCheckStatesToEditValue();
     void runSearch(const QString &text);
+    SqlRunner firstPageRunner();
     void showResult(const QueryOutcome &outcome, bool red);
+    void completeResult(bool red);
+    void showResultSize(bool red);
     void startResult();
     void addWords(const QString &text);
     QStringList listWords() const;
@@ -119,6 +123,7 @@ private:
     QPointer<ProductCard> m_cartCard;
     QPointer<TProdSSForm> m_detail;
     bool m_searching = false;
+    int m_resultSerial = 0; // a later result's start makes an earlier one's completion stale
     std::function<void(TProdSSForm *)> m_detailHook;
 };
 

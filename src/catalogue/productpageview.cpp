@@ -14,8 +14,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
-
-#include <future>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace kestrel {
 
@@ -142,7 +141,7 @@ void ProductPageView::BuildPageButtons(int rows, bool red)
         button->setGeometry(
             QRect(layout.positions.at(i), QSize(productpages::pageButtonSize, productpages::pageButtonSize)));
         button->setProperty("red", red);
-        button->setProperty("current", false);
+        button->setProperty("current", i + 1 == m_page);
         connect(button, &QPushButton::clicked, this,
                 [this, button] { ShowProductPage(button->text().toInt()); });
         button->show();
@@ -241,17 +240,9 @@ void ProductPageView::loadPictures(int generation, int firstRow, int rowCount)
         shown.append({card, isNull ? QByteArray() : m_dataset.blobBytes(pictureField),
                       m_dataset.text(pictureNameField)});
     }
-    // The second half decodes on another thread while this one decodes the first.
-    const qsizetype half = shown.size() / 2;
-    const auto decode = [&shown](qsizetype from, qsizetype to) {
-        QList<ProductCard::CardPicture> pictures;
-        for (qsizetype i = from; i < to; ++i)
-            pictures.append(ProductCard::decodeCardPicture(shown.at(i).bytes));
-        return pictures;
-    };
-    std::future<QList<ProductCard::CardPicture>> second =
-        std::async(std::launch::async, decode, half, shown.size());
-    const QList<ProductCard::CardPicture> pictures = decode(0, half) + second.get();
+    // The pictures decode on every core the machine has; the cards take them on this thread.
+    const QList<ProductCard::CardPicture> pictures = QtConcurrent::blockingMapped(
+        shown, [](const Shown &picture) { return ProductCard::decodeCardPicture(picture.bytes); });
     for (qsizetype i = 0; i < shown.size(); ++i) {
         if (shown.at(i).card)
             shown.at(i).card->setPicture(shown.at(i).bytes, shown.at(i).hint, pictures.at(i));

@@ -30,7 +30,8 @@ public:
 
     // Frees the cards and the page buttons and sets the page strip back to its height.
     void clear();
-    // `BuildPageButtons`: page buttons for a result of `rows` rows; red: the look of search results.
+    // `BuildPageButtons`: page buttons for a result of `rows` rows, the shown page marked current;
+    // red: the look of search results.
     void BuildPageButtons(int rows, bool red);
     // `ShowProductPage`: the cards of page `page` (1-based).
     void ShowProductPage(int page);

@@ -1,8 +1,8 @@
 #include "connection/clientdataset.h"
 
-#include "protocol/messages.h"
 #include "connection/serverconnection.h"
 #include "connection/sqlgateway.h"
+#include "protocol/messages.h"
 #include "util/variants.h"
 
 #include <QCborArray>
@@ -36,19 +36,41 @@ void ClientDataSet::open(ServerConnection *connection, const StatementResult &re
     m_connection = connection;
     m_columns = result.columns;
     m_rows = result.rows;
+    m_more = result.more;
     m_row = 0;
     m_active = true;
 }
 
+void ClientDataSet::fetchRest()
+{
+    if (!m_more)
+        return;
+    if (!m_connection)
+        throw ServerError(QStringLiteral("the dataset is not open"));
+    StatementResult rest;
+    rest.columns = m_columns;
+    rest.more = true;
+    const std::optional<QString> failure = protocol::fetchRest(
+        [this](const QCborMap &message) { return m_connection->request(message); }, m_id, &rest);
+    m_rows.append(std::move(rest.rows));
+    m_more = rest.more;
+    if (!failure)
+        throw ServerError(m_connection->errorString(), ServerError::Kind::Unanswered);
+    if (!failure->isEmpty())
+        throw ServerError(*failure);
+}
+
 void ClientDataSet::close()
 {
-    // The gateway keeps a result's BLOBs readable until the dataset runs another query or lets go.
-    const bool holdsHandles = m_active && m_connection && m_connection->isConnected() &&
-                              std::any_of(m_columns.cbegin(), m_columns.cend(),
-                                          [](const Column &c) { return c.type == ColumnType::Blob; });
-    if (holdsHandles)
+    // The gateway keeps a result's BLOBs readable, and its unread rows, until the dataset runs
+    // another query or lets go.
+    const bool holdsSomething =
+        m_more || std::any_of(m_columns.cbegin(), m_columns.cend(),
+                              [](const Column &c) { return c.type == ColumnType::Blob; });
+    if (m_active && m_connection && m_connection->isConnected() && holdsSomething)
         m_connection->post(QCborMap{{key::type, msg::release}, {key::dataset, m_id}});
     m_active = false;
+    m_more = false;
     m_columns.clear();
     m_rows.clear();
     m_row = 0;
@@ -104,13 +126,6 @@ QString ClientDataSet::text(QStringView name) const
     return variantText(value(name));
 }
 
-namespace {
-bool bytesAtHand(const BlobValue &blob)
-{
-    return blob.isInline() || blob.bytes.size() == blob.size;
-}
-} // namespace
-
 BlobValue ClientDataSet::blobAt(int row, int column) const
 {
     return m_rows.value(row).value(column).value<BlobValue>();
@@ -121,18 +136,13 @@ bool ClientDataSet::blobIsNull(QStringView name) const
     return !value(name).isValid();
 }
 
-qint64 ClientDataSet::blobSize(QStringView name) const
-{
-    return blobAt(int(m_row), requireField(name)).size;
-}
-
 QByteArray ClientDataSet::blobBytes(QStringView name)
 {
     const int column = requireField(name);
     if (eof() || !m_rows.at(m_row).at(column).isValid())
         return {};
     BlobValue blob = blobAt(int(m_row), column);
-    if (bytesAtHand(blob))
+    if (blob.bytesAtHand())
         return blob.bytes;
     prefetchBlobs(name, int(m_row), 1);
     return blobAt(int(m_row), column).bytes;
@@ -145,7 +155,7 @@ void ClientDataSet::prefetchBlobs(QStringView name, int firstRow, int count)
     QCborArray handles;
     for (int row = firstRow; row < firstRow + count && row < m_rows.size(); ++row) {
         const QVariant cell = m_rows.at(row).at(column);
-        if (!cell.isValid() || bytesAtHand(cell.value<BlobValue>()))
+        if (!cell.isValid() || cell.value<BlobValue>().bytesAtHand())
             continue;
         rows.append(row);
         handles.append(cell.value<BlobValue>().handle);
@@ -166,6 +176,7 @@ void ClientDataSet::prefetchBlobs(QStringView name, int firstRow, int count)
                                            : answer->value(key::message).toString());
         BlobValue blob = blobAt(rows.at(i), column);
         blob.bytes = item.toByteArray();
+        blob.fetched = true;
         m_rows[rows.at(i)][column] = QVariant::fromValue(blob);
     }
 }
@@ -179,6 +190,7 @@ void ClientDataSet::releaseBlobBytes(QStringView name, int firstRow, int count)
             continue;
         BlobValue blob = cell.value<BlobValue>();
         blob.bytes.clear();
+        blob.fetched = false;
         cell = QVariant::fromValue(blob);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "protocol/values.h"
 #include "connection/serverconnection.h"
+#include "protocol/values.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,8 +12,8 @@
 namespace kestrel {
 
 // A read-only cursor over the rows of the last SELECT run on it: fields by name (without regard to
-// case) and by index, record count, First/Next/Eof. BLOB fields know their null flag and size with
-// the row; their bytes are fetched from the gateway when read (many rows at once with prefetchBlobs).
+// case) and by index, record count, First/Next/Eof. BLOB fields know their null flag with the row;
+// their bytes are fetched from the gateway when read (many rows at once with prefetchBlobs).
 class ClientDataSet
 {
 public:
@@ -34,7 +34,13 @@ public:
     void open(ServerConnection *connection, const protocol::StatementResult &result);
     void close();
 
+    // The rows at hand: all of them unless the query asked for its first rows only (see isComplete).
     int recordCount() const { return int(m_rows.size()); }
+    // False while the gateway still holds rows of the result, for a window that showed the first
+    // page before the rest came.
+    bool isComplete() const { return !m_more; }
+    // Fetches the rows the gateway still holds. Throws ServerError when they cannot come.
+    void fetchRest();
     int fieldCount() const { return int(m_columns.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     void first() { m_row = 0; }
@@ -57,7 +63,6 @@ public:
 
     // BLOB fields of the current row.
     bool blobIsNull(QStringView name) const;
-    qint64 blobSize(QStringView name) const;
     // Fetches from the gateway when the bytes did not come with the row. Throws ServerError when the
     // gateway cannot deliver them.
     QByteArray blobBytes(QStringView name);
@@ -79,6 +84,7 @@ private:
     QList<protocol::Column> m_columns;
     QList<QList<QVariant>> m_rows;
     qsizetype m_row = 0;
+    bool m_more = false;
 };
 
 } // namespace kestrel

@@ -1,19 +1,25 @@
 #include "connection/sqlgateway.h"
 
-#include "protocol/messages.h"
 #include "connection/clientdataset.h"
 #include "connection/serverconnection.h"
+#include "protocol/messages.h"
 
 namespace kestrel {
 
 using namespace protocol;
 
 namespace {
-// Runs one request on the gateway; the statements' results or a ServerError with its message.
-QList<StatementResult> execute(ServerConnection &connection, const QString &sqlText, int dataset)
+// Runs one request on the gateway; the statements' results or a ServerError with its message. With
+// firstRows > 0 the last result may hold only its first rows.
+QList<StatementResult> execute(ServerConnection &connection, const QString &sqlText, int dataset,
+                               int firstRows = 0)
 {
-    const std::optional<ExecResult> result = execWholeResult(
-        [&connection](const QCborMap &message) { return connection.request(message); }, sqlText, dataset);
+    const RequestFunction request = [&connection](const QCborMap &message) {
+        return connection.request(message);
+    };
+    const std::optional<ExecResult> result = firstRows > 0
+                                                 ? execFirstRows(request, sqlText, dataset, firstRows)
+                                                 : execWholeResult(request, sqlText, dataset);
     if (!result)
         throw ServerError(connection.errorString(), ServerError::Kind::Unanswered);
     if (!result->ok)
@@ -45,16 +51,33 @@ void SqlGateway::RunSql(const QString &sqlText, ClientDataSet &dataset)
     dataset.close();
     dataset.setSql(sqlText);
     if (isQuery(sqlText)) {
-        const QList<StatementResult> results = execute(m_connection, sqlText, dataset.id());
-        if (results.isEmpty())
-            throw ServerError(QStringLiteral("the server returned no result"));
-        dataset.open(&m_connection, results.last());
+        openQuery(sqlText, dataset, 0);
         return;
     }
     m_lastExecOk = false;
     StatementCleanup cleanup{dataset};
     execute(m_connection, sqlText, dataset.id());
     m_lastExecOk = true;
+}
+
+void SqlGateway::RunSqlFirstRows(const QString &sqlText, ClientDataSet &dataset, int rows)
+{
+    if (!isQuery(sqlText)) {
+        RunSql(sqlText, dataset);
+        return;
+    }
+    m_connection.setUserName(m_userName);
+    dataset.close();
+    dataset.setSql(sqlText);
+    openQuery(sqlText, dataset, rows);
+}
+
+void SqlGateway::openQuery(const QString &sqlText, ClientDataSet &dataset, int firstRows)
+{
+    const QList<StatementResult> results = execute(m_connection, sqlText, dataset.id(), firstRows);
+    if (results.isEmpty())
+        throw ServerError(QStringLiteral("the server returned no result"));
+    dataset.open(&m_connection, results.last());
 }
 
 void SqlGateway::RunReturning(const QString &sqlText, ClientDataSet &dataset)

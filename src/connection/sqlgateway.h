@@ -45,6 +45,9 @@ public:
     {}
 
     void RunSql(const QString &sqlText, ClientDataSet &dataset);
+    // A query whose first `rows` rows come at once, for a window that shows them before the rest:
+    // the dataset opens on them and its fetchRest() brings the others.
+    void RunSqlFirstRows(const QString &sqlText, ClientDataSet &dataset, int rows);
     // A statement with a RETURNING clause: runs it and opens the dataset on the returned row, so
     // that a counter can be drawn atomically in one round trip.
     void RunReturning(const QString &sqlText, ClientDataSet &dataset);
@@ -57,6 +60,8 @@ public:
     static bool isQuery(const QString &sqlText);
 
 private:
+    void openQuery(const QString &sqlText, ClientDataSet &dataset, int firstRows);
+
     ServerConnection &m_connection;
     QString m_userName;
     bool m_lastExecOk = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include <QStringList>
 
@@ -311,20 +312,7 @@ public:
         closeQuietly(m_blob, [](IBlob *b, ThrowStatusWrapper *s) { b->close(s); });
     }
 
-    qint64 totalLength()
-    {
-        const unsigned char items[] = {isc_info_blob_total_length};
-        unsigned char answer[32] = {};
-        call([&](ThrowStatusWrapper *status) {
-            m_blob->getInfo(status, sizeof items, items, sizeof answer, answer);
-        });
-        if (answer[0] != isc_info_blob_total_length)
-            return 0;
-        const short length = short(isc_portable_integer(answer + 1, 2));
-        return isc_portable_integer(answer + 3, length);
-    }
-
-    QByteArray readAll()
+    std::optional<QByteArray> readUpTo(qint64 maxBytes)
     {
         QByteArray bytes;
         char segment[32768];
@@ -335,6 +323,8 @@ public:
             });
             if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
                 return bytes;
+            if (bytes.size() + qint64(got) > maxBytes)
+                return std::nullopt;
             bytes.append(segment, got);
         }
     }
@@ -344,14 +334,15 @@ private:
 };
 } // namespace
 
-qint64 blobSize(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id)
+std::optional<QByteArray> readBlob(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id,
+                                   qint64 maxBytes)
 {
-    return BlobReader(attachment, transaction, id).totalLength();
+    return BlobReader(attachment, transaction, id).readUpTo(maxBytes);
 }
 
 QByteArray readBlob(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id)
 {
-    return BlobReader(attachment, transaction, id).readAll();
+    return *BlobReader(attachment, transaction, id).readUpTo(std::numeric_limits<qint64>::max());
 }
 
 } // namespace kestrel::gateway::fb

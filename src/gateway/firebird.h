@@ -7,6 +7,7 @@
 
 #include <firebird/Interface.h>
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -187,8 +188,10 @@ private:
     Firebird::IResultSet *m_resultSet = nullptr;
 };
 
-// Total length of a BLOB, and all its bytes read by segments.
-qint64 blobSize(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id);
+// A BLOB's bytes read by segments in one pass; nullopt once it turns out longer than maxBytes (so a
+// caller that caps a value needs no separate round trip for its length).
+std::optional<QByteArray> readBlob(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id,
+                                   qint64 maxBytes);
 QByteArray readBlob(Attachment &attachment, Transaction &transaction, const ISC_QUAD &id);
 
 } // namespace kestrel::gateway::fb

@@ -42,7 +42,6 @@ struct GatewayConfig
     int maxStatementsPerRequest = 2000;
     int maxOpenResults = 32;
     qint64 maxBlobHandles = 500000;
-    qint64 inlineBlobMax = 256;    // BLOBs up to this size travel with their rows
     int resultMaxAgeSeconds = 600; // a kept result (and its snapshot) is dropped after this
     int idleTimeoutSeconds = 1800;
     LoginThrottle::Limits loginLimits;

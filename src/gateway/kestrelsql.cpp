@@ -19,8 +19,10 @@ QString cellText(const QVariant &value)
 {
     if (!value.isValid())
         return QStringLiteral("NULL");
-    if (value.canConvert<BlobValue>() && value.metaType() == QMetaType::fromType<BlobValue>())
-        return QStringLiteral("<BLOB %1 bytes>").arg(value.value<BlobValue>().size);
+    if (value.metaType() == QMetaType::fromType<BlobValue>()) {
+        const BlobValue blob = value.value<BlobValue>();
+        return blob.isInline() ? QStringLiteral("<BLOB %1 bytes>").arg(blob.bytes.size()) : QStringLiteral("<BLOB>");
+    }
     if (value.metaType() == QMetaType::fromType<Decimal>())
         return value.value<Decimal>().toString();
     return value.toString();

@@ -207,8 +207,8 @@ void Session::forgetPrepared()
 Session::Prepared Session::prepare(const QString &text, const StatementPolicy::Verdict &verdict,
                                    fb::Transaction &transaction)
 {
-    const bool inserts =
-        verdict.kind == StatementPolicy::Kind::Insert || verdict.kind == StatementPolicy::Kind::UpdateOrInsert;
+    const bool inserts = verdict.kind == StatementPolicy::Kind::Insert ||
+                         verdict.kind == StatementPolicy::Kind::UpdateOrInsert;
     const std::optional<ValueParameters> values = inserts ? parameterizeValues(text) : std::nullopt;
     if (values && !m_unshareable.contains(values->shape)) {
         if (const std::shared_ptr<fb::Statement> shared = m_sharedStatements.value(values->shape))
@@ -404,7 +404,8 @@ void Session::dispatch(const QCborMap &message)
                                   {key::ok, false},
                                   {key::message, alreadyLoggedInMessage()}});
     } else if (type == msg::exec) {
-        exec(requestId, dataset, message.value(key::sql).toString());
+        exec(requestId, dataset, message.value(key::sql).toString(),
+             message.value(key::firstRows).toInteger());
     } else if (type == msg::fetch) {
         fetch(requestId, dataset);
     } else if (type == msg::release) {
@@ -412,11 +413,12 @@ void Session::dispatch(const QCborMap &message)
     } else if (type == msg::blob) {
         const QCborArray list = message.value(key::handles).toArray();
         if (list.size() > m_config.maxHandlesPerBlobRequest) {
-            emit answerReady(QCborMap{{key::type, msg::blob},
-                                      {key::id, requestId},
-                                      {key::items, QCborArray()},
-                                      {key::message, QStringLiteral("a blob request may name at most %1 handles")
-                                                         .arg(m_config.maxHandlesPerBlobRequest)}});
+            emit answerReady(
+                QCborMap{{key::type, msg::blob},
+                         {key::id, requestId},
+                         {key::items, QCborArray()},
+                         {key::message, QStringLiteral("a blob request may name at most %1 handles")
+                                            .arg(m_config.maxHandlesPerBlobRequest)}});
             return;
         }
         QList<qint64> handles;
@@ -429,14 +431,15 @@ void Session::dispatch(const QCborMap &message)
     }
 }
 
-void Session::exec(qint64 requestId, int dataset, const QString &sql)
+void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 firstRows)
 {
     if (m_closing)
         return;
     release(dataset);
     if (sql.size() > m_config.maxSqlChars) {
         emit answerReady(execFailure(
-            requestId, 0, QStringLiteral("the request is longer than %1 characters").arg(m_config.maxSqlChars)));
+            requestId, 0,
+            QStringLiteral("the request is longer than %1 characters").arg(m_config.maxSqlChars)));
         return;
     }
     const QStringList statements = splitStatements(sql);
@@ -461,13 +464,13 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql)
             return;
         }
     }
-    const QCborMap answer = runRequest(requestId, dataset, statements, verdicts);
+    const QCborMap answer = runRequest(requestId, dataset, statements, verdicts, firstRows);
     if (!answer.isEmpty())
         emit answerReady(answer);
 }
 
 QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &statements,
-                             const QList<StatementPolicy::Verdict> &verdicts)
+                             const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -493,10 +496,10 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
             return execFailure(requestId, 0, QStringLiteral("log in first"));
         reattachIfLost();
         OpenResult &kept = newResult(
-            dataset, std::make_unique<fb::Transaction>(
-                         *m_attachment,
-                         readOnly ? fb::Transaction::Kind::ReadSnapshot : fb::Transaction::Kind::ReadWrite,
-                         m_config.lockTimeoutSeconds));
+            dataset, std::make_unique<fb::Transaction>(*m_attachment,
+                                                       readOnly ? fb::Transaction::Kind::ReadSnapshot
+                                                                : fb::Transaction::Kind::ReadWrite,
+                                                       m_config.lockTimeoutSeconds));
         std::vector<Prepared> prepared;
         for (; current < statements.size(); ++current) {
             Prepared p = prepare(statementForDatabase(statements.at(current)), verdicts.at(current),
@@ -517,6 +520,8 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
             // Only a reading request's last result is read on in later answers: earlier ones and
             // those of writes must fit this one.
             const bool mayContinue = readOnly && current + 1 == int(prepared.size());
+            if (mayContinue && firstRows > 0)
+                budget.rows = std::min(budget.rows, firstRows);
             QCborMap result = runStatement(prepared[size_t(current)], kept, budget, mayContinue);
             rows += result[key::affected].toInteger();
             results.append(result);
@@ -554,9 +559,9 @@ Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transac
 {
     release(dataset);
     while (!m_results.empty() && int(m_results.size()) >= m_config.maxOpenResults) {
-        const auto oldest = std::min_element(m_results.begin(), m_results.end(), [](const auto &a, const auto &b) {
-            return a.second->order < b.second->order;
-        });
+        const auto oldest =
+            std::min_element(m_results.begin(), m_results.end(),
+                             [](const auto &a, const auto &b) { return a.second->order < b.second->order; });
         release(oldest->first);
     }
     auto result = std::make_unique<OpenResult>();
@@ -571,9 +576,9 @@ Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transac
 QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue)
 {
     const bool select = prepared.verdict.kind == StatementPolicy::Kind::Select;
-    auto cursor = std::make_unique<Cursor>(std::move(prepared.statement), [this, &result](const ISC_QUAD &id, bool isText) {
-        return blobCell(result, id, isText);
-    });
+    auto cursor = std::make_unique<Cursor>(
+        std::move(prepared.statement),
+        [this, &result](const ISC_QUAD &id, bool isText) { return blobCell(result, id, isText); });
     cursor->secret = secretColumnsOf(cursor->encoder.columns());
     const bool hasColumns = !cursor->encoder.columns().isEmpty();
     QCborMap answer;
@@ -585,15 +590,16 @@ QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBud
     }
     QCborArray rows;
     if (select) {
-        cursor->rows = std::make_unique<fb::ResultSet>(*cursor->statement, *result.transaction, nullptr, nullptr,
-                                                       cursor->output.get());
+        cursor->rows = std::make_unique<fb::ResultSet>(*cursor->statement, *result.transaction, nullptr,
+                                                       nullptr, cursor->output.get());
         result.cursor = std::move(cursor);
         const bool more = readChunk(result, budget, &rows);
         if (more && !mayContinue)
-            throw fb::Error(QStringLiteral("the result is too large for one answer (at most %1 rows and %2 bytes): "
-                                           "only the last query of a request that only reads is fetched in parts")
-                                .arg(m_config.maxAnswerRows)
-                                .arg(m_config.maxAnswerBytes));
+            throw fb::Error(
+                QStringLiteral("the result is too large for one answer (at most %1 rows and %2 bytes): "
+                               "only the last query of a request that only reads is fetched in parts")
+                    .arg(m_config.maxAnswerRows)
+                    .arg(m_config.maxAnswerBytes));
         if (more)
             answer[key::more] = true;
         else
@@ -606,7 +612,8 @@ QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBud
             input.emplace(statement, prepared.values);
         fb::call([&](ThrowStatusWrapper *s) {
             statement.get()->execute(s, result.transaction->get(), input ? input->metadata() : nullptr,
-                                     input ? input->buffer() : nullptr, hasColumns ? cursor->output.get() : nullptr,
+                                     input ? input->buffer() : nullptr,
+                                     hasColumns ? cursor->output.get() : nullptr,
                                      hasColumns ? cursor->row() : nullptr);
             answer[key::affected] = qint64(statement.get()->getAffectedRecords(s));
         });
@@ -706,21 +713,23 @@ void Session::fetch(qint64 requestId, int dataset)
 
 QCborValue Session::blobCell(OpenResult &result, const ISC_QUAD &id, bool isText)
 {
-    fb::Transaction &transaction = *result.transaction;
-    const qint64 size = fb::blobSize(*m_attachment, transaction, id);
     if (isText) {
-        // A memo travels inline; one larger than an answer may hold is refused before it is read.
-        if (size > m_config.maxAnswerBytes)
-            throw fb::Error(QStringLiteral("the result is too large: a text of %1 bytes; narrow the query").arg(size));
-        return QString::fromUtf8(fb::readBlob(*m_attachment, transaction, id));
+        // A memo travels inline, read in one pass that stops once it passes what an answer may hold.
+        const std::optional<QByteArray> text =
+            fb::readBlob(*m_attachment, *result.transaction, id, m_config.maxAnswerBytes);
+        if (!text)
+            throw fb::Error(
+                QStringLiteral("the result is too large: a text of more than %1 bytes; narrow the query")
+                    .arg(m_config.maxAnswerBytes));
+        return QString::fromUtf8(*text);
     }
-    if (size <= m_config.inlineBlobMax)
-        return fb::readBlob(*m_attachment, transaction, id);
+    // Binary values travel as handles without asking the engine anything: in front of a server each
+    // question would be a round trip per row, for bytes the client may never show.
     makeRoomForHandle(result);
     const qint64 handle = m_nextHandle++;
     result.blobs.insert(handle, id);
     ++m_openHandles;
-    return encodeBlobHandle(handle, size);
+    return encodeBlobHandle(handle);
 }
 
 void Session::makeRoomForHandle(const OpenResult &current)

@@ -17,8 +17,8 @@
 
 #include <atomic>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrel::gateway {
@@ -58,7 +58,9 @@ public slots:
     void login(qint64 requestId, const QString &loginId, const QString &password);
     // After the login: a frame as it came; decoding it costs this session's thread, nobody else's.
     void handleFrame(const protocol::RawFrame &frame);
-    void exec(qint64 requestId, int dataset, const QString &sql);
+    // firstRows > 0: the first answer holds at most that many rows of a reading request's last
+    // result (a page the client shows at once); the rest follow with fetch.
+    void exec(qint64 requestId, int dataset, const QString &sql, qint64 firstRows = 0);
     void fetch(qint64 requestId, int dataset);
     void fetchBlobs(qint64 requestId, const QList<qint64> &handles);
     void release(int dataset);
@@ -118,13 +120,14 @@ private:
     QList<qsizetype> secretColumnsOf(const QList<protocol::Column> &columns) const;
     // The answer, or none when the request's outcome cannot be known (see outcomeUnknown).
     QCborMap runRequest(qint64 requestId, int dataset, const QStringList &statements,
-                        const QList<StatementPolicy::Verdict> &verdicts);
+                        const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows);
     void dispatch(const QCborMap &message);
     OpenResult &newResult(int dataset, std::unique_ptr<fb::Transaction> transaction);
     QCborMap runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue);
     // The statement prepared for the database, or the prepared form its shape shares with earlier
     // ones (the lines of a cart save differ only in their values).
-    Prepared prepare(const QString &text, const StatementPolicy::Verdict &verdict, fb::Transaction &transaction);
+    Prepared prepare(const QString &text, const StatementPolicy::Verdict &verdict,
+                     fb::Transaction &transaction);
     void forgetPrepared();
     // Moves rows of the cursor into `rows` until the budget or the cursor ends; true when rows remain.
     bool readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *rows);

@@ -42,6 +42,7 @@ StatementResult statementFromCbor(const QCborMap &map)
     for (const QCborValue &column : columns)
         result.columns.append(Column::fromCbor(column.toMap()));
     appendRows(map[key::rows].toArray(), &result);
+    result.more = map[key::more].toBool();
     return result;
 }
 
@@ -92,27 +93,46 @@ ExecResult execResultFromCbor(const QCborMap &answer)
     return result;
 }
 
-std::optional<ExecResult> execWholeResult(const RequestFunction &request, const QString &sql, int dataset)
+std::optional<ExecResult> execFirstRows(const RequestFunction &request, const QString &sql, int dataset,
+                                        qint64 firstRows)
 {
-    const std::optional<QCborMap> answer =
-        request(QCborMap{{key::type, msg::exec}, {key::dataset, dataset}, {key::sql, sql}});
+    QCborMap message{{key::type, msg::exec}, {key::dataset, dataset}, {key::sql, sql}};
+    if (firstRows > 0)
+        message[key::firstRows] = firstRows;
+    const std::optional<QCborMap> answer = request(message);
     if (!answer)
         return std::nullopt;
-    ExecResult result = execResultFromCbor(*answer);
-    const QCborArray results = answer->value(key::results).toArray();
-    bool more = result.ok && !results.isEmpty() && results.last().toMap().value(key::more).toBool();
-    while (more) {
-        const std::optional<QCborMap> part = request(QCborMap{{key::type, msg::fetch}, {key::dataset, dataset}});
+    return execResultFromCbor(*answer);
+}
+
+std::optional<QString> fetchRest(const RequestFunction &request, int dataset, StatementResult *result)
+{
+    while (result->more) {
+        const std::optional<QCborMap> part =
+            request(QCborMap{{key::type, msg::fetch}, {key::dataset, dataset}});
         if (!part)
             return std::nullopt;
-        if (!part->value(key::ok).toBool()) {
-            ExecResult failed;
-            failed.error = part->value(key::message).toString();
-            failed.failedStatement = int(result.statements.size()) - 1;
-            return failed;
-        }
-        appendRows(part->value(key::rows).toArray(), &result.statements.last());
-        more = part->value(key::more).toBool();
+        if (!part->value(key::ok).toBool())
+            return part->value(key::message).toString();
+        appendRows(part->value(key::rows).toArray(), result);
+        result->more = part->value(key::more).toBool();
+    }
+    return QString();
+}
+
+std::optional<ExecResult> execWholeResult(const RequestFunction &request, const QString &sql, int dataset)
+{
+    std::optional<ExecResult> result = execFirstRows(request, sql, dataset, 0);
+    if (!result || !result->ok || result->statements.isEmpty())
+        return result;
+    const std::optional<QString> failure = fetchRest(request, dataset, &result->statements.last());
+    if (!failure)
+        return std::nullopt;
+    if (!failure->isEmpty()) {
+        ExecResult failed;
+        failed.error = *failure;
+        failed.failedStatement = int(result->statements.size()) - 1;
+        return failed;
     }
     return result;
 }

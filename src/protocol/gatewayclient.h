@@ -26,6 +26,7 @@ struct StatementResult
     bool hasRows = false; // a SELECT or a RETURNING clause
     QList<Column> columns;
     QList<QList<QVariant>> rows;
+    bool more = false; // the gateway holds further rows of this result for fetch
 
     int columnIndex(QStringView name) const;
 };
@@ -115,5 +116,12 @@ using RequestFunction = std::function<std::optional<QCborMap>(const QCborMap &me
 // Runs one exec and, when the gateway hands its last result out in parts, fetches the rest.
 // Nullopt when a round trip failed.
 std::optional<ExecResult> execWholeResult(const RequestFunction &request, const QString &sql, int dataset);
+// Runs one exec whose last result brings at most `firstRows` rows at once (0: as many as an answer
+// holds); the rest stay with the gateway for fetchRest. Nullopt when the round trip failed.
+std::optional<ExecResult> execFirstRows(const RequestFunction &request, const QString &sql, int dataset,
+                                        qint64 firstRows);
+// Fetches the rows of `result` that the gateway still holds for `dataset`. Nullopt when a round trip
+// failed; otherwise the gateway's message when it could not deliver them, empty when all came.
+std::optional<QString> fetchRest(const RequestFunction &request, int dataset, StatementResult *result);
 
 } // namespace kestrel::protocol

@@ -8,8 +8,9 @@
 //   client                                   gateway
 //   hello {app, user}                   ->   hello {server, version}
 //   login {login, password}             ->   login {ok, role, buyercd, refused, message}
-//   exec  {id, ds, sql}                 ->   exec  {id, ok, results | error, statement}
-//                                             (the last result may say more: fetch the rest)
+//   exec  {id, ds, sql, first}          ->   exec  {id, ok, results | error, statement}
+//                                             (the last result may say more: fetch the rest;
+//                                             `first` asks for at most that many rows at once)
 //   fetch {id, ds}                      ->   fetch {id, ok, rows, more | message}
 //   blob  {id, handles}                 ->   blob  {id, items}
 //   release {ds}                             (no answer)
@@ -55,6 +56,8 @@ constexpr QLatin1StringView columns("columns");
 constexpr QLatin1StringView rows("rows");
 // true when a result has rows the answer did not hold; the client fetches them with fetch
 constexpr QLatin1StringView more("more");
+// rows wanted in the first answer of a reading request's last result: the page shown first
+constexpr QLatin1StringView firstRows("first");
 constexpr QLatin1StringView handles("handles");
 constexpr QLatin1StringView items("items");
 // column description

@@ -40,14 +40,10 @@ QVariant decodeDecimal(const QCborValue &cell)
 QVariant decodeBlob(const QCborValue &cell)
 {
     BlobValue blob;
-    if (cell.isByteArray()) {
+    if (cell.isByteArray())
         blob.bytes = cell.toByteArray();
-        blob.size = blob.bytes.size();
-    } else if (cell.isTag() && cell.tag() == QCborTag(blobHandleTag)) {
-        const QCborArray parts = cell.taggedValue().toArray();
-        blob.handle = parts.at(0).toInteger();
-        blob.size = parts.at(1).toInteger();
-    }
+    else if (cell.isTag() && cell.tag() == QCborTag(blobHandleTag))
+        blob.handle = cell.taggedValue().toInteger();
     return QVariant::fromValue(blob);
 }
 } // namespace
@@ -98,9 +94,9 @@ Column Column::fromCbor(const QCborMap &map)
     return column;
 }
 
-QCborValue encodeBlobHandle(qint64 handle, qint64 size)
+QCborValue encodeBlobHandle(qint64 handle)
 {
-    return QCborValue(QCborTag(blobHandleTag), QCborArray{handle, size});
+    return QCborValue(QCborTag(blobHandleTag), handle);
 }
 
 QCborValue encodeDecimal(qint64 mantissa, int scale)

@@ -31,21 +31,22 @@ struct Column
     static Column fromCbor(const QCborMap &map);
 };
 
-// A BLOB cell: its size is always known with the row; its bytes either came inline (small values)
-// or are fetched on demand through the handle.
+// A BLOB cell: its bytes either came with the row or are fetched on demand through the handle (its
+// size is known only with its bytes, so that no row costs the gateway a question to the engine).
 struct BlobValue
 {
-    qint64 size = 0;
     qint64 handle = -1;
     QByteArray bytes;
+    bool fetched = false; // the bytes of a handle have come
 
     bool isInline() const { return handle < 0; }
+    bool bytesAtHand() const { return isInline() || fetched; }
 };
 
-// The CBOR tag for a BLOB handle: [handle, size]. Ours, from the first-come range.
+// The CBOR tag for a BLOB handle, around the handle's number. Ours, from the first-come range.
 constexpr quint64 blobHandleTag = 45000;
 
-QCborValue encodeBlobHandle(qint64 handle, qint64 size);
+QCborValue encodeBlobHandle(qint64 handle);
 QCborValue encodeDecimal(qint64 mantissa, int scale);
 
 // One cell as the client reads it: invalid QVariant for NULL, QString, qlonglong, kestrel::Decimal,

@@ -4,8 +4,8 @@
 
 #include "app/clienttesting.h"
 #include "app/logindriver.h"
-#include "app/tfrmmain.h"
 #include "app/maincart.h"
+#include "app/tfrmmain.h"
 #include "catalogue/cataloguebrowser.h"
 #include "catalogue/categorymenu.h"
 #include "catalogue/productcard.h"
@@ -61,9 +61,14 @@ protected:
         return QTest::qWaitForWindowExposed(&main) && waitForPictures(main);
     }
 
+    // The shown page's pictures and the rest of the result (after its first page) have come.
     static bool waitForPictures(TfrmMain &main)
     {
-        return QTest::qWaitFor([&] { return !main.catalogue()->pages()->picturesPending(); }, 10000);
+        return QTest::qWaitFor(
+            [&] {
+                return !main.catalogue()->pages()->picturesPending() && main.session().dsDB().isComplete();
+            },
+            10000);
     }
 
     static QStringList cardNames(TfrmMain &main)
@@ -354,10 +359,57 @@ TEST_F(CatalogueWindow, TheStripCountsProductsAnEmptySearchSaysSoAndTheEventLink
     auto *link = main.findChild<QLabel *>(QStringLiteral("lbEventLink"));
     ASSERT_NE(link, nullptr);
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cardNames(main) == QStringList{QStringLiteral("Event glue")}; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return cardNames(main) == QStringList{QStringLiteral("Event glue")}; }, 5000));
     EXPECT_EQ(main.lbFindNM()->count(), 0);
     EXPECT_FALSE(pages->lbNoResult()->isVisible());
     EXPECT_EQ(pages->lbResultCount()->text(), u"1개");
+}
+
+TEST_F(CatalogueWindow, ALargeResultShowsItsFirstPageBeforeTheRestArrives)
+{
+    TfrmMain main;
+    ASSERT_TRUE(open(main));
+    main.cbFindIN()->setChecked(false);
+    ProductPageView *pages = main.catalogue()->pages();
+    QSignalSpy shown(main.catalogue(), &CatalogueBrowser::resultShown);
+    main.txtInput()->setFocus();
+    QTest::keyClicks(main.txtInput(), QStringLiteral("item"));
+    QTest::keyClick(main.txtInput(), Qt::Key_Return);
+
+    // Enter has returned: the first 50 of the 221 rows came in the first answer and are cards.
+    ClientDataSet &dsDB = main.session().dsDB();
+    EXPECT_EQ(dsDB.recordCount(), 50);
+    EXPECT_FALSE(dsDB.isComplete());
+    EXPECT_EQ(pages->cards().size(), 50);
+    EXPECT_TRUE(pages->pageButtons().isEmpty());
+    EXPECT_FALSE(pages->lbResultCount()->isVisible());
+    EXPECT_EQ(shown.size(), 0);
+
+    // The pictures of page 1, then the rest: the page buttons and the count follow.
+    ASSERT_TRUE(waitForPictures(main));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1; }, 5000));
+    EXPECT_EQ(shown.first().first().toInt(), 221);
+    EXPECT_EQ(dsDB.recordCount(), 221);
+    EXPECT_EQ(pages->lbResultCount()->text(), u"221개");
+    const QList<QPushButton *> buttons = pages->pageButtons();
+    ASSERT_EQ(buttons.size(), 5);
+    EXPECT_TRUE(buttons.first()->property("current").toBool());
+    EXPECT_FALSE(buttons.at(1)->property("current").toBool());
+    EXPECT_EQ(pages->cards().size(), 50);
+    for (ProductCard *card : pages->cards())
+        EXPECT_TRUE(card->hasPicture()) << card->row().text(CatalogueRow::PRODNM).toStdString();
+
+    // The last page reads rows that came with the rest.
+    QTest::mouseClick(buttons.last(), Qt::LeftButton);
+    ASSERT_TRUE(waitForPictures(main));
+    EXPECT_EQ(pages->cards().size(), 21);
+    EXPECT_EQ(pages->cards().last()->recordNumber(), 221);
+
+    // A result that fits one page is whole at once.
+    type(main, QStringLiteral("pen"));
+    EXPECT_TRUE(dsDB.isComplete());
+    EXPECT_LT(dsDB.recordCount(), 50);
 }
 
 TEST_F(CatalogueWindow, CardsReflowWhenTheWindowIsResized)
@@ -373,7 +425,8 @@ TEST_F(CatalogueWindow, CardsReflowWhenTheWindowIsResized)
     EXPECT_EQ(pages->cards().at(2)->pos(), QPoint(100, 180));
     // ... four once the product area is 1,270 pixels wide, without asking the server again.
     main.resize(1400, 740);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main.pnRight()->width() == 1270; }, 5000)) << main.pnRight()->width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.pnRight()->width() == 1270; }, 5000))
+        << main.pnRight()->width();
     EXPECT_EQ(pages->cards().at(2)->pos(), QPoint(600, 20));
     EXPECT_EQ(pages->cards().at(4)->pos(), QPoint(100, 180));
     EXPECT_EQ(pages->cards().size(), 50);

@@ -4,6 +4,7 @@
 #include "connection/requestguard.h"
 #include "connection/serverconnection.h"
 #include "connection/sqlgateway.h"
+#include "protocol/messages.h"
 #include "support/answerdropper.h"
 #include "support/testgateway.h"
 
@@ -112,7 +113,6 @@ TEST_F(RunSql, PicturesOfOnePageComeInOneRoundTrip)
     start({{}, {test::TestGateway::randomPicturesSql(120, 2048)}});
     sql.RunSql(QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC ORDER BY PDCODE"), dsMain);
     ASSERT_EQ(dsMain.recordCount(), 120);
-    EXPECT_EQ(dsMain.blobSize(u"IMGNY"), 2048); // known before the bytes are read
     EXPECT_FALSE(dsMain.blobIsNull(u"IMGNY"));
 
     const qint64 before = connection.bytesReceived();
@@ -129,6 +129,50 @@ TEST_F(RunSql, PicturesOfOnePageComeInOneRoundTrip)
     dsMain.moveTo(100);
     EXPECT_EQ(dsMain.blobBytes(u"IMGNY").size(), 2048); // fetched on demand
     EXPECT_GT(connection.bytesReceived(), afterPage);
+}
+
+TEST_F(RunSql, AQueryOpenedOnItsFirstRowsFetchesTheRestInOrderWithTheirPictures)
+{
+    start({{}, {test::TestGateway::randomPicturesSql(120, 2048)}});
+    const QString query = QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC ORDER BY PDCODE");
+    const qint64 before = connection.bytesReceived();
+    sql.RunSqlFirstRows(query, dsMain, 50);
+    EXPECT_LT(connection.bytesReceived() - before, 50 * 100) << "the first answer holds the first rows";
+    ASSERT_EQ(dsMain.recordCount(), 50);
+    EXPECT_FALSE(dsMain.isComplete());
+    dsMain.moveTo(49);
+    EXPECT_EQ(dsMain.text(u"PDCODE"), QStringLiteral("P0049"));
+    dsMain.prefetchBlobs(u"IMGNY", 0, 50);
+    const QByteArray firstPicture = [&] {
+        dsMain.moveTo(0);
+        return dsMain.blobBytes(u"IMGNY");
+    }();
+
+    dsMain.fetchRest();
+    EXPECT_TRUE(dsMain.isComplete());
+    ASSERT_EQ(dsMain.recordCount(), 120);
+    dsMain.moveTo(50);
+    EXPECT_EQ(dsMain.text(u"PDCODE"), QStringLiteral("P0050"));
+    dsMain.moveTo(119);
+    EXPECT_EQ(dsMain.text(u"PDCODE"), QStringLiteral("P0119"));
+    EXPECT_EQ(dsMain.blobBytes(u"IMGNY").size(), 2048);
+    dsMain.moveTo(0);
+    EXPECT_EQ(dsMain.blobBytes(u"IMGNY"), firstPicture) << "rows at hand keep what they fetched";
+
+    // Closed before its rest came, a result lets go on the gateway, BLOBs or not; the next query works.
+    sql.RunSqlFirstRows(QStringLiteral("SELECT PDCODE FROM BAS_PRODPIC ORDER BY PDCODE"), dsMain, 10);
+    EXPECT_EQ(dsMain.recordCount(), 10);
+    dsMain.close();
+    using namespace protocol;
+    const std::optional<QCborMap> late =
+        connection.request(QCborMap{{key::type, msg::fetch}, {key::dataset, dsMain.id()}});
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->value(key::ok).toBool());
+    EXPECT_EQ(late->value(key::message).toString(),
+              QStringLiteral("the result is closed or expired; run the query again"));
+    sql.RunSql(query, dsMain);
+    EXPECT_EQ(dsMain.recordCount(), 120);
+    EXPECT_TRUE(dsMain.isComplete());
 }
 
 TEST_F(RunSql, WhileARequestWaitsTimersDeferAndClicksWait)
@@ -194,7 +238,8 @@ TEST_F(RunSql, ALostConnectionRaisesAtOnce)
 
 TEST_F(RunSql, AConnectionCutMidResultOrMidBlobIsToldAndTheNextRequestWorks)
 {
-    ASSERT_TRUE(gateway.start({{}, {test::TestGateway::randomPicturesSql(5, 2048)}})) << gateway.errorString().toStdString();
+    ASSERT_TRUE(gateway.start({{}, {test::TestGateway::randomPicturesSql(5, 2048)}}))
+        << gateway.errorString().toStdString();
     AnswerDropper dropper(gateway.port());
     ASSERT_TRUE(openAndLogin(connection, dropper.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
     const QString pictures = QStringLiteral("SELECT PDCODE, IMGNY FROM BAS_PRODPIC ORDER BY PDCODE");
@@ -204,7 +249,8 @@ TEST_F(RunSql, AConnectionCutMidResultOrMidBlobIsToldAndTheNextRequestWorks)
             ADD_FAILURE() << "no error";
         } catch (const ServerError &error) {
             EXPECT_TRUE(error.unanswered());
-            EXPECT_EQ(error.message(), QStringLiteral("서버와의 연결이 끊어졌습니다 (The remote host closed the connection)"));
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("서버와의 연결이 끊어졌습니다 (The remote host closed the connection)"));
         }
     };
 

@@ -52,7 +52,6 @@ TEST_F(Blobs, BytesOnTheWireFollowWhatIsRead)
     for (const QList<QVariant> &row : result.rows) {
         const auto blob = row.at(1).value<BlobValue>();
         ASSERT_FALSE(blob.isInline());
-        ASSERT_EQ(blob.size, pictureBytes);
     }
 
     const qint64 beforeFetch = client->bytesReceived();

@@ -463,7 +463,6 @@ TEST(Hostile, AWritingRequestsResultFollowsTheLimitsOfReads)
     EXPECT_LT(shop->bytesReceived() - before, 4096);
     ASSERT_EQ(five.statements.last().rows.size(), 5);
     const BlobValue picture = five.statements.last().rows.at(4).at(1).value<BlobValue>();
-    EXPECT_EQ(picture.size, 4096);
     ASSERT_GE(picture.handle, 0);
     const QList<BlobItem> bytes = shop->fetchBlobs({picture.handle});
     ASSERT_TRUE(bytes.first().ok) << bytes.first().error.toStdString();

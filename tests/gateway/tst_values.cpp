@@ -68,10 +68,8 @@ TEST(Values, EveryTypeRoundTripsExactly)
     ASSERT_TRUE(stored.ok) << stored.error.toStdString();
     ASSERT_EQ(stored.statements.first().rows.size(), 1);
     const auto blob = stored.statements.first().rows.first().at(1).value<BlobValue>();
-    EXPECT_EQ(blob.size, 3000);
-    QByteArray bytes = blob.bytes;
-    if (!blob.isInline())
-        bytes = client->fetchBlobs({blob.handle}).first().bytes;
+    ASSERT_FALSE(blob.isInline());
+    const QByteArray bytes = client->fetchBlobs({blob.handle}).first().bytes;
     ASSERT_EQ(bytes.size(), 3000);
     for (int i = 0; i < 3000; ++i)
         ASSERT_EQ(quint8(bytes.at(i)), i % 256) << "byte " << i;
@@ -98,4 +96,30 @@ TEST(Values, AColumnTypeTheProtocolCannotCarryFailsTheRequestByName)
     ASSERT_TRUE(plain.ok) << plain.error.toStdString();
     ASSERT_EQ(plain.statements.first().rows.size(), 1);
     EXPECT_EQ(plain.statements.first().rows.first().first().toLongLong(), 1);
+}
+
+TEST(Values, AMemoTravelsAsTextAndOneLargerThanAnAnswerIsRefused)
+{
+    // 3,000 and 4,200 bytes on either side of an answer limit of 4,096 bytes.
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--max-answer-bytes"), QStringLiteral("4096")},
+                               {QStringLiteral("CREATE TABLE MEMO_PROBE (ID INTEGER, NOTE BLOB SUB_TYPE TEXT);\n"
+                                               "COMMIT;\n"
+                                               "INSERT INTO MEMO_PROBE VALUES (1, LPAD('', 3000, 'ab'));\n"
+                                               "INSERT INTO MEMO_PROBE VALUES (2, LPAD('', 4200, 'ab'));\n"
+                                               "GRANT SELECT ON MEMO_PROBE TO ROLE KESTREL_MAINT;\n"
+                                               "COMMIT;\n")}}))
+        << gateway.errorString().toStdString();
+    auto client = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(client);
+    const ExecResult small = client->exec(QStringLiteral("SELECT NOTE FROM MEMO_PROBE WHERE ID = 1"));
+    ASSERT_TRUE(small.ok) << small.error.toStdString();
+    const QString note = small.statements.first().rows.first().first().toString();
+    EXPECT_EQ(note.size(), 3000);
+    EXPECT_TRUE(note.startsWith(QStringLiteral("abab")));
+
+    const ExecResult large = client->exec(QStringLiteral("SELECT NOTE FROM MEMO_PROBE WHERE ID = 2"));
+    EXPECT_FALSE(large.ok);
+    EXPECT_EQ(large.error,
+              QStringLiteral("the result is too large: a text of more than 4096 bytes; narrow the query"));
 }
