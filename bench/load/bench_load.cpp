@@ -41,8 +41,8 @@
 using namespace kestrel;
 
 namespace {
-const QStringList stepNames{QStringLiteral("login"),  QStringLiteral("search"), QStringLiteral("category"),
-                            QStringLiteral("cart"),   QStringLiteral("order"),  QStringLiteral("orders"),
+const QStringList stepNames{QStringLiteral("login"), QStringLiteral("search"), QStringLiteral("category"),
+                            QStringLiteral("cart"),  QStringLiteral("order"),  QStringLiteral("orders"),
                             QStringLiteral("ledger")};
 
 struct Settings
@@ -55,6 +55,7 @@ struct Settings
     QString major;
     QString middle;
     int loopSeconds = 0;
+    bool loginOnly = false; // log in, read the cart and stay idle, nothing more
     int timeLimitSeconds = 300;
     QString out;
     QString stopFile;
@@ -138,7 +139,9 @@ CartClock todayClock()
     CartClock clock;
     clock.date = [] { return QDate::currentDate(); };
     clock.time = [] { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); };
-    clock.timestamp = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); };
+    clock.timestamp = [] {
+        return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
     return clock;
 }
 
@@ -180,6 +183,10 @@ public:
     {
         if (!step(QStringLiteral("login"), [this] { return logIn(); }))
             return;
+        if (m_settings.loginOnly) {
+            m_record.line({QStringLiteral("idle"), id()});
+            return;
+        }
         QElapsedTimer since;
         since.start();
         do {
@@ -461,7 +468,9 @@ QString reportRow(const QList<QStringList> &records, const QString &setup)
                       .arg(workMs / 1000.0, 0, 'f', 1)
                       .arg(workMs > 0 ? steps * 1000.0 / workMs : 0.0, 0, 'f', 0);
     for (const QString &name : stepNames)
-        row += QStringLiteral(" %1 / %2 |").arg(percentile(times.value(name), 50)).arg(percentile(times.value(name), 99));
+        row += QStringLiteral(" %1 / %2 |")
+                   .arg(percentile(times.value(name), 50))
+                   .arg(percentile(times.value(name), 99));
     row += back.isEmpty() ? QStringLiteral(" - |")
                           : QStringLiteral(" %1 shops, max %2 s, %3 steps retried |")
                                 .arg(back.size())
@@ -514,23 +523,28 @@ bool verify(const QList<QStringList> &records, const QString &maintenancePasswor
         }
     }
     // Every order and cart of the load shops with its lines, in line order, and whose the lines are.
-    const QString loadShops = QStringLiteral("(SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLID STARTING WITH 'load')");
+    const QString loadShops =
+        QStringLiteral("(SELECT BUYERCD FROM BAS_MCBUYER WHERE MALLID STARTING WITH 'load')");
     QHash<QString, QString> storedHeads;
-    for (const QString &row : rowsOf(session, QStringLiteral("SELECT JPNO, BUYERCD, SJGB FROM SAL_SJINFO WHERE "
-                                                             "BUYERCD IN ") + loadShops)) {
+    for (const QString &row :
+         rowsOf(session, QStringLiteral("SELECT JPNO, BUYERCD, SJGB FROM SAL_SJINFO WHERE "
+                                        "BUYERCD IN ") +
+                             loadShops)) {
         const QStringList f = row.split(u'|');
         storedHeads.insert(f.at(0), f.at(1) + u'|' + f.at(2));
     }
     QHash<QString, QStringList> storedLines;
-    for (const QString &row : rowsOf(session, QStringLiteral("SELECT d.JPNO, d.BUYERCD, d.PDCODE, d.SEQNO, d.QTY FROM "
-                                                             "SAL_SJDETAIL d WHERE d.JPNO IN (SELECT JPNO FROM "
-                                                             "SAL_SJINFO WHERE BUYERCD IN ") +
-                                                  loadShops + QStringLiteral(") ORDER BY d.JPNO, d.JPSEQ"))) {
+    for (const QString &row :
+         rowsOf(session, QStringLiteral("SELECT d.JPNO, d.BUYERCD, d.PDCODE, d.SEQNO, d.QTY FROM "
+                                        "SAL_SJDETAIL d WHERE d.JPNO IN (SELECT JPNO FROM "
+                                        "SAL_SJINFO WHERE BUYERCD IN ") +
+                             loadShops + QStringLiteral(") ORDER BY d.JPNO, d.JPSEQ"))) {
         const QStringList f = row.split(u'|');
         const QString head = storedHeads.value(f.at(0)).section(u'|', 0, 0);
         if (f.at(1) != head)
             problems.append(QStringLiteral("a line of %1 belongs to %2").arg(f.at(0), f.at(1)));
-        storedLines[f.at(0)].append(f.at(2) + u'/' + f.at(3) + u'/' + QString::number(f.at(4).toDouble(), 'f', 0));
+        storedLines[f.at(0)].append(f.at(2) + u'/' + f.at(3) + u'/' +
+                                    QString::number(f.at(4).toDouble(), 'f', 0));
     }
     int orders = 0;
     int carts = 0;
@@ -543,7 +557,8 @@ bool verify(const QList<QStringList> &records, const QString &maintenancePasswor
         if (isCart && !it.key().startsWith(QStringLiteral("00000000-") + customer + u'-'))
             problems.append(QStringLiteral("cart %1 stored under %2").arg(it.key(), customer));
         if (!isCart && !reported.contains(it.key()))
-            problems.append(QStringLiteral("order %1 of %2 stored but never reported placed").arg(it.key(), customer));
+            problems.append(
+                QStringLiteral("order %1 of %2 stored but never reported placed").arg(it.key(), customer));
         else if (reported.contains(it.key()) && reported.value(it.key()) != customer + u'|' + lines)
             problems.append(QStringLiteral("%1 holds %2|%3, the shop reported %4")
                                 .arg(it.key(), customer, lines, reported.value(it.key())));
@@ -563,11 +578,16 @@ bool verify(const QList<QStringList> &records, const QString &maintenancePasswor
     // The day's order counter against the highest serial stored under its key, by any shop.
     QString counters;
     const QString key = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-01000");
-    const QString counter = rowsOf(session, QStringLiteral("SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND "
-                                                           "IRNOGB = '%1'").arg(key)).value(0);
+    const QString counter =
+        rowsOf(session, QStringLiteral("SELECT IRNO FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND "
+                                       "IRNOGB = '%1'")
+                            .arg(key))
+            .value(0);
     qint64 highest = 0;
-    for (const QString &jpno : rowsOf(session, QStringLiteral("SELECT JPNO FROM SAL_SJINFO WHERE JPNO STARTING WITH "
-                                                              "'%1-'").arg(key)))
+    for (const QString &jpno :
+         rowsOf(session, QStringLiteral("SELECT JPNO FROM SAL_SJINFO WHERE JPNO STARTING WITH "
+                                        "'%1-'")
+                             .arg(key)))
         highest = std::max(highest, serialOf(jpno));
     counters = QStringLiteral("counter %1 %2, highest number stored %3").arg(key, counter).arg(highest);
     if (counter.toLongLong() != highest)
@@ -575,7 +595,8 @@ bool verify(const QList<QStringList> &records, const QString &maintenancePasswor
     std::cout << "verified: " << reportedOrders.size() << " orders reported placed, " << orders
               << " stored for the load shops; " << reportedCarts.size() << " carts saved, " << carts
               << " stored; " << shared.size() << " shared numbers; " << counters.toStdString() << "; "
-              << (problems.isEmpty() ? "all checks hold" : QString::number(problems.size()).toStdString() + " problems")
+              << (problems.isEmpty() ? "all checks hold"
+                                     : QString::number(problems.size()).toStdString() + " problems")
               << '\n';
     for (const QString &problem : problems.mid(0, 20))
         std::cerr << "  " << problem.toStdString() << '\n';
@@ -590,9 +611,11 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.setApplicationDescription(QStringLiteral(
         "Shops through the client's logic; --report FILES... or --verify FILES... read what they wrote."));
-    for (const char *name : {"folder", "ports", "first", "count", "sources", "word", "major", "middle",
-                             "loop-seconds", "time-limit", "out", "stop-file", "setup", "maintenance-password"})
+    for (const char *name :
+         {"folder", "ports", "first", "count", "sources", "word", "major", "middle", "loop-seconds",
+          "time-limit", "out", "stop-file", "setup", "maintenance-password"})
         parser.addOption({QLatin1StringView(name), QLatin1StringView(name), QStringLiteral("value")});
+    parser.addOption({QStringLiteral("login-only"), QStringLiteral("Shops only log in and stay idle.")});
     parser.addOption({QStringLiteral("report"), QStringLiteral("Write the table row of the files.")});
     parser.addOption({QStringLiteral("verify"), QStringLiteral("Check the files against the database.")});
     parser.process(app);
@@ -600,7 +623,8 @@ int main(int argc, char **argv)
     ProgramFolder::setPath(v("folder"));
     try {
         if (parser.isSet(QStringLiteral("report"))) {
-            std::cout << reportRow(readRecords(parser.positionalArguments()), v("setup")).toStdString() << '\n';
+            std::cout << reportRow(readRecords(parser.positionalArguments()), v("setup")).toStdString()
+                      << '\n';
             return 0;
         }
         if (parser.isSet(QStringLiteral("verify"))) {
@@ -616,6 +640,7 @@ int main(int argc, char **argv)
         s.major = v("major");
         s.middle = v("middle");
         s.loopSeconds = v("loop-seconds").toInt();
+        s.loginOnly = parser.isSet(QStringLiteral("login-only"));
         s.timeLimitSeconds = std::max(10, v("time-limit").toInt());
         s.out = v("out");
         s.stopFile = v("stop-file");

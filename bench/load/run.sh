@@ -90,7 +90,10 @@ stop_gateways() {
     gateway_pids=()
 }
 server_started=""
+shop_pids=()
 cleanup() {
+    local pid
+    for pid in "${shop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     stop_gateways
     if [ -n "$server_started" ]; then
         /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true
@@ -103,11 +106,17 @@ resident_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 fd_count() { find "/proc/$1/fd" -mindepth 1 -maxdepth 1 | wc -l; }
 thread_count() { awk '/^Threads/ {print $2}' "/proc/$1/status"; }
 
+# All shops start at once: with the default 250 places for connections that have not logged in yet,
+# the gateway closes the oldest of them for newcomers and a burst of 500 or 1,000 logins loses many
+# (measured: 178 of 500 and 675 of 1,000 failed). The benchmark raises that cap and the total to hold
+# them all, and leaves every other option at its default.
+gateway_limits=(--max-connections 1100 --max-connections-before-login 1100)
+
 start_gateway() { # NAME DATABASE-OPTIONS...; sets gateway_port
     local name=$1
     shift
     rm -f "$work/$name.out"
-    "$gateway_bin" "$@" --listen 127.0.0.1:0 >"$work/$name.out" 2>"$work/$name.log" &
+    "$gateway_bin" "$@" "${gateway_limits[@]}" --listen 127.0.0.1:0 >"$work/$name.out" 2>"$work/$name.log" &
     gateway_pids+=($!)
     for _ in $(seq 150); do
         grep -q listening "$work/$name.out" 2>/dev/null && break
@@ -147,7 +156,7 @@ settle() { # PID:FDS...
 run_shops() {
     local tag=$1 shops=$2 loop=$3 stop_after=$4
     shift 4
-    local groups=$# group=0 first=1 per pids=() ports
+    local groups=$# group=0 first=1 per ports
     per=$((shops / groups))
     rm -f "$work/stop"
     for ports in "$@"; do
@@ -156,9 +165,9 @@ run_shops() {
         mkdir -p "$work/folder-$group"
         timeout 400 "$bench" --folder "$work/folder-$group" --ports "$ports" --first $first --count $count \
             --sources $sources --word "$word" --major "$major" --middle "$middle" --loop-seconds "$loop" \
-            --time-limit 300 --stop-file "$work/stop" --out "$work/$tag-$group.tsv" </dev/null \
+            --time-limit 300 --stop-file "$work/stop" --out "$work/$tag-$group.tsv" "${shop_options[@]}" </dev/null \
             >"$work/$tag-$group.stdout" 2>"$work/$tag-$group.stderr" &
-        pids+=($!)
+        shop_pids+=($!)
         first=$((first + count))
         group=$((group + 1))
     done
@@ -168,9 +177,12 @@ run_shops() {
         kill "${gateway_pids[0]}"
         wait "${gateway_pids[0]}" 2>/dev/null || true
     fi
-    local deadline=$((SECONDS + 330)) out
-    for out in "$work/$tag"-*.stdout; do
-        while ! grep -q '^idle' "$out" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
+    # By name: a shop process may not have created its output yet.
+    local deadline=$((SECONDS + 330))
+    for group in $(seq 0 $((groups - 1))); do
+        while ! grep -q '^idle' "$work/$tag-$group.stdout" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+            sleep 0.5
+        done
     done
     idle_rss=()
     local i
@@ -179,9 +191,10 @@ run_shops() {
     done
     touch "$work/stop"
     local failed=0
-    for pid in "${pids[@]}"; do
+    for pid in "${shop_pids[@]}"; do
         wait "$pid" || failed=1
     done
+    shop_pids=()
     [ $failed -eq 0 ] || echo "a shop process of $tag ended with an error (see $work/$tag-*.stderr)" >&2
 }
 
@@ -196,7 +209,7 @@ one_run() {
     local setup=$1 shops=$2 loop=$3 stop_after=$4 tag
     tag=$(echo "$setup-$shops" | tr -c 'a-z0-9\n-' '-')
     local gateway_options=() ports_lists=()
-    if [ "$setup" = embedded ]; then
+    if [[ "$setup" == embedded* ]]; then
         cp "$base_db" "$work/run.fdb"
         start_gateway "$tag-a" --database "$work/run.fdb" --lock-dir "$FIREBIRD_LOCK"
         ports_lists=("$gateway_port")
@@ -227,7 +240,7 @@ one_run() {
     done
     local threads_before="" mon_before=""
     for pid in "${gateway_pids[@]}"; do threads_before+="$(thread_count "$pid") "; done
-    [ "$setup" = embedded ] || mon_before=$(mon_counts)
+    [[ "$setup" == embedded* ]] || mon_before=$(mon_counts)
     run_shops "$tag" "$shops" "$loop" "$stop_after" "${ports_lists[@]}"
 
     # Resident memory: each gateway at its idle peak, and per idle logged-in session.
@@ -251,7 +264,7 @@ one_run() {
         memory+="$((idle_rss[i] / 1024)) "
         per_session+="$(((idle_rss[i] - $(resident_kib "${gateway_pids[i]}")) / sessions)) "
     done
-    if [ "$setup" != embedded ]; then
+    if [[ "$setup" != embedded* ]]; then
         # A gateway stopped by the run must have taken its attachments with it.
         local mon_after
         for _ in $(seq 20); do
@@ -275,9 +288,14 @@ one_run() {
 }
 
 sizes=${LOAD_SIZES:-50 200 500 1000}
+shop_options=()
 for shops in $sizes; do
     one_run embedded $shops 0 0
 done
+# The same shops logged in and idle without having worked: what a session holds by itself.
+shop_options=(--login-only)
+one_run "embedded, logged in only" "${sizes##* }" 0 0
+shop_options=()
 [ -z "${LOAD_EMBEDDED_ONLY:-}" ] || exit 0
 
 # The server set-up: the Debian server with the gateways' own database user.
@@ -310,9 +328,11 @@ one_run "two gateways, a stopped" 500 40 20
     echo "the load shops added. Each shop logs in, searches \"$word\", opens category $middle ($major, $category_rows"
     echo "variants), adds one product of it to cart 1 (the cart saves), places the order, lists today's orders,"
     echo "opens the voucher ledger of the last month, adds one more product (a cart left saved) and stays logged"
-    echo "in. Gateway options are the defaults. Throughput: steps a second over the time from the start to the"
+    echo "in. Gateway options are the defaults but \`${gateway_limits[*]}\` (a burst of logins"
+    echo "beyond the default 250 connections before login loses the oldest of them). Throughput: steps a second over the time from the start to the"
     echo "last shop idle. Times in ms, p50 / p99. Gateway memory: resident size with every shop idle and logged"
     echo "in; per session: what the gateway handed back once its shops had logged out, divided by them (the"
+    echo "\"logged in only\" shops log in, read their cart as the program does after a login, and stay idle;"
     echo "engine's page cache stays and is not counted); client: the load generator's resident size per shop."
     echo "Two gateways: the shops split between them, each gateway in front"
     echo "of one Firebird 3 server (Super mode). \"a stopped\": 500 shops go round for 40 s and gateway a gets"
