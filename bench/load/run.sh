@@ -126,6 +126,18 @@ start_gateway() { # NAME DATABASE-OPTIONS...; sets gateway_port
     [ -n "$gateway_port" ] || { echo "gateway $name did not start" >&2; cat "$work/$name.log" >&2; exit 1; }
 }
 
+# The embedded engine's lock directory is this script's; the server keeps its own.
+start_server() { env -u FIREBIRD_LOCK /etc/init.d/firebird3.0 start >/dev/null; }
+
+# The server takes a moment (more on a busy machine) before it answers: at most 30 s.
+wait_for_server() {
+    local deadline=$((SECONDS + 30))
+    until mon_counts >/dev/null 2>&1 && [ -n "$(mon_counts)" ]; do
+        [ $SECONDS -lt $deadline ] || { echo "the Firebird server did not answer" >&2; exit 1; }
+        sleep 0.5
+    done
+}
+
 mon_counts() { # attachments and transactions of the gateways' user, as SYSDBA
     isql-fb -q -user "$ISC_USER" -password "$ISC_PASSWORD" "127.0.0.1/3050:$server_db" <<'SQL' |
 SET HEADING OFF;
@@ -218,9 +230,9 @@ one_run() {
         cp "$base_db" "$server_db"
         chown firebird:firebird "$server_db"
         chmod 660 "$server_db"
-        /etc/init.d/firebird3.0 start >/dev/null
+        start_server
         server_started=1
-        for _ in $(seq 50); do mon_counts >/dev/null 2>&1 && break; sleep 0.2; done
+        wait_for_server
         gateway_options=(--database "127.0.0.1/3050:$server_db" --db-user KESTREL_GW --db-password "$gw_password")
         start_gateway "$tag-a" "${gateway_options[@]}"
         local port_a=$gateway_port
@@ -303,11 +315,11 @@ shop_options=()
 cp "$base_db" "$server_db"
 chown firebird:firebird "$server_db"
 chmod 660 "$server_db"
-/etc/init.d/firebird3.0 start >/dev/null
-server_started=1
 . /etc/firebird/3.0/SYSDBA.password
 export ISC_USER ISC_PASSWORD
-sleep 1
+start_server
+server_started=1
+wait_for_server
 gw_password="load-$(openssl rand -hex 8)"
 isql-fb -q -user "$ISC_USER" -password "$ISC_PASSWORD" "127.0.0.1/3050:$server_db" <<SQL
 CREATE OR ALTER USER KESTREL_GW PASSWORD '$gw_password';
