@@ -81,12 +81,23 @@ SQL
 
 server_db=/var/lib/firebird/3.0/data/kestrel-load.fdb
 gateway_pids=()
+stop_note=""
+# SIGTERM, then as long as systemd would wait (TimeoutStopSec, 30 s) before SIGKILL; a gateway that
+# had to be killed is noted with the session threads it still had.
+stop_gateway() { # PID
+    local pid=$1 deadline=$((SECONDS + 30)) sessions
+    kill "$pid" 2>/dev/null || return 0
+    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+    if kill -0 "$pid" 2>/dev/null; then
+        sessions=$(grep -l '^session' /proc/"$pid"/task/*/comm 2>/dev/null | wc -l)
+        stop_note+="a gateway did not end within 30 s of SIGTERM ($sessions session threads still running), killed; "
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+    wait "$pid" 2>/dev/null || true
+}
 stop_gateways() {
     local pid
-    for pid in "${gateway_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    for pid in "${gateway_pids[@]}"; do stop_gateway "$pid"; done
     gateway_pids=()
 }
 server_started=""
@@ -186,8 +197,7 @@ run_shops() {
     if [ "$stop_after" -gt 0 ]; then
         sleep "$stop_after"
         stopped_at=$(date +%s.%N)
-        kill "${gateway_pids[0]}"
-        wait "${gateway_pids[0]}" 2>/dev/null || true
+        stop_gateway "${gateway_pids[0]}"
     fi
     # By name: a shop process may not have created its output yet.
     local deadline=$((SECONDS + 330))
@@ -287,16 +297,22 @@ one_run() {
         done
         leaks+=", attachments/transactions $mon_after (before $mon_before)"
     fi
-    local verified
-    verified=$("$bench" --verify --folder "$work/folder-verify" --ports "${ports_lists[-1]%%,*}" \
-        --maintenance-password KOLIBRA7 "$work/$tag"-*.tsv 2>"$work/$tag-verify.stderr") || true
+    # The gateway may still be ending the shops' sessions: the maintenance login tries three times.
+    local verified="" attempt
+    for attempt in 1 2 3; do
+        verified=$("$bench" --verify --folder "$work/folder-verify" --ports "${ports_lists[-1]%%,*}" \
+            --maintenance-password KOLIBRA7 "$work/$tag"-*.tsv 2>"$work/$tag-verify.stderr") || true
+        [ -n "$verified" ] && break
+        sleep 5
+    done
     local row
     row=$("$bench" --report --setup "$setup" "$work/$tag"-*.tsv 2>>"$work/$tag-verify.stderr")
+    stop_gateways
     echo "$row ${memory% } | ${per_session% } | $((client_kib / shops)) |" >>"$rows"
-    echo "- $setup, $shops shops: ${verified:-verification did not run (see $work/$tag-verify.stderr)}; after the shops left: $leaks" >>"$checks"
+    echo "- $setup, $shops shops: ${verified:-verification did not run (see $work/$tag-verify.stderr)}; after the shops left: $leaks${stop_note:+; $stop_note}" >>"$checks"
+    stop_note=""
     tail -1 "$rows"
     tail -1 "$checks"
-    stop_gateways
 }
 
 sizes=${LOAD_SIZES:-50 200 500 1000}
@@ -340,13 +356,13 @@ one_run "two gateways, a stopped" 500 40 20
     echo "the load shops added. Each shop logs in, searches \"$word\", opens category $middle ($major, $category_rows"
     echo "variants), adds one product of it to cart 1 (the cart saves), places the order, lists today's orders,"
     echo "opens the voucher ledger of the last month, adds one more product (a cart left saved) and stays logged"
-    echo "in. Gateway options are the defaults but \`${gateway_limits[*]}\` (a burst of logins"
-    echo "beyond the default 250 connections before login loses the oldest of them). Throughput: steps a second over the time from the start to the"
-    echo "last shop idle. Times in ms, p50 / p99. Gateway memory: resident size with every shop idle and logged"
-    echo "in; per session: what the gateway handed back once its shops had logged out, divided by them (the"
-    echo "\"logged in only\" shops log in, read their cart as the program does after a login, and stay idle;"
-    echo "engine's page cache stays and is not counted); client: the load generator's resident size per shop."
-    echo "Two gateways: the shops split between them, each gateway in front"
+    echo "in. Gateway options are the defaults but \`${gateway_limits[*]}\` (a burst of"
+    echo "logins beyond the default 250 connections before login loses the oldest of them). Throughput: steps a"
+    echo "second over the time from the start to the last shop idle. Times in ms, p50 / p99. Gateway memory:"
+    echo "resident size with every shop idle and logged in; per session: what the gateway handed back once its"
+    echo "shops had logged out, divided by them (the engine's page cache stays and is not counted); client: the"
+    echo "load generator's resident size per shop. \"logged in only\": the shops log in, read their cart as the"
+    echo "program does after a login, and stay idle. Two gateways: the shops split between them, both in front"
     echo "of one Firebird 3 server (Super mode). \"a stopped\": 500 shops go round for 40 s and gateway a gets"
     echo "SIGTERM 20 s after the start; its shops come back through gateway b (the second DBDSPort port) after the"
     echo "keeper's 5-second reconnect; \"back\" is from the drop to the automatic login accepted again, and steps"
