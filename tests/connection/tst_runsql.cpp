@@ -257,7 +257,8 @@ TEST_F(RunSql, AConnectionComesFromTheLocalAddressItWasGivenAndKeepsItWhenOpened
     connection.close();
     ASSERT_TRUE(openAndLogin(connection, gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
     sql.RunSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), dsMain);
-    EXPECT_EQ(gateway.log().count(QStringLiteral("connected from 127.0.0.7")), 2) << gateway.log().toStdString();
+    EXPECT_EQ(gateway.log().count(QStringLiteral("connected from 127.0.0.7")), 2)
+        << gateway.log().toStdString();
     EXPECT_FALSE(gateway.log().contains(QStringLiteral("connected from 127.0.0.1")));
 }
 
