@@ -61,6 +61,16 @@ void ServerConnection::open()
         m_attemptFailed = true;
         dropSocket();
     });
+    if (!m_localAddress.isNull() && !m_socket->bind(m_localAddress)) {
+        // No such local address: the attempt fails as a refused connect would (the socket's error
+        // signal may have ended it already).
+        if (m_socket) {
+            m_error = m_socket->errorString();
+            m_attemptFailed = true;
+            dropSocket();
+        }
+        return;
+    }
     if (m_tls.enabled)
         static_cast<QSslSocket *>(m_socket.get())
             ->connectToHostEncrypted(m_address, m_port,

@@ -3,6 +3,7 @@
 #include "protocol/gatewayclient.h"
 
 #include <QCborMap>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,6 +37,10 @@ public:
     void setPort(quint16 port) { m_port = port; }
     quint16 port() const { return m_port; }
     void setTls(const protocol::TlsOptions &tls) { m_tls = tls; }
+    // The local address the socket binds before connecting; null (the default) lets the system
+    // choose. Kept across reconnects. Load tests spread many shops over loopback addresses with it.
+    void setLocalAddress(const QHostAddress &address) { m_localAddress = address; }
+    QHostAddress localAddress() const { return m_localAddress; }
     // Sent with hello; the supplier name once it is known.
     void setUserName(const QString &name) { m_userName = name; }
     // How long a request may take before the client gives up; longer than the gateway's
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<protocol::FrameReader> m_reader;
     QString m_address = QStringLiteral("127.0.0.1");
     quint16 m_port = 55200;
+    QHostAddress m_localAddress;
     protocol::TlsOptions m_tls;
     QString m_userName;
     QString m_error;

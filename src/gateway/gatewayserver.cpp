@@ -149,6 +149,10 @@ bool GatewayServer::start(QString *error)
     raiseFileLimit(m_config.maxConnections);
     if (m_config.usesTls() && !loadTls(m_config, &m_tls, error))
         return false;
+    // Qt's default queue of 50 connections not yet accepted drops the rest of a burst (shops starting
+    // together after an outage), which then wait for the system's SYN retries of 1, 3, 7 s: the
+    // queue holds as many as the gateway serves (the system caps it at net.core.somaxconn).
+    setListenBacklogSize(m_config.maxConnections);
     if (!listen(m_config.listenAddress, m_config.listenPort)) {
         *error = errorString();
         return false;

@@ -9,6 +9,7 @@
 #include "support/testgateway.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -292,4 +293,33 @@ TEST_F(RunSql, AResultTheGatewayHandsOutInPartsArrivesWhole)
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("the result is too large: more than 150 rows")))
             << error.message().toStdString();
     }
+}
+
+TEST_F(RunSql, AConnectionComesFromTheLocalAddressItWasGivenAndKeepsItWhenOpenedAgain)
+{
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    connection.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.7")));
+    ASSERT_TRUE(openAndLogin(connection, gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    connection.close();
+    ASSERT_TRUE(openAndLogin(connection, gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")));
+    sql.RunSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), dsMain);
+    EXPECT_EQ(gateway.log().count(QStringLiteral("connected from 127.0.0.7")), 2)
+        << gateway.log().toStdString();
+    EXPECT_FALSE(gateway.log().contains(QStringLiteral("connected from 127.0.0.1")));
+}
+
+TEST_F(RunSql, ALocalAddressThisMachineDoesNotHaveEndsTheAttemptWithItsReason)
+{
+    ASSERT_TRUE(gateway.start()) << gateway.errorString().toStdString();
+    // An address of the documentation range, which no interface of a test machine carries.
+    connection.setLocalAddress(QHostAddress(QStringLiteral("192.0.2.1")));
+    connection.setAddress(QStringLiteral("127.0.0.1"));
+    connection.setPort(gateway.port());
+    QSignalSpy connected(&connection, &ServerConnection::connected);
+    QSignalSpy gone(&connection, &ServerConnection::disconnected);
+    connection.open();
+    EXPECT_TRUE(gone.count() == 1 || gone.wait(10000));
+    EXPECT_EQ(connected.count(), 0);
+    EXPECT_FALSE(connection.isActive());
+    EXPECT_FALSE(connection.errorString().isEmpty());
 }

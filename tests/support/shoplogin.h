@@ -4,6 +4,7 @@
 
 namespace kestrel {
 class ClientSession;
+class ConnectionKeeper;
 }
 
 namespace kestrel::test {
@@ -14,5 +15,11 @@ namespace kestrel::test {
 // code the gateway answers and the password kept trimmed. Returns what the login showed when it did
 // not finish, empty when the session is logged in.
 QString logInThroughClient(ClientSession &session, quint16 port, const QString &id, const QString &password);
+
+// The same login with the settings as they stand and a keeper that outlives it, as the main window
+// keeps one: the caller marks the session logged in on the keeper for the reconnects that follow.
+// Settings are only read, so shops on several threads of one program folder may log in at once.
+QString logInWithKeeper(ClientSession &session, ConnectionKeeper &keeper, const QString &id,
+                        const QString &password);
 
 } // namespace kestrel::test
