@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-suites=(gateway catalogue cart ledger report hostile quickorder numbering login-attack)
+suites=(gateway catalogue cart ledger report hostile quickorder numbering login-attack load)
 declare -A script=(
     [gateway]=bench/gateway/run.sh
     [catalogue]=bench/catalogue/run.sh
@@ -17,6 +17,7 @@ declare -A script=(
     [quickorder]=bench/cart/run-quickorder.sh
     [numbering]=bench/hostile/run-numbering.sh
     [login-attack]=bench/gateway/login-attack.sh
+    [load]=bench/load/run.sh
 )
 
 if [ "${1:-}" = --list ]; then
@@ -33,7 +34,7 @@ bash scripts/packages.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target kestrel-gateway kestrel-sql kestrel-demo-db kestrel_test_template \
     bench_gateway bench_login_attack bench_catalogue bench_cart bench_quickorder bench_ledger bench_report \
-    bench_hostile bench_numbering
+    bench_hostile bench_numbering bench_load
 
 logs=bench/work/logs
 mkdir -p "$logs"

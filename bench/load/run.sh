@@ -22,8 +22,7 @@ cd "$(dirname "$0")/../.."
 root=$(pwd)
 work="$root/bench/work/load"
 mkdir -p "$work"
-started_load=$(cut -d' ' -f1-3 /proc/loadavg)
-started_at=$(date -u '+%Y-%m-%d %H:%M UTC')
+. bench/lib.sh
 
 bash scripts/packages.sh >/dev/null
 if ! dpkg-query -W -f='${Status}' firebird3.0-server 2>/dev/null | grep -q 'install ok installed'; then
@@ -32,6 +31,7 @@ if ! dpkg-query -W -f='${Status}' firebird3.0-server 2>/dev/null | grep -q 'inst
 fi
 cmake --preset default >/dev/null
 cmake --build --preset default --target kestrel-gateway bench_load kestrel-demo-db >/dev/null
+bench_started
 
 source_db=${1:-$root/run/kestrel.fdb}
 if [ ! -f "$source_db" ]; then
@@ -348,10 +348,7 @@ done
 one_run "two gateways, a stopped" 500 40 20
 
 {
-    echo "# Load"
-    echo
-    echo "Measured $started_at by \`bench/load/run.sh\` on $(nproc) cores (load average $started_load when it"
-    echo "started; other work shared the machine): N shops through the client's own classes without windows, one"
+    echo "Measured by \`bench/load/run.sh\`: N shops through the client's own classes without windows, one"
     echo "thread with its own event loop per shop, from $sources loopback source addresses; the demo database with"
     echo "the load shops added. Each shop logs in, searches \"$word\", opens category $middle ($major, $category_rows"
     echo "variants), adds one product of it to cart 1 (the cart saves), places the order, lists today's orders,"
@@ -375,5 +372,4 @@ one_run "two gateways, a stopped" 500 40 20
     echo "Checks after each run:"
     echo
     cat "$checks"
-} | bash bench/results-section.sh "# Load"
-echo "Wrote bench/RESULTS.md"
+} | bench_section "# Load"

@@ -52,7 +52,6 @@ public:
     // The running gateway process as the system sees it (Linux /proc): threads, resident memory
     // and CPU time used (user and system, in clock ticks); -1 when it cannot be read.
     int threadCount() const;
-    qint64 processId() const { return m_process.processId(); }
     qint64 residentKiB() const;
     qint64 cpuTicks() const;
 
