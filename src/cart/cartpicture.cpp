@@ -1,12 +1,12 @@
 #include "cart/cartpicture.h"
 
 #include "config/programfolder.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace kestrel {
 
@@ -66,12 +66,14 @@ QString writeCartPicture(const QString &name, const QByteArray &bytes, PictureWr
         return name;
     if (bytes.isEmpty())
         return {};
-    // A cache file, written aside and renamed onto its name only when every byte reached it. Unbuffered,
-    // so that a short write on a full disk counts: through the buffer the first part was kept and the
-    // write reported whole.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
-        file.commit())
+    // A cache file, written aside and renamed onto its name only when every byte reached it, without
+    // syncing to disk (a cart of 300 lines would wait for 300 syncs). Unbuffered, so that a short write
+    // on a full disk counts: through the buffer the first part was kept and the write reported whole.
+    const bool written = writeWholeFile(path, [&bytes](const QString &part) {
+        QFile file(part);
+        return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size();
+    });
+    if (written)
         return name;
     // The older picture of the name is not this product's picture any more.
     QFile::remove(path);
