@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <thread>
 
 namespace kestrel {
@@ -105,6 +106,40 @@ template <typename Work> auto killedDuring(qint64 pid, std::chrono::microseconds
     return result;
 }
 
+// An order placed once, then again and again with a kill `killedOrder` makes at points spread from
+// the click to a little past the end of an order as long as the first took. After each kill the
+// order is whole or absent; once the shop is back (`comeBack`), a cart still full is placed once by
+// the next attempt, and no stored cart is left for a fresh start to order a second time.
+void orderThroughKills(
+    Shop &shop, test::TestGateway &gateway,
+    const std::function<CartController::OrderResult(std::chrono::microseconds)> &killedOrder,
+    const std::function<void()> &comeBack)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(order(shop, OrderLines), CartController::OrderResult::Ordered);
+    const qint64 orderUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    constexpr int kills = 12;
+    int placed = 1;
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE(k);
+        const CartController::OrderResult result =
+            killedOrder(std::chrono::microseconds(orderUs * k / (kills - 2)));
+        const qsizetype stored = test::maintenanceRows(gateway, OrdersSql).size();
+        EXPECT_TRUE(stored == placed || stored == placed + 1) << stored;
+        expectWholeOrders(gateway, int(stored));
+        comeBack();
+        if (shop.cart->grid().lineCount() > 0) {
+            EXPECT_NE(result, CartController::OrderResult::Ordered);
+            EXPECT_EQ(shop.cart->lbBJClick(), CartController::OrderResult::Ordered)
+                << shop.prompts.told.join(u' ').toStdString();
+        }
+        ++placed;
+        expectWholeOrders(gateway, placed);
+        EXPECT_EQ(storedCart(gateway), QStringList{QStringLiteral("0")});
+    }
+}
+
 class BackupWhileOrderingTest : public ::testing::Test
 {
 protected:
@@ -113,8 +148,7 @@ protected:
         if (!test::TestFirebirdServer::installed())
             GTEST_SKIP() << "no /usr/sbin/firebird (Debian package firebird3.0-server)";
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
-        ASSERT_TRUE(m_gateway.startOn(m_server.remoteDatabase(), m_server.gatewayArguments()))
-            << m_gateway.errorString().toStdString();
+        ASSERT_TRUE(m_gateway.startInFrontOf(m_server)) << m_gateway.errorString().toStdString();
     }
     // The day's orders of a database the server holds, read as SYSDBA with isql.
     QStringList ordersIn(const QString &database)
@@ -217,33 +251,13 @@ protected:
 TEST_F(GatewayKilledInOrderTest, AnOrderKilledAnywhereIsWholeOrAbsentAndTheNextAttemptPlacesItOnce)
 {
     auto shop = logIn(m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_EQ(order(*shop, OrderLines), CartController::OrderResult::Ordered);
-    // Kills spread from the click to a little past the end of an order as long as the first one took.
-    const qint64 orderUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
-    constexpr int kills = 12;
-    int placed = 1;
-    for (int k = 0; k < kills; ++k) {
-        SCOPED_TRACE(k);
-        const CartController::OrderResult result =
-            orderKilledAfter(*shop, std::chrono::microseconds(orderUs * k / (kills - 2)));
-        const qsizetype stored = test::maintenanceRows(m_gateway, OrdersSql).size();
-        EXPECT_TRUE(stored == placed || stored == placed + 1) << stored;
-        expectWholeOrders(m_gateway, int(stored));
-        ASSERT_EQ(test::logInThroughClient(shop->session, m_gateway.port(), QStringLiteral("shop1"),
-                                           QStringLiteral("pass1")),
-                  QString());
-        if (shop->cart->grid().lineCount() > 0) {
-            EXPECT_NE(result, CartController::OrderResult::Ordered);
-            EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Ordered)
-                << shop->prompts.told.join(u' ').toStdString();
-        }
-        ++placed;
-        expectWholeOrders(m_gateway, placed);
-        // A client started afresh would load a stored cart left behind and order it a second time.
-        EXPECT_EQ(storedCart(m_gateway), QStringList{QStringLiteral("0")});
-    }
+    orderThroughKills(
+        *shop, m_gateway, [&](std::chrono::microseconds delay) { return orderKilledAfter(*shop, delay); },
+        [&] {
+            ASSERT_EQ(test::logInThroughClient(shop->session, m_gateway.port(), QStringLiteral("shop1"),
+                                               QStringLiteral("pass1")),
+                      QString());
+        });
 }
 
 // The Firebird server killed at many points of a large order under a gateway that keeps running: the
@@ -257,9 +271,8 @@ protected:
         if (!test::TestFirebirdServer::installed())
             GTEST_SKIP() << "no /usr/sbin/firebird (Debian package firebird3.0-server)";
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
-        QStringList arguments{QStringLiteral("--login-backoff"), QStringLiteral("1")};
-        arguments += m_server.gatewayArguments();
-        ASSERT_TRUE(m_gateway.startOn(m_server.remoteDatabase(), arguments))
+        ASSERT_TRUE(
+            m_gateway.startInFrontOf(m_server, {QStringLiteral("--login-backoff"), QStringLiteral("1")}))
             << m_gateway.errorString().toStdString();
     }
     CartController::OrderResult orderKilledAfter(Shop &shop, std::chrono::microseconds delay)
@@ -299,29 +312,9 @@ TEST_F(ServerKilledInOrderTest, AnOrderWhoseServerDiesAnywhereIsWholeOrAbsentAnd
 {
     m_folder.setPort(m_gateway.port());
     auto shop = logIn(m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_EQ(order(*shop, OrderLines), CartController::OrderResult::Ordered);
-    const qint64 orderUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
-    constexpr int kills = 12;
-    int placed = 1;
-    for (int k = 0; k < kills; ++k) {
-        SCOPED_TRACE(k);
-        const CartController::OrderResult result =
-            orderKilledAfter(*shop, std::chrono::microseconds(orderUs * k / (kills - 2)));
-        const qsizetype stored = test::maintenanceRows(m_gateway, OrdersSql).size();
-        EXPECT_TRUE(stored == placed || stored == placed + 1) << stored;
-        expectWholeOrders(m_gateway, int(stored));
-        reconnect(*shop);
-        if (shop->cart->grid().lineCount() > 0) {
-            EXPECT_NE(result, CartController::OrderResult::Ordered);
-            EXPECT_EQ(shop->cart->lbBJClick(), CartController::OrderResult::Ordered)
-                << shop->prompts.told.join(u' ').toStdString();
-        }
-        ++placed;
-        expectWholeOrders(m_gateway, placed);
-        EXPECT_EQ(storedCart(m_gateway), QStringList{QStringLiteral("0")});
-    }
+    orderThroughKills(
+        *shop, m_gateway, [&](std::chrono::microseconds delay) { return orderKilledAfter(*shop, delay); },
+        [&] { reconnect(*shop); });
 }
 
 TEST_F(ServerKilledInOrderTest, AnOrderWhoseServerDiesInItsCommitIsNotToldFailedAndIsPlacedOnce)

@@ -23,9 +23,8 @@ protected:
         if (!test::TestFirebirdServer::installed())
             GTEST_SKIP() << "no /usr/sbin/firebird (Debian package firebird3.0-server)";
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
-        QStringList arguments{QStringLiteral("--login-backoff"), QStringLiteral("1")};
-        arguments += m_server.gatewayArguments();
-        ASSERT_TRUE(m_gateway.startOn(m_server.remoteDatabase(), arguments))
+        ASSERT_TRUE(
+            m_gateway.startInFrontOf(m_server, {QStringLiteral("--login-backoff"), QStringLiteral("1")}))
             << m_gateway.errorString().toStdString();
         m_folder.setPort(m_gateway.port());
     }

@@ -1,5 +1,7 @@
 #include "support/testgateway.h"
 
+#include "support/testfirebirdserver.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -100,10 +102,10 @@ bool TestGateway::start(const Options &options)
     return launch(QStringLiteral("127.0.0.1:0"));
 }
 
-bool TestGateway::startOn(const QString &database, const QStringList &extraArguments)
+bool TestGateway::startInFrontOf(const TestFirebirdServer &server, const QStringList &extraArguments)
 {
-    m_database = database;
-    m_extraArguments = extraArguments;
+    m_database = server.remoteDatabase();
+    m_extraArguments = extraArguments + server.gatewayArguments();
     return launch(QStringLiteral("127.0.0.1:0"));
 }
 

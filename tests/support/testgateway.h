@@ -10,6 +10,8 @@
 
 namespace kestrel::test {
 
+class TestFirebirdServer;
+
 // A real kestrel-gateway on a free loopback port, over its own copy of the template database
 // (schema plus fixture) with its own lock directory, so tests can run in parallel.
 class TestGateway
@@ -29,9 +31,9 @@ public:
 
     // Returns false (with errorString()) when the gateway does not come up.
     bool start(const Options &options = {});
-    // Starts the gateway on a database of a Firebird server (host/port:path, see TestFirebirdServer)
-    // instead of a copy of the template database; `extraArguments` carry its user and password.
-    bool startOn(const QString &database, const QStringList &extraArguments);
+    // Starts the gateway in front of the server's database instead of a copy of the template
+    // database, with the server's user and password and `extraArguments`.
+    bool startInFrontOf(const TestFirebirdServer &server, const QStringList &extraArguments = {});
     // Stops the gateway with SIGTERM. True when it ended by itself with exit status 0; otherwise
     // errorString() says how it ended.
     bool stop();
