@@ -90,7 +90,13 @@ stop_gateway() { # PID
     while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
     if kill -0 "$pid" 2>/dev/null; then
         sessions=$(grep -l '^session' /proc/"$pid"/task/*/comm 2>/dev/null | wc -l)
-        stop_note+="a gateway did not end within 30 s of SIGTERM ($sessions session threads still running), killed; "
+        stop_note+="a gateway did not end within 30 s of SIGTERM ($sessions session threads still running), killed"
+        # Where its threads wait, for whoever looks into it.
+        if command -v gdb >/dev/null; then
+            gdb -batch -p "$pid" -ex 'thread apply all bt' >"$work/hung-gateway-$pid.txt" 2>&1 || true
+            stop_note+=" (its threads' stacks: bench/work/load/hung-gateway-$pid.txt)"
+        fi
+        stop_note+="; "
         kill -KILL "$pid" 2>/dev/null || true
     fi
     wait "$pid" 2>/dev/null || true
