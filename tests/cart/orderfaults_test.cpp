@@ -1,5 +1,6 @@
 // Orders against faults of the parts behind the client: a backup of the Firebird server taken while
 // shops order, and the gateway killed at many points of a large order's commit.
+#include "app/gatewayonserver.h"
 #include "cart/carttesting.h"
 #include "support/testfirebirdserver.h"
 
@@ -263,18 +264,9 @@ TEST_F(GatewayKilledInOrderTest, AnOrderKilledAnywhereIsWholeOrAbsentAndTheNextA
 // The Firebird server killed at many points of a large order under a gateway that keeps running: the
 // order is whole or absent, and the shop's next attempt places it once. A commit the server may have
 // taken is never answered as failed: the shop is disconnected unanswered and looks the order up.
-class ServerKilledInOrderTest : public ::testing::Test
+class ServerKilledInOrderTest : public test::GatewayOnServerTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!test::TestFirebirdServer::installed())
-            GTEST_SKIP() << "no /usr/sbin/firebird (Debian package firebird3.0-server)";
-        ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
-        ASSERT_TRUE(
-            m_gateway.startInFrontOf(m_server, {QStringLiteral("--login-backoff"), QStringLiteral("1")}))
-            << m_gateway.errorString().toStdString();
-    }
     CartController::OrderResult orderKilledAfter(Shop &shop, std::chrono::microseconds delay)
     {
         shop.cart->grid().setLines(orderLines(OrderLines));
@@ -302,15 +294,10 @@ protected:
                                      "or restarted); the request did not complete: send it again"));
         }
     }
-
-    test::ProgramFolderFixture m_folder;
-    test::TestFirebirdServer m_server;
-    test::TestGateway m_gateway;
 };
 
 TEST_F(ServerKilledInOrderTest, AnOrderWhoseServerDiesAnywhereIsWholeOrAbsentAndPlacedOnce)
 {
-    m_folder.setPort(m_gateway.port());
     auto shop = logIn(m_gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1"));
     orderThroughKills(
         *shop, m_gateway, [&](std::chrono::microseconds delay) { return orderKilledAfter(*shop, delay); },

@@ -2,6 +2,7 @@
 // request that meets the dead attachment is told so, the next one works on a new attachment, and the
 // shop stays logged in without a restart of the gateway.
 #include "app/clienttesting.h"
+#include "app/gatewayonserver.h"
 #include "connection/clientdataset.h"
 #include "connection/clientsession.h"
 #include "connection/sqlgateway.h"
@@ -15,19 +16,9 @@
 namespace kestrel {
 namespace {
 
-class ServerRestartTest : public ::testing::Test
+class ServerRestartTest : public test::GatewayOnServerTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!test::TestFirebirdServer::installed())
-            GTEST_SKIP() << "no /usr/sbin/firebird (Debian package firebird3.0-server)";
-        ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
-        ASSERT_TRUE(
-            m_gateway.startInFrontOf(m_server, {QStringLiteral("--login-backoff"), QStringLiteral("1")}))
-            << m_gateway.errorString().toStdString();
-        m_folder.setPort(m_gateway.port());
-    }
     // One text per row of a query run by the shop, values joined by "|".
     QStringList shopRows(ClientSession &session, const QString &sql)
     {
@@ -63,9 +54,6 @@ protected:
                        "restarted); the request did not complete: send it again");
     // The shop sees its own customer row only through the context its attachment records.
     const QString OwnCustomer = QStringLiteral("SELECT BUYERCD, MALLID FROM BAS_MCBUYER");
-    test::ProgramFolderFixture m_folder;
-    test::TestFirebirdServer m_server;
-    test::TestGateway m_gateway;
 };
 
 TEST_F(ServerRestartTest, TheNextRequestIsToldAndTheOneAfterWorksWithTheShopStillLoggedIn)
