@@ -74,19 +74,28 @@ void shutdownEngine()
 }
 
 namespace {
-bool saysConnectionLost(const ISC_STATUS *vector)
+template <size_t N>
+bool statusHolds(const ISC_STATUS *vector, const ISC_STATUS (&codes)[N])
 {
-    static constexpr ISC_STATUS lost[] = {isc_network_error, isc_net_read_err,       isc_net_write_err,
-                                          isc_conn_lost,     isc_lost_db_connection, isc_att_shutdown,
-                                          isc_bad_db_handle};
     for (const ISC_STATUS *item = vector; *item != isc_arg_end; item += 2) {
-        if (item[0] == isc_arg_gds && std::find(std::begin(lost), std::end(lost), item[1]) != std::end(lost))
+        if (item[0] == isc_arg_gds && std::find(std::begin(codes), std::end(codes), item[1]) != std::end(codes))
             return true;
         // Strings of the interpreted kind carry a length before their pointer.
         if (item[0] == isc_arg_cstring)
             ++item;
     }
     return false;
+}
+
+Error::Cause causeOf(const ISC_STATUS *vector)
+{
+    static constexpr ISC_STATUS lost[] = {isc_network_error, isc_net_read_err,       isc_net_write_err,
+                                          isc_conn_lost,     isc_lost_db_connection, isc_att_shutdown,
+                                          isc_bad_db_handle};
+    static constexpr ISC_STATUS conflict[] = {isc_update_conflict};
+    if (statusHolds(vector, lost))
+        return Error::Cause::ConnectionLost;
+    return statusHolds(vector, conflict) ? Error::Cause::UpdateConflict : Error::Cause::Other;
 }
 } // namespace
 
@@ -102,7 +111,7 @@ Error toError(const IStatus *status)
     const QStringList lines = message.split(u'\n');
     if (vector[1] == isc_except && lines.size() >= 3)
         message = lines.at(2).mid(lines.at(2).startsWith(u'-') ? 1 : 0).trimmed();
-    return Error(message, sqlCode, saysConnectionLost(vector));
+    return Error(message, sqlCode, causeOf(vector));
 }
 
 Attachment::Attachment(const AttachOptions &options)

@@ -18,22 +18,31 @@ namespace kestrel::gateway::fb {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString &message, int sqlCode = 0, bool connectionLost = false)
+    enum class Cause {
+        Other,
+        // The attachment is gone (its server stopped or restarted, the network failed): no call on
+        // it will work again, a new attachment may.
+        ConnectionLost,
+        // A row this transaction wanted to change was changed or held by another one; the engine
+        // reports it once that one ended or the lock wait ran out.
+        UpdateConflict,
+    };
+
+    explicit Error(const QString &message, int sqlCode = 0, Cause cause = Cause::Other)
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_sqlCode(sqlCode)
-        , m_connectionLost(connectionLost)
+        , m_cause(cause)
     {}
     QString message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
-    // The attachment is gone (its server stopped or restarted, the network failed): no call on it
-    // will work again, a new attachment may.
-    bool connectionLost() const { return m_connectionLost; }
+    bool connectionLost() const { return m_cause == Cause::ConnectionLost; }
+    bool updateConflict() const { return m_cause == Cause::UpdateConflict; }
 
 private:
     QString m_message;
     int m_sqlCode;
-    bool m_connectionLost;
+    Cause m_cause;
 };
 
 Firebird::IMaster *master();

@@ -110,6 +110,9 @@ qint64 nowMs()
 }
 
 // Marks the session busy for the watchdog while a database call runs.
+// A retry that could wait less than this for a row would only meet the same conflict again.
+constexpr qint64 minimumRetryWaitMs = 200;
+
 class BusyScope
 {
 public:
@@ -474,85 +477,106 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
 {
     QElapsedTimer timer;
     timer.start();
-    const bool readOnly =
-        std::all_of(verdicts.begin(), verdicts.end(), [](const StatementPolicy::Verdict &v) {
-            return v.kind == StatementPolicy::Kind::Select;
-        });
     QStringList summary;
     for (const StatementPolicy::Verdict &verdict : verdicts)
         summary.append(StatementPolicy::kindName(verdict.kind) + u' ' + loggable(verdict.table, 63));
-    const QString what = summary.join(QStringLiteral(", "));
-    int current = 0;
-    bool committing = false;
+    const Request request{
+        requestId, dataset, statements, verdicts, firstRows,
+        std::all_of(verdicts.begin(), verdicts.end(),
+                    [](const StatementPolicy::Verdict &v) { return v.kind == StatementPolicy::Kind::Select; }),
+        summary.join(QStringLiteral(", ")), timer};
+    // The engine reports a conflict on a row once the transaction holding it has ended, or once the
+    // lock wait ran out. The whole request then runs again at once in a new transaction, waiting
+    // only what is left of one lock wait: drawers of one busy counter take turns on the server
+    // instead of each sending its draw again and again.
+    const QDeadlineTimer patience(qint64(m_config.lockTimeoutSeconds) * 1000);
+    for (int conflicts = 0;; ++conflicts) {
+        Attempt attempt;
+        try {
+            const int lockSeconds = conflicts == 0 ? m_config.lockTimeoutSeconds
+                                                   : int((patience.remainingTime() + 999) / 1000);
+            QCborMap answer = attemptRequest(request, lockSeconds, attempt);
+            if (attempt.done)
+                logRequest(conflicts == 0 ? request.what
+                                          : request.what + QStringLiteral(" after %1 conflicts").arg(conflicts),
+                           attempt.rows, timer.elapsed(), true);
+            return answer;
+        } catch (const fb::Error &error) {
+            if (error.updateConflict() && !attempt.committing && !m_cancelled &&
+                patience.remainingTime() >= minimumRetryWaitMs)
+                continue;
+            logRequest(request.what, 0, timer.elapsed(), false);
+            m_attachmentLost = m_attachmentLost || error.connectionLost();
+            // Lost while committing, the server may have written the request all the same: no
+            // answer could say which, so none is given.
+            if (attempt.committing && error.connectionLost()) {
+                emit outcomeUnknown(databaseLostInCommitMessage());
+                return {};
+            }
+            return execFailure(requestId, attempt.current, describeFailure(error));
+        }
+    }
+}
+
+QCborMap Session::attemptRequest(const Request &request, int lockSeconds, Attempt &attempt)
+{
     // Whatever fails, the request's transaction and its half-read result go.
     bool keep = false;
     const auto dropUnlessKept = qScopeGuard([&] {
         if (!keep)
-            release(dataset);
+            release(request.dataset);
     });
-    try {
-        BusyScope busy(m_busySince, m_cancelled);
-        if (!m_attachment)
-            return execFailure(requestId, 0, QStringLiteral("log in first"));
-        reattachIfLost();
-        OpenResult &kept = newResult(
-            dataset, std::make_unique<fb::Transaction>(*m_attachment,
-                                                       readOnly ? fb::Transaction::Kind::ReadSnapshot
-                                                                : fb::Transaction::Kind::ReadWrite,
-                                                       m_config.lockTimeoutSeconds));
-        std::vector<Prepared> prepared;
-        for (; current < statements.size(); ++current) {
-            Prepared p = prepare(statementForDatabase(statements.at(current)), verdicts.at(current),
-                                 *kept.transaction);
-            QString reason;
-            if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason,
-                                      m_role == role::customer)) {
-                logRequest(what + QStringLiteral(" refused: ") + reason, 0, timer.elapsed(), false);
-                return execFailure(requestId, current,
-                                   QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));
-            }
-            prepared.push_back(std::move(p));
+    BusyScope busy(m_busySince, m_cancelled);
+    if (!m_attachment)
+        return execFailure(request.id, 0, QStringLiteral("log in first"));
+    reattachIfLost();
+    OpenResult &kept = newResult(
+        request.dataset,
+        std::make_unique<fb::Transaction>(*m_attachment,
+                                          request.readOnly ? fb::Transaction::Kind::ReadSnapshot
+                                                           : fb::Transaction::Kind::ReadWrite,
+                                          lockSeconds));
+    std::vector<Prepared> prepared;
+    int &current = attempt.current;
+    for (; current < request.statements.size(); ++current) {
+        Prepared p = prepare(statementForDatabase(request.statements.at(current)),
+                             request.verdicts.at(current), *kept.transaction);
+        QString reason;
+        if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason, m_role == role::customer)) {
+            logRequest(request.what + QStringLiteral(" refused: ") + reason, 0, request.timer.elapsed(), false);
+            return execFailure(request.id, current,
+                               QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));
         }
-        QCborArray results;
-        qint64 rows = 0;
-        AnswerBudget budget{m_config.maxAnswerRows, m_config.maxAnswerBytes};
-        for (current = 0; current < int(prepared.size()); ++current) {
-            // Only a reading request's last result is read on in later answers: earlier ones and
-            // those of writes must fit this one.
-            const bool mayContinue = readOnly && current + 1 == int(prepared.size());
-            if (mayContinue && firstRows > 0)
-                budget.rows = std::min(budget.rows, firstRows);
-            QCborMap result = runStatement(prepared[size_t(current)], kept, budget, mayContinue);
-            rows += result[key::affected].toInteger();
-            results.append(result);
-        }
-        prepared.clear();
-        committing = !readOnly;
-        if (!readOnly) {
-            // A write's own result keeps its BLOB handles readable like a read's.
-            if (kept.blobs.isEmpty())
-                kept.transaction->commit();
-            else
-                kept.transaction->commitRetaining();
-        }
-        keep = !kept.blobs.isEmpty() || kept.cursor;
-        // May release the result at once, when it alone would pass the budget: `kept` is not used after.
-        if (kept.cursor)
-            keepCursor(kept);
-        logRequest(what, rows, timer.elapsed(), true);
-        return QCborMap{
-            {key::type, msg::exec}, {key::id, requestId}, {key::ok, true}, {key::results, results}};
-    } catch (const fb::Error &error) {
-        logRequest(what, 0, timer.elapsed(), false);
-        m_attachmentLost = m_attachmentLost || error.connectionLost();
-        // Lost while committing, the server may have written the request all the same: no answer
-        // could say which, so none is given.
-        if (committing && error.connectionLost()) {
-            emit outcomeUnknown(databaseLostInCommitMessage());
-            return {};
-        }
-        return execFailure(requestId, current, describeFailure(error));
+        prepared.push_back(std::move(p));
     }
+    QCborArray results;
+    AnswerBudget budget{m_config.maxAnswerRows, m_config.maxAnswerBytes};
+    for (current = 0; current < int(prepared.size()); ++current) {
+        // Only a reading request's last result is read on in later answers: earlier ones and those
+        // of writes must fit this one.
+        const bool mayContinue = request.readOnly && current + 1 == int(prepared.size());
+        if (mayContinue && request.firstRows > 0)
+            budget.rows = std::min(budget.rows, request.firstRows);
+        QCborMap result = runStatement(prepared[size_t(current)], kept, budget, mayContinue);
+        attempt.rows += result[key::affected].toInteger();
+        results.append(result);
+    }
+    prepared.clear();
+    attempt.committing = !request.readOnly;
+    if (!request.readOnly) {
+        // A write's own result keeps its BLOB handles readable like a read's.
+        if (kept.blobs.isEmpty())
+            kept.transaction->commit();
+        else
+            kept.transaction->commitRetaining();
+    }
+    keep = !kept.blobs.isEmpty() || kept.cursor;
+    // May release the result at once, when it alone would pass the budget: `kept` is not used after.
+    if (kept.cursor)
+        keepCursor(kept);
+    attempt.done = true;
+    return QCborMap{
+        {key::type, msg::exec}, {key::id, request.id}, {key::ok, true}, {key::results, results}};
 }
 
 Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transaction> transaction)

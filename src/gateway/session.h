@@ -10,6 +10,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -118,9 +119,30 @@ private:
     QString statementForDatabase(const QString &statement) const;
     QList<protocol::Column> columnsForClient(QList<protocol::Column> columns) const;
     QList<qsizetype> secretColumnsOf(const QList<protocol::Column> &columns) const;
+    struct Request
+    {
+        qint64 id;
+        int dataset;
+        const QStringList &statements;
+        const QList<StatementPolicy::Verdict> &verdicts;
+        qint64 firstRows;
+        bool readOnly;
+        QString what; // its statements' kinds and tables, for the log
+        const QElapsedTimer &timer;
+    };
+    // How far one run of a request came, for the answer when it fails.
+    struct Attempt
+    {
+        int current = 0; // the statement being prepared or run
+        bool committing = false;
+        bool done = false; // ran to the end (not refused)
+        qint64 rows = 0;
+    };
     // The answer, or none when the request's outcome cannot be known (see outcomeUnknown).
     QCborMap runRequest(qint64 requestId, int dataset, const QStringList &statements,
                         const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows);
+    // One run of the request in its own transaction; throws fb::Error when the database fails it.
+    QCborMap attemptRequest(const Request &request, int lockSeconds, Attempt &attempt);
     void dispatch(const QCborMap &message);
     OpenResult &newResult(int dataset, std::unique_ptr<fb::Transaction> transaction);
     QCborMap runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue);

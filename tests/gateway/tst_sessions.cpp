@@ -90,6 +90,32 @@ QString column(const ExecResult &result, int statement)
     }
     return values.join(u',');
 }
+
+// A sequence, which no transaction undoes, tells a test how far requests running at once have come.
+const QString step = QStringLiteral("SELECT GEN_ID(TEST_STEP, 1) FROM RDB$DATABASE");
+// Holds a request's transaction open until its connection closes (or the statement time-out).
+const QString longQuery =
+    QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
+
+bool startWithSteps(test::TestGateway &gateway, int lockTimeoutSeconds)
+{
+    return gateway.start({{QStringLiteral("--lock-timeout"), QString::number(lockTimeoutSeconds),
+                           QStringLiteral("--statement-timeout"), QStringLiteral("300")},
+                          {QStringLiteral("CREATE SEQUENCE TEST_STEP;\n"
+                                          "GRANT USAGE ON SEQUENCE TEST_STEP TO ROLE KESTREL_CLIENT;\n"
+                                          "GRANT USAGE ON SEQUENCE TEST_STEP TO ROLE KESTREL_MAINT;\n"
+                                          "COMMIT;\n")}});
+}
+
+bool reachedStep(GatewayClient &observer, int wanted)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const ExecResult seen = observer.exec(QStringLiteral("SELECT GEN_ID(TEST_STEP, 0) FROM RDB$DATABASE"));
+            return seen.ok && column(seen, 0).toInt() >= wanted;
+        },
+        60000);
+}
 } // namespace
 
 // Two sessions of one shop, each in a transaction with a row it has written and not yet committed, at
@@ -100,13 +126,7 @@ QString column(const ExecResult &result, int statement)
 TEST(Sessions, ManySessionsWorkAtOnceWithoutSeeingEachOthersTransactions)
 {
     test::TestGateway gateway;
-    ASSERT_TRUE(gateway.start({{QStringLiteral("--lock-timeout"), QStringLiteral("120"),
-                                QStringLiteral("--statement-timeout"), QStringLiteral("300")},
-                               {QStringLiteral("CREATE SEQUENCE TEST_STEP;\n"
-                                               "GRANT USAGE ON SEQUENCE TEST_STEP TO ROLE KESTREL_CLIENT;\n"
-                                               "GRANT USAGE ON SEQUENCE TEST_STEP TO ROLE KESTREL_MAINT;\n"
-                                               "COMMIT;\n")}}))
-        << gateway.errorString().toStdString();
+    ASSERT_TRUE(startWithSteps(gateway, 120)) << gateway.errorString().toStdString();
     auto a = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
     auto b = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
     auto observer = gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
@@ -125,18 +145,7 @@ TEST(Sessions, ManySessionsWorkAtOnceWithoutSeeingEachOthersTransactions)
         return QStringLiteral("SELECT JPNO FROM SAL_SJINFO WHERE JPNO STARTING WITH '%1' ORDER BY JPNO")
             .arg(QLatin1StringView(prefix));
     };
-    const QString step = QStringLiteral("SELECT GEN_ID(TEST_STEP, 1) FROM RDB$DATABASE");
-    const QString longQuery =
-        QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
-    const auto reached = [&](int wanted) {
-        return QTest::qWaitFor(
-            [&] {
-                const ExecResult seen =
-                    observer->exec(QStringLiteral("SELECT GEN_ID(TEST_STEP, 0) FROM RDB$DATABASE"));
-                return seen.ok && column(seen, 0).toInt() >= wanted;
-            },
-            60000);
-    };
+    const auto reached = [&](int wanted) { return reachedStep(*observer, wanted); };
     const ExecResult committed =
         a->exec(QStringList{insert("TX-A0"), insert("TX-B0"), insert("TX-ROOT-A"), insert("TX-ROOT-B")}.join(
             QStringLiteral("\r\n")));
@@ -193,4 +202,46 @@ TEST(Sessions, LimitsOnStatementsAndSilenceHold)
         << client->errorString().toStdString();
     EXPECT_FALSE(client->exec(select).ok);
     EXPECT_TRUE(gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1")));
+}
+
+// A draw that waits for a counter row the office holds meets an update conflict once the office
+// commits: the gateway runs it again at once, and the shop gets the next number, not the conflict.
+// The office's request is kept open by waiting for an order row another office session holds.
+TEST(Sessions, AWriteThatMetAConflictRunsAgainOnceTheRowIsFree)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(startWithSteps(gateway, 30)) << gateway.errorString().toStdString();
+    auto gatekeeper = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    auto office = gateway.connect(QStringLiteral("system"), QStringLiteral("KOLIBRA7"));
+    auto drawer = gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc"));
+    auto observer = gateway.connect(QStringLiteral("shop2"), QStringLiteral("Abc"));
+    ASSERT_TRUE(gatekeeper && office && drawer && observer);
+    const QString gate = QStringLiteral("UPDATE SAL_SJINFO SET INFOMSG = 'taken' WHERE JPNO = 'TX-GATE'");
+    const QString takeCounter = QStringLiteral(
+        "UPDATE SYS_IRNO SET IRNO = IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = '20240330-01000'");
+    const QString draw = QStringLiteral(
+        "UPDATE OR INSERT INTO SYS_IRNO (IRNOGRP, IRNOGB, IRNO) VALUES ('SJJP', '20240330-01000', "
+        "COALESCE((SELECT NULLIF(MAX(IRNO), 0) FROM SYS_IRNO WHERE IRNOGRP = 'SJJP' AND IRNOGB = "
+        "'20240330-01000'), 0) + 1) MATCHING (IRNOGRP, IRNOGB) RETURNING IRNO");
+    const ExecResult seeded =
+        office->exec(QStringLiteral("INSERT INTO SAL_SJINFO (JPNO, BUYERCD) VALUES ('TX-GATE', 'C0001')"));
+    ASSERT_TRUE(seeded.ok) << seeded.error.toStdString();
+    const ExecResult first = drawer->exec(draw);
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    ASSERT_EQ(column(first, 0), QStringLiteral("1"));
+
+    ASSERT_TRUE(sendExec(*gatekeeper, {gate, step, longQuery}));
+    ASSERT_TRUE(reachedStep(*observer, 1));
+    ASSERT_TRUE(sendExec(*office, {takeCounter, step, gate}));
+    ASSERT_TRUE(reachedStep(*observer, 2));
+    ASSERT_TRUE(sendExec(*drawer, {step, draw}));
+    ASSERT_TRUE(reachedStep(*observer, 3));
+    // The gatekeeper lets go: the office commits, and the waiting draw conflicts with it.
+    gatekeeper->disconnect();
+
+    const ExecResult held = answerOf(*office);
+    ASSERT_TRUE(held.ok) << held.error.toStdString();
+    const ExecResult waited = answerOf(*drawer);
+    ASSERT_TRUE(waited.ok) << waited.error.toStdString();
+    EXPECT_EQ(column(waited, 1), QStringLiteral("2"));
 }
