@@ -330,6 +330,9 @@ done
 shop_options=(--login-only)
 one_run "embedded, logged in only" "${sizes##* }" 0 0
 shop_options=()
+# Ordering without a pause: 500 shops go round for 40 s, every round an order drawing from the
+# day's one counter.
+one_run "embedded, going round" 500 40 0
 [ -z "${LOAD_EMBEDDED_ONLY:-}" ] || exit 0
 
 # The server set-up: the Debian server with the gateways' own database user.
@@ -365,7 +368,9 @@ one_run "two gateways, a stopped" 500 40 20
     echo "resident size with every shop idle and logged in; per session: what the gateway handed back once its"
     echo "shops had logged out, divided by them (the engine's page cache stays and is not counted); client: the"
     echo "load generator's resident size per shop. \"logged in only\": the shops log in, read their cart as the"
-    echo "program does after a login, and stay idle. Two gateways: the shops split between them, both in front"
+    echo "program does after a login, and stay idle. \"going round\": 500 shops go round for 40 s without a pause,"
+    echo "each round an order drawing from the day's one counter, so the counter's draws set the pace. Two"
+    echo "gateways: the shops split between them, both in front"
     echo "of one Firebird 3 server (Super mode). \"a stopped\": 500 shops go round for 40 s and gateway a gets"
     echo "SIGTERM 20 s after the start; its shops come back through gateway b (the second DBDSPort port) after the"
     echo "keeper's 5-second reconnect; \"back\" is from the drop to the automatic login accepted again, and steps"

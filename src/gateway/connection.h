@@ -16,6 +16,7 @@ class QThread;
 namespace kestrel::gateway {
 
 class KeptResults;
+class WriteLanes;
 class LoginDirectory;
 class Session;
 class SpareAttachment;
@@ -34,7 +35,7 @@ class Connection : public QObject
 public:
     Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
                LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, KeptResults *kept,
-               int id, QObject *parent = nullptr);
+               WriteLanes *lanes, int id, QObject *parent = nullptr);
     ~Connection() override;
 
     int id() const { return m_id; }

@@ -21,6 +21,8 @@ Q_LOGGING_CATEGORY(lcServer, "kestrel.gateway.server")
 namespace {
 constexpr int watchdogIntervalMs = 200;
 constexpr int expirySweepTicks = 50; // every 10 s
+// Draws of one counter let into the engine at once: one holds the row while the next ones get ready.
+constexpr int identicalWritesAtOnce = 4;
 
 bool loadTls(const GatewayConfig &config, QSslConfiguration *tls, QString *error)
 {
@@ -53,6 +55,7 @@ GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
     , m_policy(config.writableTables, config.secretColumns, config.deepestStatement)
     , m_throttle(config.loginLimits)
     , m_kept(config.keptResultsBytes)
+    , m_lanes(identicalWritesAtOnce)
     , m_places({config.maxConnections, config.maxConnectionsPerAddress, config.maxConnectionsBeforeLogin})
 {
     connect(&m_watchdog, &QTimer::timeout, this, &GatewayServer::watch);
@@ -200,7 +203,7 @@ void GatewayServer::adopt(QTcpSocket *socket, ConnectionPlaces::Place place)
     socket->disconnect();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *connection = new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_logins.get(),
-                                      &m_kept, m_nextId++, this);
+                                      &m_kept, &m_lanes, m_nextId++, this);
     m_connections.append(connection);
     connect(connection, &Connection::loggedIn, this, [this, place] { m_places.loggedIn(place); });
     connect(connection, &Connection::closed, this, [this](Connection *closed) {

@@ -5,6 +5,7 @@
 #include "gateway/keptresults.h"
 #include "gateway/loginthrottle.h"
 #include "gateway/policy.h"
+#include "gateway/writelanes.h"
 
 #include <QHash>
 #include <QList>
@@ -50,6 +51,7 @@ private:
     const StatementPolicy m_policy;
     LoginThrottle m_throttle;
     KeptResults m_kept;
+    WriteLanes m_lanes;
     QSslConfiguration m_tls;
     std::unique_ptr<SpareAttachment> m_spare;
     std::unique_ptr<LoginDirectory> m_logins;

@@ -113,6 +113,13 @@ qint64 nowMs()
 // A retry that could wait less than this for a row would only meet the same conflict again.
 constexpr qint64 minimumRetryWaitMs = 200;
 
+QString heldByIdenticalRequestsMessage()
+{
+    // Worded as the engine words a conflict, which clients already take as "try again".
+    return QStringLiteral("update conflicts with concurrent update: identical requests of other sessions "
+                          "held the rows for longer than a lock wait; send it again");
+}
+
 class BusyScope
 {
 public:
@@ -154,12 +161,13 @@ QCborMap execFailure(qint64 requestId, int statement, const QString &message)
 } // namespace
 
 Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
-                 LoginDirectory *logins, KeptResults *kept, int id)
+                 LoginDirectory *logins, KeptResults *kept, WriteLanes *lanes, int id)
     : m_config(config)
     , m_policy(policy)
     , m_spare(spare)
     , m_logins(logins)
     , m_kept(kept)
+    , m_lanes(lanes)
     , m_id(id)
 {}
 
@@ -467,12 +475,12 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
             return;
         }
     }
-    const QCborMap answer = runRequest(requestId, dataset, statements, verdicts, firstRows);
+    const QCborMap answer = runRequest(requestId, dataset, sql, statements, verdicts, firstRows);
     if (!answer.isEmpty())
         emit answerReady(answer);
 }
 
-QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &statements,
+QCborMap Session::runRequest(qint64 requestId, int dataset, const QString &sql, const QStringList &statements,
                              const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows)
 {
     QElapsedTimer timer;
@@ -490,19 +498,29 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
     // only what is left of one lock wait: drawers of one busy counter take turns on the server
     // instead of each sending its draw again and again.
     const QDeadlineTimer patience(qint64(m_config.lockTimeoutSeconds) * 1000);
+    // Identical writes of other sessions (draws of one counter) run their statements a few at a time,
+    // in the order they came; a request that met a conflict keeps its turn, commits need none.
+    WriteLanes::Turn turn;
     for (int conflicts = 0;; ++conflicts) {
+        if (!request.readOnly && !turn.isHeld()) {
+            turn = m_lanes->wait(sql, patience);
+            if (!turn.isHeld()) {
+                logRequest(request.what + QStringLiteral(" waited for identical requests"), 0, timer.elapsed(),
+                           false);
+                return execFailure(requestId, 0, heldByIdenticalRequestsMessage());
+            }
+        }
         Attempt attempt;
         try {
-            const int lockSeconds = conflicts == 0 ? m_config.lockTimeoutSeconds
-                                                   : int((patience.remainingTime() + 999) / 1000);
-            QCborMap answer = attemptRequest(request, lockSeconds, attempt);
+            const int lockSeconds = int(std::max<qint64>(1, (patience.remainingTime() + 999) / 1000));
+            QCborMap answer = attemptRequest(request, lockSeconds, turn, attempt);
             if (attempt.done)
                 logRequest(conflicts == 0 ? request.what
                                           : request.what + QStringLiteral(" after %1 conflicts").arg(conflicts),
                            attempt.rows, timer.elapsed(), true);
             return answer;
         } catch (const fb::Error &error) {
-            if (error.updateConflict() && !attempt.committing && !m_cancelled &&
+            if (error.updateConflict() && !attempt.committing && !m_cancelled && !m_closing &&
                 patience.remainingTime() >= minimumRetryWaitMs)
                 continue;
             logRequest(request.what, 0, timer.elapsed(), false);
@@ -518,7 +536,8 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
     }
 }
 
-QCborMap Session::attemptRequest(const Request &request, int lockSeconds, Attempt &attempt)
+QCborMap Session::attemptRequest(const Request &request, int lockSeconds, WriteLanes::Turn &turn,
+                                 Attempt &attempt)
 {
     // Whatever fails, the request's transaction and its half-read result go.
     bool keep = false;
@@ -562,6 +581,7 @@ QCborMap Session::attemptRequest(const Request &request, int lockSeconds, Attemp
         results.append(result);
     }
     prepared.clear();
+    turn = {};
     attempt.committing = !request.readOnly;
     if (!request.readOnly) {
         // A write's own result keeps its BLOB handles readable like a read's.

@@ -4,6 +4,7 @@
 #include "gateway/gatewayconfig.h"
 #include "gateway/keptresults.h"
 #include "gateway/policy.h"
+#include "gateway/writelanes.h"
 #include "protocol/frame.h"
 #include "protocol/values.h"
 
@@ -44,9 +45,10 @@ class Session : public QObject
 
 public:
     // `spare` (may be null) hands out ready attachments under the shops' role; `logins` checks shop
-    // logins; `kept` is the budget of the results kept open. All must outlive the session.
+    // logins; `kept` is the budget of the results kept open; `lanes` line up identical writes of all
+    // sessions. All must outlive the session.
     Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
-            LoginDirectory *logins, KeptResults *kept, int id);
+            LoginDirectory *logins, KeptResults *kept, WriteLanes *lanes, int id);
     ~Session() override;
 
     // Thread-safe: the watchdog and the connection call these from the network thread.
@@ -139,10 +141,11 @@ private:
         qint64 rows = 0;
     };
     // The answer, or none when the request's outcome cannot be known (see outcomeUnknown).
-    QCborMap runRequest(qint64 requestId, int dataset, const QStringList &statements,
+    QCborMap runRequest(qint64 requestId, int dataset, const QString &sql, const QStringList &statements,
                         const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows);
     // One run of the request in its own transaction; throws fb::Error when the database fails it.
-    QCborMap attemptRequest(const Request &request, int lockSeconds, Attempt &attempt);
+    // Gives the turn back once its statements have run.
+    QCborMap attemptRequest(const Request &request, int lockSeconds, WriteLanes::Turn &turn, Attempt &attempt);
     void dispatch(const QCborMap &message);
     OpenResult &newResult(int dataset, std::unique_ptr<fb::Transaction> transaction);
     QCborMap runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue);
@@ -167,6 +170,7 @@ private:
     SpareAttachment *m_spare;
     LoginDirectory *m_logins;
     KeptResults *m_kept;
+    WriteLanes *m_lanes;
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
     bool m_attachmentLost = false; // its server went away: the next request attaches anew
