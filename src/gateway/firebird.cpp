@@ -74,11 +74,11 @@ void shutdownEngine()
 }
 
 namespace {
-template <size_t N>
-bool statusHolds(const ISC_STATUS *vector, const ISC_STATUS (&codes)[N])
+template <size_t N> bool statusHolds(const ISC_STATUS *vector, const ISC_STATUS (&codes)[N])
 {
     for (const ISC_STATUS *item = vector; *item != isc_arg_end; item += 2) {
-        if (item[0] == isc_arg_gds && std::find(std::begin(codes), std::end(codes), item[1]) != std::end(codes))
+        if (item[0] == isc_arg_gds &&
+            std::find(std::begin(codes), std::end(codes), item[1]) != std::end(codes))
             return true;
         // Strings of the interpreted kind carry a length before their pointer.
         if (item[0] == isc_arg_cstring)

@@ -488,11 +488,17 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QString &sql, 
     QStringList summary;
     for (const StatementPolicy::Verdict &verdict : verdicts)
         summary.append(StatementPolicy::kindName(verdict.kind) + u' ' + loggable(verdict.table, 63));
-    const Request request{
-        requestId, dataset, statements, verdicts, firstRows,
-        std::all_of(verdicts.begin(), verdicts.end(),
-                    [](const StatementPolicy::Verdict &v) { return v.kind == StatementPolicy::Kind::Select; }),
-        summary.join(QStringLiteral(", ")), timer};
+    const Request request{requestId,
+                          dataset,
+                          statements,
+                          verdicts,
+                          firstRows,
+                          std::all_of(verdicts.begin(), verdicts.end(),
+                                      [](const StatementPolicy::Verdict &v) {
+                                          return v.kind == StatementPolicy::Kind::Select;
+                                      }),
+                          summary.join(QStringLiteral(", ")),
+                          timer};
     // The engine reports a conflict on a row once the transaction holding it has ended, or once the
     // lock wait ran out. The whole request then runs again at once in a new transaction, waiting
     // only what is left of one lock wait: drawers of one busy counter take turns on the server
@@ -505,8 +511,8 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QString &sql, 
         if (!request.readOnly && !turn.isHeld()) {
             turn = m_lanes->wait(sql, patience);
             if (!turn.isHeld()) {
-                logRequest(request.what + QStringLiteral(" waited for identical requests"), 0, timer.elapsed(),
-                           false);
+                logRequest(request.what + QStringLiteral(" waited for identical requests"), 0,
+                           timer.elapsed(), false);
                 return execFailure(requestId, 0, heldByIdenticalRequestsMessage());
             }
         }
@@ -515,8 +521,9 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QString &sql, 
             const int lockSeconds = int(std::max<qint64>(1, (patience.remainingTime() + 999) / 1000));
             QCborMap answer = attemptRequest(request, lockSeconds, turn, attempt);
             if (attempt.done)
-                logRequest(conflicts == 0 ? request.what
-                                          : request.what + QStringLiteral(" after %1 conflicts").arg(conflicts),
+                logRequest(conflicts == 0
+                               ? request.what
+                               : request.what + QStringLiteral(" after %1 conflicts").arg(conflicts),
                            attempt.rows, timer.elapsed(), true);
             return answer;
         } catch (const fb::Error &error) {
@@ -549,12 +556,12 @@ QCborMap Session::attemptRequest(const Request &request, int lockSeconds, WriteL
     if (!m_attachment)
         return execFailure(request.id, 0, QStringLiteral("log in first"));
     reattachIfLost();
-    OpenResult &kept = newResult(
-        request.dataset,
-        std::make_unique<fb::Transaction>(*m_attachment,
-                                          request.readOnly ? fb::Transaction::Kind::ReadSnapshot
-                                                           : fb::Transaction::Kind::ReadWrite,
-                                          lockSeconds));
+    OpenResult &kept =
+        newResult(request.dataset,
+                  std::make_unique<fb::Transaction>(*m_attachment,
+                                                    request.readOnly ? fb::Transaction::Kind::ReadSnapshot
+                                                                     : fb::Transaction::Kind::ReadWrite,
+                                                    lockSeconds));
     std::vector<Prepared> prepared;
     int &current = attempt.current;
     for (; current < request.statements.size(); ++current) {
@@ -562,7 +569,8 @@ QCborMap Session::attemptRequest(const Request &request, int lockSeconds, WriteL
                              request.verdicts.at(current), *kept.transaction);
         QString reason;
         if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason, m_role == role::customer)) {
-            logRequest(request.what + QStringLiteral(" refused: ") + reason, 0, request.timer.elapsed(), false);
+            logRequest(request.what + QStringLiteral(" refused: ") + reason, 0, request.timer.elapsed(),
+                       false);
             return execFailure(request.id, current,
                                QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));
         }
@@ -595,8 +603,7 @@ QCborMap Session::attemptRequest(const Request &request, int lockSeconds, WriteL
     if (kept.cursor)
         keepCursor(kept);
     attempt.done = true;
-    return QCborMap{
-        {key::type, msg::exec}, {key::id, request.id}, {key::ok, true}, {key::results, results}};
+    return QCborMap{{key::type, msg::exec}, {key::id, request.id}, {key::ok, true}, {key::results, results}};
 }
 
 Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transaction> transaction)

@@ -145,7 +145,8 @@ private:
                         const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows);
     // One run of the request in its own transaction; throws fb::Error when the database fails it.
     // Gives the turn back once its statements have run.
-    QCborMap attemptRequest(const Request &request, int lockSeconds, WriteLanes::Turn &turn, Attempt &attempt);
+    QCborMap attemptRequest(const Request &request, int lockSeconds, WriteLanes::Turn &turn,
+                            Attempt &attempt);
     void dispatch(const QCborMap &message);
     OpenResult &newResult(int dataset, std::unique_ptr<fb::Transaction> transaction);
     QCborMap runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue);

@@ -111,7 +111,8 @@ bool reachedStep(GatewayClient &observer, int wanted)
 {
     return QTest::qWaitFor(
         [&] {
-            const ExecResult seen = observer.exec(QStringLiteral("SELECT GEN_ID(TEST_STEP, 0) FROM RDB$DATABASE"));
+            const ExecResult seen =
+                observer.exec(QStringLiteral("SELECT GEN_ID(TEST_STEP, 0) FROM RDB$DATABASE"));
             return seen.ok && column(seen, 0).toInt() >= wanted;
         },
         60000);
