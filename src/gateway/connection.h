@@ -18,7 +18,7 @@ namespace kestrel::gateway {
 class KeptResults;
 class LoginDirectory;
 class Session;
-class SpareAttachment;
+class SpareAttachments;
 struct GatewayConfig;
 class StatementPolicy;
 
@@ -33,7 +33,7 @@ class Connection : public QObject
 
 public:
     Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
-               LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, KeptResults *kept,
+               LoginThrottle &throttle, SpareAttachments *spare, LoginDirectory *logins, KeptResults *kept,
                int id, QObject *parent = nullptr);
     ~Connection() override;
 
@@ -46,6 +46,9 @@ public:
     // progress is not counted against its ID.
     void displace();
 
+    // Login checks of all connections share this many threads: a client that has not logged in costs
+    // no thread of its own.
+    static constexpr int loginCheckThreads = 4;
     // Waits for login checks still running (the gateway's shutdown, before the engine stops).
     static void waitForLoginChecks();
 

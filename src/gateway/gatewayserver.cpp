@@ -3,7 +3,7 @@
 #include "gateway/connection.h"
 #include "gateway/logindirectory.h"
 #include "gateway/session.h"
-#include "gateway/spareattachment.h"
+#include "gateway/spareattachments.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -21,6 +21,9 @@ Q_LOGGING_CATEGORY(lcServer, "kestrel.gateway.server")
 namespace {
 constexpr int watchdogIntervalMs = 200;
 constexpr int expirySweepTicks = 50; // every 10 s
+// Attachments kept ready for logins, and the threads attaching them side by side.
+constexpr int spareAttachments = 8;
+constexpr int spareRefillThreads = 2;
 
 bool loadTls(const GatewayConfig &config, QSslConfiguration *tls, QString *error)
 {
@@ -157,8 +160,11 @@ bool GatewayServer::start(QString *error)
         *error = errorString();
         return false;
     }
-    m_spare = std::make_unique<SpareAttachment>(attachOptions(m_config, m_config.dbRole));
-    m_logins = std::make_unique<LoginDirectory>(attachOptions(m_config, m_config.dbLoginRole));
+    m_spare = std::make_unique<SpareAttachments>(attachOptions(m_config, m_config.dbRole), spareAttachments,
+                                                 spareRefillThreads);
+    // A checker for each login thread: a check never waits for another.
+    m_logins = std::make_unique<LoginDirectory>(attachOptions(m_config, m_config.dbLoginRole),
+                                                Connection::loginCheckThreads);
     m_watchdog.start(watchdogIntervalMs);
     return true;
 }

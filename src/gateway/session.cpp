@@ -4,7 +4,7 @@
 #include "gateway/logindirectory.h"
 #include "gateway/logtext.h"
 #include "gateway/rowencoder.h"
-#include "gateway/spareattachment.h"
+#include "gateway/spareattachments.h"
 #include "gateway/sqltext.h"
 #include "protocol/messages.h"
 
@@ -26,8 +26,6 @@ Q_LOGGING_CATEGORY(lcSession, "kestrel.gateway.session")
 // The attachment's context variable naming a customer session's shop; the shop views of
 // db/schema.sql and the guards of db/guards.sql read it.
 const QLatin1StringView customerContextVariable("KESTREL_BUYERCD");
-// A shop reads and writes the table T through the view SHOP_T.
-const QLatin1StringView shopViewPrefix("SHOP_");
 
 namespace {
 // Prepared INSERT shapes a session keeps; past them it starts afresh.
@@ -150,7 +148,7 @@ QCborMap execFailure(qint64 requestId, int statement, const QString &message)
 }
 } // namespace
 
-Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
+Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachments *spare,
                  LoginDirectory *logins, KeptResults *kept, int id)
     : m_config(config)
     , m_policy(policy)
@@ -231,22 +229,25 @@ Session::Prepared Session::prepare(const QString &text, const StatementPolicy::V
 
 void Session::attachAsShop(const QString &buyerCode)
 {
-    try {
-        attachShopWith(m_spare ? m_spare->take() : nullptr, buyerCode);
-    } catch (const fb::Error &error) {
-        // A spare attached before the database server restarted is dead: one fresh attach replaces it.
-        if (!error.connectionLost())
-            throw;
-        attachShopWith(nullptr, buyerCode);
+    ShopAttachment spare = m_spare ? m_spare->take() : ShopAttachment{};
+    if (spare.attachment) {
+        try {
+            attachShopWith(std::move(spare), buyerCode);
+            return;
+        } catch (const fb::Error &error) {
+            // A spare attached before the database server restarted is dead: a fresh attach replaces it.
+            if (!error.connectionLost())
+                throw;
+        }
     }
+    attachShopWith(attachShop(attachOptions(m_config, m_config.dbRole)), buyerCode);
 }
 
-void Session::attachShopWith(std::unique_ptr<fb::Attachment> attachment, const QString &buyerCode)
+void Session::attachShopWith(ShopAttachment shop, const QString &buyerCode)
 {
-    attach(attachment ? std::move(attachment)
-                      : std::make_unique<fb::Attachment>(attachOptions(m_config, m_config.dbRole)));
+    attach(std::move(shop.attachment));
     recordCustomerContext(buyerCode);
-    loadShopViews();
+    useShopViews(shop.views);
 }
 
 void Session::attachAsMaintenance()
@@ -290,18 +291,11 @@ void Session::recordCustomerContext(const QString &buyerCode)
                     {buyerCode});
 }
 
-void Session::loadShopViews()
+void Session::useShopViews(const QStringList &views)
 {
-    // The database's own list, so a view added to the schema is used without a gateway change.
-    const QList<QCborArray> rows = selectWithTexts(
-        *m_attachment,
-        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                       "WHERE RDB$VIEW_BLR IS NOT NULL AND RDB$RELATION_NAME STARTING WITH ?"),
-        {shopViewPrefix});
     m_viewOfTable.clear();
     m_tableOfView.clear();
-    for (const QCborArray &row : rows) {
-        const QString view = row.at(0).toString();
+    for (const QString &view : views) {
         const QString table = view.mid(shopViewPrefix.size());
         m_viewOfTable.insert(table, view);
         m_tableOfView.insert(view, table);

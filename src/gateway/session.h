@@ -27,7 +27,8 @@ namespace kestrel::gateway {
 // attachment and runs the session's requests in order; answers go back through answerReady.
 class LoginDirectory;
 class RowEncoder;
-class SpareAttachment;
+class SpareAttachments;
+struct ShopAttachment;
 
 // Answers that need no session: ping and hello. Empty for any other message type.
 std::optional<QCborMap> sessionlessAnswer(const QString &type, qint64 requestId);
@@ -44,7 +45,7 @@ class Session : public QObject
 public:
     // `spare` (may be null) hands out ready attachments under the shops' role; `logins` checks shop
     // logins; `kept` is the budget of the results kept open. All must outlive the session.
-    Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
+    Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachments *spare,
             LoginDirectory *logins, KeptResults *kept, int id);
     ~Session() override;
 
@@ -108,13 +109,13 @@ private:
     void attach(std::unique_ptr<fb::Attachment> attachment);
     // A shop's attachment: the spare one when ready, its context and views recorded.
     void attachAsShop(const QString &buyerCode);
-    void attachShopWith(std::unique_ptr<fb::Attachment> attachment, const QString &buyerCode);
+    void attachShopWith(ShopAttachment shop, const QString &buyerCode);
     void attachAsMaintenance();
     // After its attachment was lost, the logged-in session attaches again as it did at its login.
     void reattachIfLost();
     bool isMaintenanceLogin(const QString &loginId, const QString &password) const;
     void recordCustomerContext(const QString &buyerCode);
-    void loadShopViews();
+    void useShopViews(const QStringList &views);
     QString statementForDatabase(const QString &statement) const;
     QList<protocol::Column> columnsForClient(QList<protocol::Column> columns) const;
     QList<qsizetype> secretColumnsOf(const QList<protocol::Column> &columns) const;
@@ -142,7 +143,7 @@ private:
 
     const GatewayConfig &m_config;
     const StatementPolicy &m_policy;
-    SpareAttachment *m_spare;
+    SpareAttachments *m_spare;
     LoginDirectory *m_logins;
     KeptResults *m_kept;
     const int m_id;
