@@ -142,6 +142,7 @@ void Connection::startSessionThread()
     m_thread->setStackSize(uint(sessionStackBytes(m_config)));
     m_session->moveToThread(m_thread);
     m_thread->start();
+    QMetaObject::invokeMethod(m_session.get(), &Session::restartIdleClock, Qt::QueuedConnection);
 }
 
 void Connection::close()

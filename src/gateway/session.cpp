@@ -156,7 +156,12 @@ Session::Session(const GatewayConfig &config, const StatementPolicy &policy, Spa
     , m_logins(logins)
     , m_kept(kept)
     , m_id(id)
-{}
+    , m_idleClock(this)
+{
+    m_idleClock.setSingleShot(true);
+    m_idleClock.setInterval(qint64(config.attachmentIdleSeconds) * 1000);
+    connect(&m_idleClock, &QTimer::timeout, this, &Session::giveBackIdleAttachment);
+}
 
 Session::~Session()
 {
@@ -259,17 +264,61 @@ void Session::attachAsMaintenance()
 
 void Session::reattachIfLost()
 {
-    // The login decided who this session is; the attachment only carries it. Attaching again under
-    // the same role with the same customer code restores exactly what the login set up, and nothing
-    // of the lost attachment survives: its transactions died with it, its kept results are dropped.
     if (!m_attachmentLost)
         return;
+    attachAsLoggedIn();
+    m_attachmentLost = false;
+    qCInfo(lcSession) << "session" << m_id << "attached again after its database connection was lost";
+}
+
+void Session::attachAsLoggedIn()
+{
+    // The login decided who this session is; the attachment only carries it. Attaching again under
+    // the same role with the same customer code restores exactly what the login set up, and nothing
+    // of the earlier attachment survives: its transactions are gone, its kept results are dropped.
     if (m_role == role::customer)
         attachAsShop(m_buyerCode);
     else
         attachAsMaintenance();
+}
+
+void Session::restartIdleClock()
+{
+    if (m_config.attachmentIdleSeconds > 0)
+        m_idleClock.start();
+}
+
+void Session::giveBackIdleAttachment()
+{
+    // A result kept open needs its transaction, and so the attachment, until it goes.
+    if (m_config.attachmentIdleSeconds == 0 || m_closing || !m_attachment || !m_results.empty() ||
+        m_idleClock.isActive())
+        return;
+    forgetPrepared();
+    {
+        QMutexLocker lock(&m_attachmentMutex);
+        m_attachment.reset();
+    }
+    m_attachmentGivenBack = true;
     m_attachmentLost = false;
-    qCInfo(lcSession) << "session" << m_id << "attached again after its database connection was lost";
+    qCInfo(lcSession) << "session" << m_id << "gave its attachment back after" << m_config.attachmentIdleSeconds
+                      << "s without a request";
+}
+
+bool Session::attachAgainIfGivenBack(qint64 requestId)
+{
+    if (!m_attachmentGivenBack)
+        return true;
+    try {
+        BusyScope busy(m_busySince, m_cancelled);
+        attachAsLoggedIn();
+    } catch (const fb::Error &error) {
+        logRequest(QStringLiteral("attaching again"), 0, 0, false);
+        emit answerReady(execFailure(requestId, 0, describeFailure(error)));
+        return false;
+    }
+    m_attachmentGivenBack = false;
+    return true;
 }
 
 bool Session::isMaintenanceLogin(const QString &loginId, const QString &password) const
@@ -383,6 +432,7 @@ void Session::handleFrame(const RawFrame &frame)
         return;
     }
     dispatch(message);
+    restartIdleClock();
 }
 
 void Session::dispatch(const QCborMap &message)
@@ -458,6 +508,8 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
             return;
         }
     }
+    if (!attachAgainIfGivenBack(requestId))
+        return;
     const QCborMap answer = runRequest(requestId, dataset, statements, verdicts, firstRows);
     if (!answer.isEmpty())
         emit answerReady(answer);
@@ -797,6 +849,7 @@ void Session::dropExpiredResults()
     }
     for (const int dataset : expired)
         release(dataset);
+    giveBackIdleAttachment();
 }
 
 QByteArray Session::readHandle(qint64 handle, QString *error)

@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 
 #include <atomic>
 #include <map>
@@ -65,7 +66,11 @@ public slots:
     void fetch(qint64 requestId, int dataset);
     void fetchBlobs(qint64 requestId, const QList<qint64> &handles);
     void release(int dataset);
+    // Drops results past their age; a session left holding none and quiet long enough gives its
+    // attachment back.
     void dropExpiredResults();
+    // Starts the quiet time after which the session gives its attachment back, anew with each request.
+    void restartIdleClock();
     // Lets go of the cursors the budget of kept results took back for newer ones.
     void dropReleasedCursors();
     void shutdown();
@@ -113,6 +118,14 @@ private:
     void attachAsMaintenance();
     // After its attachment was lost, the logged-in session attaches again as it did at its login.
     void reattachIfLost();
+    // Under the role and, for a shop, the customer code its login decided.
+    void attachAsLoggedIn();
+    // A quiet session holding no result lets its attachment go: the engine holds far more for an
+    // attachment than the gateway does for the rest of the session.
+    void giveBackIdleAttachment();
+    // Attaches again for a request after the attachment was given back; false when that failed (the
+    // request is answered).
+    bool attachAgainIfGivenBack(qint64 requestId);
     bool isMaintenanceLogin(const QString &loginId, const QString &password) const;
     void recordCustomerContext(const QString &buyerCode);
     void useShopViews(const QStringList &views);
@@ -149,6 +162,8 @@ private:
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
     bool m_attachmentLost = false; // its server went away: the next request attaches anew
+    bool m_attachmentGivenBack = false; // while idle: the next request attaches anew
+    QTimer m_idleClock;
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
     // Prepared forms of INSERT shapes on m_attachment, and the shapes the engine cannot prepare with
     // parameters (they run as written).
