@@ -47,8 +47,9 @@ public:
     void displace();
 
     // Login checks of all connections share this many threads: a client that has not logged in costs
-    // no thread of its own.
-    static constexpr int loginCheckThreads = 4;
+    // no thread of its own. A check mostly waits for the database (in front of a server, for its round
+    // trips), so a burst of shops coming back needs many at once.
+    static constexpr int loginCheckThreads = 16;
     // Waits for login checks still running (the gateway's shutdown, before the engine stops).
     static void waitForLoginChecks();
 

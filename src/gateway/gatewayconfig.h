@@ -73,6 +73,8 @@ struct GatewayConfig
     qint64 keptResultsBytes = 128 * 1024 * 1024;
 
     bool usesTls() const { return !certificateFile.isEmpty(); }
+    // host/port:path or host:path; a plain path is a file the embedded engine opens.
+    bool attachesToServer() const { return database.contains(u':'); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }
 };
 

@@ -21,9 +21,16 @@ Q_LOGGING_CATEGORY(lcServer, "kestrel.gateway.server")
 namespace {
 constexpr int watchdogIntervalMs = 200;
 constexpr int expirySweepTicks = 50; // every 10 s
-// Attachments kept ready for logins, and the threads attaching them side by side.
-constexpr int spareAttachments = 8;
-constexpr int spareRefillThreads = 2;
+// Attachments kept ready for logins, and the threads attaching them side by side: the embedded engine
+// takes one attach at a time (about 5 ms each here, more of them at once only wait for each other),
+// while a server's attaches are mostly round trips and authentication that overlap well.
+struct SparePool
+{
+    int ready;
+    int refillers;
+};
+constexpr SparePool embeddedSpares{8, 2};
+constexpr SparePool serverSpares{16, 16};
 
 bool loadTls(const GatewayConfig &config, QSslConfiguration *tls, QString *error)
 {
@@ -160,8 +167,9 @@ bool GatewayServer::start(QString *error)
         *error = errorString();
         return false;
     }
-    m_spare = std::make_unique<SpareAttachments>(attachOptions(m_config, m_config.dbRole), spareAttachments,
-                                                 spareRefillThreads);
+    const SparePool spares = m_config.attachesToServer() ? serverSpares : embeddedSpares;
+    m_spare = std::make_unique<SpareAttachments>(attachOptions(m_config, m_config.dbRole), spares.ready,
+                                                 spares.refillers);
     // A checker for each login thread: a check never waits for another.
     m_logins = std::make_unique<LoginDirectory>(attachOptions(m_config, m_config.dbLoginRole),
                                                 Connection::loginCheckThreads);

@@ -25,6 +25,16 @@ public:
         : m_options(options)
     {}
 
+    // Attaches before the first check; a failure waits for that check, which reports it.
+    void attachAhead()
+    {
+        try {
+            m_kept.emplace(m_options);
+        } catch (const fb::Error &) {
+            m_kept.reset();
+        }
+    }
+
     QString customerFor(const QString &loginId, const QString &password)
     {
         try {
@@ -116,6 +126,7 @@ void LoginDirectory::serve()
 {
     // Lives on this thread only: attached, used and detached here.
     Checker checker(m_options);
+    checker.attachAhead();
     while (Check *check = nextCheck()) {
         try {
             check->customer.set_value(checker.customerFor(check->loginId, check->password));

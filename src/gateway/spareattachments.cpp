@@ -47,13 +47,14 @@ ShopAttachment SpareAttachments::take()
 {
     ShopAttachment taken;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_spares.empty() || m_attaching == 0 || m_failing || m_stopping; });
         if (m_spares.empty())
             return taken;
         taken = std::move(m_spares.back());
         m_spares.pop_back();
     }
-    m_wake.notify_one();
+    m_wake.notify_all();
     return taken;
 }
 
@@ -82,9 +83,11 @@ void SpareAttachments::refill()
         }
         lock.lock();
         --m_attaching;
+        m_failing = !fresh;
         if (fresh)
             m_spares.push_back(std::move(*fresh));
-        else
+        m_wake.notify_all();
+        if (m_failing)
             m_wake.wait_for(lock, 5s, [this] { return m_stopping; });
     }
     // The spares are detached here, on a refill thread, before the engine shuts down.

@@ -37,8 +37,9 @@ public:
     SpareAttachments(const SpareAttachments &) = delete;
     SpareAttachments &operator=(const SpareAttachments &) = delete;
 
-    // A ready attachment, or one without an attachment when none is ready yet (the caller then
-    // attaches itself).
+    // A ready attachment; while none is, waits for the refills under way (more attaches at once would
+    // only wait for each other in the engine). Without an attachment when no refill is under way or the
+    // last one failed: the caller then attaches itself.
     ShopAttachment take();
 
 private:
@@ -51,6 +52,7 @@ private:
     std::condition_variable m_wake;
     std::vector<ShopAttachment> m_spares;
     int m_attaching = 0;
+    bool m_failing = false; // the last refill could not attach
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
