@@ -301,8 +301,8 @@ void Session::giveBackIdleAttachment()
     }
     m_attachmentGivenBack = true;
     m_attachmentLost = false;
-    qCInfo(lcSession) << "session" << m_id << "gave its attachment back after" << m_config.attachmentIdleSeconds
-                      << "s without a request";
+    qCInfo(lcSession) << "session" << m_id << "gave its attachment back after"
+                      << m_config.attachmentIdleSeconds << "s without a request";
 }
 
 bool Session::attachAgainIfGivenBack(qint64 requestId)

@@ -161,7 +161,7 @@ private:
     KeptResults *m_kept;
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
-    bool m_attachmentLost = false; // its server went away: the next request attaches anew
+    bool m_attachmentLost = false;      // its server went away: the next request attaches anew
     bool m_attachmentGivenBack = false; // while idle: the next request attaches anew
     QTimer m_idleClock;
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel

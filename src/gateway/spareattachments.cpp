@@ -48,7 +48,8 @@ ShopAttachment SpareAttachments::take()
     ShopAttachment taken;
     {
         std::unique_lock lock(m_mutex);
-        m_wake.wait(lock, [this] { return !m_spares.empty() || m_attaching == 0 || m_failing || m_stopping; });
+        m_wake.wait(lock,
+                    [this] { return !m_spares.empty() || m_attaching == 0 || m_failing || m_stopping; });
         if (m_spares.empty())
             return taken;
         taken = std::move(m_spares.back());
