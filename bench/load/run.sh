@@ -179,6 +179,16 @@ settle() { # PID:FDS...
     done
 }
 
+# Shops that only logged in hold no result: the gateway takes their attachments back once they have
+# been quiet for --attachment-idle-seconds (60 s by default), which is what an idle shop costs it.
+# Waits until the log says so for every shop, at most 120 s.
+wait_for_attachments_given_back() { # LOG SHOPS
+    local deadline=$((SECONDS + 120))
+    while [ "$(grep -c 'gave its attachment back' "$1")" -lt "$2" ] && [ $SECONDS -lt $deadline ]; do
+        sleep 1
+    done
+}
+
 # Starts one bench_load per port list ("A,B" and "B,A" for two gateways), waits until every shop is
 # idle, takes the gateways' resident memory, lets the shops go and waits for them.
 # Usage: run_shops TAG SHOPS LOOP-SECONDS STOP-AFTER-SECONDS PORTS...
@@ -212,6 +222,7 @@ run_shops() {
             sleep 0.5
         done
     done
+    [ -z "$wait_given_back" ] || wait_for_attachments_given_back "$work/$tag-a.log" "$shops"
     idle_rss=()
     local i
     for i in "${!gateway_pids[@]}"; do
@@ -323,12 +334,15 @@ one_run() {
 
 sizes=${LOAD_SIZES:-50 200 500 1000}
 shop_options=()
+wait_given_back=""
 for shops in $sizes; do
     one_run embedded $shops 0 0
 done
 # The same shops logged in and idle without having worked: what a session holds by itself.
 shop_options=(--login-only)
+wait_given_back=1
 one_run "embedded, logged in only" "${sizes##* }" 0 0
+wait_given_back=""
 shop_options=()
 # Ordering without a pause: 500 shops go round for 40 s, every round an order drawing from the
 # day's one counter.
@@ -368,9 +382,10 @@ one_run "two gateways, a stopped" 500 40 20
     echo "resident size with every shop idle and logged in; per session: what the gateway handed back once its"
     echo "shops had logged out, divided by them (the engine's page cache stays and is not counted); client: the"
     echo "load generator's resident size per shop. \"logged in only\": the shops log in, read their cart as the"
-    echo "program does after a login, and stay idle. \"going round\": 500 shops go round for 40 s without a pause,"
-    echo "each round an order drawing from the day's one counter, so the counter's draws set the pace. Two"
-    echo "gateways: the shops split between them, both in front"
+    echo "program does after a login, and stay idle; their gateway memory is taken once the gateway has let"
+    echo "their attachments go (after 60 s without a request). \"going round\": 500 shops go round for 40 s"
+    echo "without a pause, each round an order drawing from the day's one counter, so the counter's draws set"
+    echo "the pace. Two gateways: the shops split between them, both in front"
     echo "of one Firebird 3 server (Super mode). \"a stopped\": 500 shops go round for 40 s and gateway a gets"
     echo "SIGTERM 20 s after the start; its shops come back through gateway b (the second DBDSPort port) after the"
     echo "keeper's 5-second reconnect; \"back\" is from the drop to the automatic login accepted again, and steps"

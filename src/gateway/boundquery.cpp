@@ -34,11 +34,19 @@ bool bindText(Firebird::IMessageMetadata *metadata, unsigned index, unsigned cha
 }
 } // namespace
 
-QList<QCborArray> selectWithTexts(fb::Attachment &attachment, const QString &sql, const QStringList &values)
+BoundQuery::BoundQuery(fb::Attachment &attachment, const QString &sql)
+    : m_attachment(attachment)
 {
     fb::Transaction transaction(attachment, fb::Transaction::Kind::ReadSnapshot);
-    fb::Statement statement(attachment, transaction, sql);
-    const fb::Metadata input = statement.inputMetadata();
+    m_statement = std::make_unique<fb::Statement>(attachment, transaction, sql);
+}
+
+QList<QCborArray> BoundQuery::rows(const QStringList &values)
+{
+    // A snapshot of its own each time: a run sees what was committed before it, a password
+    // changed a moment ago included.
+    fb::Transaction transaction(m_attachment, fb::Transaction::Kind::ReadSnapshot);
+    const fb::Metadata input = m_statement->inputMetadata();
     QByteArray inputBuffer(
         qsizetype(fb::call([&](ThrowStatusWrapper *s) { return input.get()->getMessageLength(s); })), 0);
     auto *in = reinterpret_cast<unsigned char *>(inputBuffer.data());
@@ -46,15 +54,20 @@ QList<QCborArray> selectWithTexts(fb::Attachment &attachment, const QString &sql
         if (!bindText(input.get(), unsigned(i), in, values.at(i)))
             return {};
     }
-    const fb::Metadata output = statement.outputMetadata();
+    const fb::Metadata output = m_statement->outputMetadata();
     const RowEncoder encoder(output.get(), [](const ISC_QUAD &, bool) { return QCborValue(); });
-    fb::ResultSet cursor(statement, transaction, input.get(), in, output.get());
+    fb::ResultSet cursor(*m_statement, transaction, input.get(), in, output.get());
     QByteArray rowBuffer(qsizetype(encoder.bufferSize()), 0);
     auto *row = reinterpret_cast<unsigned char *>(rowBuffer.data());
     QList<QCborArray> rows;
     while (cursor.fetchNext(row))
         rows.append(encoder.encodeRow(row));
     return rows;
+}
+
+QList<QCborArray> selectWithTexts(fb::Attachment &attachment, const QString &sql, const QStringList &values)
+{
+    return BoundQuery(attachment, sql).rows(values);
 }
 
 } // namespace kestrel::gateway

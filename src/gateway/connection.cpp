@@ -24,9 +24,6 @@ using namespace protocol;
 Q_LOGGING_CATEGORY(lcConnection, "kestrel.gateway.connection")
 
 namespace {
-// Login checks of all connections share these few threads: a client that has not logged in costs
-// no thread of its own.
-constexpr int loginCheckThreads = 4;
 // An answer this large leaves freed memory behind worth giving back to the system.
 constexpr qsizetype largeAnswerBytes = 1024 * 1024;
 
@@ -34,7 +31,7 @@ QThreadPool &loginChecks()
 {
     static QThreadPool *pool = [] {
         auto *created = new QThreadPool;
-        created->setMaxThreadCount(loginCheckThreads);
+        created->setMaxThreadCount(Connection::loginCheckThreads);
         return created;
     }();
     return *pool;
@@ -69,7 +66,7 @@ void Connection::waitForLoginChecks()
 }
 
 Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
-                       LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins,
+                       LoginThrottle &throttle, SpareAttachments *spare, LoginDirectory *logins,
                        KeptResults *kept, WriteLanes *lanes, int id, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
@@ -145,6 +142,7 @@ void Connection::startSessionThread()
     m_thread->setStackSize(uint(sessionStackBytes(m_config)));
     m_session->moveToThread(m_thread);
     m_thread->start();
+    QMetaObject::invokeMethod(m_session.get(), &Session::restartIdleClock, Qt::QueuedConnection);
 }
 
 void Connection::close()

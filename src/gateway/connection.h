@@ -19,7 +19,7 @@ class KeptResults;
 class WriteLanes;
 class LoginDirectory;
 class Session;
-class SpareAttachment;
+class SpareAttachments;
 struct GatewayConfig;
 class StatementPolicy;
 
@@ -34,7 +34,7 @@ class Connection : public QObject
 
 public:
     Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
-               LoginThrottle &throttle, SpareAttachment *spare, LoginDirectory *logins, KeptResults *kept,
+               LoginThrottle &throttle, SpareAttachments *spare, LoginDirectory *logins, KeptResults *kept,
                WriteLanes *lanes, int id, QObject *parent = nullptr);
     ~Connection() override;
 
@@ -47,6 +47,10 @@ public:
     // progress is not counted against its ID.
     void displace();
 
+    // Login checks of all connections share this many threads: a client that has not logged in costs
+    // no thread of its own. A check mostly waits for the database (in front of a server, for its round
+    // trips), so a burst of shops coming back needs many at once.
+    static constexpr int loginCheckThreads = 16;
     // Waits for login checks still running (the gateway's shutdown, before the engine stops).
     static void waitForLoginChecks();
 

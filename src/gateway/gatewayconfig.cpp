@@ -43,6 +43,9 @@ constexpr Option options[] = {
     {"max-blob-handles", "BLOB handles per session (default 500000)."},
     {"result-max-age", "Seconds a result keeps its BLOBs readable (default 600)."},
     {"idle-timeout", "Seconds of silence before a session is closed (default 1800)."},
+    {"attachment-idle-seconds",
+     "Seconds without a request after which a session holding no result gives its database attachment "
+     "back, attaching again for its next request; 0 never (default 60)."},
     {"login-backoff", "Milliseconds a login waits after one failure; doubles per failure (default 250)."},
     {"login-backoff-max", "Most milliseconds a login ID's own failures make it wait (default 8000)."},
     {"login-address-backoff-max",
@@ -141,6 +144,7 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"max-blob-handles", 1, 1, [&](qint64 v) { config->maxBlobHandles = v; }},
         {"result-max-age", 1, 1, [&](qint64 v) { config->resultMaxAgeSeconds = int(v); }},
         {"idle-timeout", 1, 1, [&](qint64 v) { config->idleTimeoutSeconds = int(v); }},
+        {"attachment-idle-seconds", 0, 1, [&](qint64 v) { config->attachmentIdleSeconds = int(v); }},
         {"login-backoff", 1, 1, [&](qint64 v) { config->loginLimits.firstDelayMs = v; }},
         {"login-backoff-max", 1, 1, [&](qint64 v) { config->loginLimits.maxDelayMs = v; }},
         {"login-address-backoff-max", 0, 1, [&](qint64 v) { config->loginLimits.maxAddressDelayMs = v; }},

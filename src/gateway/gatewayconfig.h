@@ -44,6 +44,9 @@ struct GatewayConfig
     qint64 maxBlobHandles = 500000;
     int resultMaxAgeSeconds = 600; // a kept result (and its snapshot) is dropped after this
     int idleTimeoutSeconds = 1800;
+    // A logged-in session holding no result gives its database attachment back after this many seconds
+    // without a request and attaches again for its next one (0: never).
+    int attachmentIdleSeconds = 60;
     LoginThrottle::Limits loginLimits;
     int lockTimeoutSeconds = 5; // a writing request waits this long for a row another one holds
     // Hostile clients: connections held, time to finish the TLS handshake and to log in, and what a
@@ -70,6 +73,8 @@ struct GatewayConfig
     qint64 keptResultsBytes = 128 * 1024 * 1024;
 
     bool usesTls() const { return !certificateFile.isEmpty(); }
+    // host/port:path or host:path; a plain path is a file the embedded engine opens.
+    bool attachesToServer() const { return database.contains(u':'); }
     bool listensOnLoopbackOnly() const { return listenAddress.isLoopback(); }
 };
 

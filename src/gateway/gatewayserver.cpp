@@ -3,7 +3,7 @@
 #include "gateway/connection.h"
 #include "gateway/logindirectory.h"
 #include "gateway/session.h"
-#include "gateway/spareattachment.h"
+#include "gateway/spareattachments.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -21,6 +21,16 @@ Q_LOGGING_CATEGORY(lcServer, "kestrel.gateway.server")
 namespace {
 constexpr int watchdogIntervalMs = 200;
 constexpr int expirySweepTicks = 50; // every 10 s
+// Attachments kept ready for logins, and the threads attaching them side by side: the embedded engine
+// takes one attach at a time (about 5 ms each here, more of them at once only wait for each other),
+// while a server's attaches are mostly round trips and authentication that overlap well.
+struct SparePool
+{
+    int ready;
+    int refillers;
+};
+constexpr SparePool embeddedSpares{8, 2};
+constexpr SparePool serverSpares{16, 16};
 // Draws of one counter let into the engine at once: one holds the row while the next ones get ready.
 constexpr int identicalWritesAtOnce = 4;
 
@@ -160,8 +170,12 @@ bool GatewayServer::start(QString *error)
         *error = errorString();
         return false;
     }
-    m_spare = std::make_unique<SpareAttachment>(attachOptions(m_config, m_config.dbRole));
-    m_logins = std::make_unique<LoginDirectory>(attachOptions(m_config, m_config.dbLoginRole));
+    const SparePool spares = m_config.attachesToServer() ? serverSpares : embeddedSpares;
+    m_spare = std::make_unique<SpareAttachments>(attachOptions(m_config, m_config.dbRole), spares.ready,
+                                                 spares.refillers);
+    // A checker for each login thread: a check never waits for another.
+    m_logins = std::make_unique<LoginDirectory>(attachOptions(m_config, m_config.dbLoginRole),
+                                                Connection::loginCheckThreads);
     m_watchdog.start(watchdogIntervalMs);
     return true;
 }

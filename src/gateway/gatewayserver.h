@@ -20,7 +20,7 @@ namespace kestrel::gateway {
 
 class Connection;
 class LoginDirectory;
-class SpareAttachment;
+class SpareAttachments;
 
 // Accepts client connections (TLS when a certificate is configured), keeps the sessions, and runs
 // the watchdog that cancels overlong statements and closes idle sessions.
@@ -53,7 +53,7 @@ private:
     KeptResults m_kept;
     WriteLanes m_lanes;
     QSslConfiguration m_tls;
-    std::unique_ptr<SpareAttachment> m_spare;
+    std::unique_ptr<SpareAttachments> m_spare;
     std::unique_ptr<LoginDirectory> m_logins;
     QList<Connection *> m_connections;
     ConnectionPlaces m_places;

@@ -4,7 +4,7 @@
 #include "gateway/logindirectory.h"
 #include "gateway/logtext.h"
 #include "gateway/rowencoder.h"
-#include "gateway/spareattachment.h"
+#include "gateway/spareattachments.h"
 #include "gateway/sqltext.h"
 #include "protocol/messages.h"
 
@@ -26,8 +26,6 @@ Q_LOGGING_CATEGORY(lcSession, "kestrel.gateway.session")
 // The attachment's context variable naming a customer session's shop; the shop views of
 // db/schema.sql and the guards of db/guards.sql read it.
 const QLatin1StringView customerContextVariable("KESTREL_BUYERCD");
-// A shop reads and writes the table T through the view SHOP_T.
-const QLatin1StringView shopViewPrefix("SHOP_");
 
 namespace {
 // Prepared INSERT shapes a session keeps; past them it starts afresh.
@@ -160,7 +158,7 @@ QCborMap execFailure(qint64 requestId, int statement, const QString &message)
 }
 } // namespace
 
-Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
+Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachments *spare,
                  LoginDirectory *logins, KeptResults *kept, WriteLanes *lanes, int id)
     : m_config(config)
     , m_policy(policy)
@@ -169,7 +167,12 @@ Session::Session(const GatewayConfig &config, const StatementPolicy &policy, Spa
     , m_kept(kept)
     , m_lanes(lanes)
     , m_id(id)
-{}
+    , m_idleClock(this)
+{
+    m_idleClock.setSingleShot(true);
+    m_idleClock.setInterval(qint64(config.attachmentIdleSeconds) * 1000);
+    connect(&m_idleClock, &QTimer::timeout, this, &Session::giveBackIdleAttachment);
+}
 
 Session::~Session()
 {
@@ -242,22 +245,25 @@ Session::Prepared Session::prepare(const QString &text, const StatementPolicy::V
 
 void Session::attachAsShop(const QString &buyerCode)
 {
-    try {
-        attachShopWith(m_spare ? m_spare->take() : nullptr, buyerCode);
-    } catch (const fb::Error &error) {
-        // A spare attached before the database server restarted is dead: one fresh attach replaces it.
-        if (!error.connectionLost())
-            throw;
-        attachShopWith(nullptr, buyerCode);
+    ShopAttachment spare = m_spare ? m_spare->take() : ShopAttachment{};
+    if (spare.attachment) {
+        try {
+            attachShopWith(std::move(spare), buyerCode);
+            return;
+        } catch (const fb::Error &error) {
+            // A spare attached before the database server restarted is dead: a fresh attach replaces it.
+            if (!error.connectionLost())
+                throw;
+        }
     }
+    attachShopWith(attachShop(attachOptions(m_config, m_config.dbRole)), buyerCode);
 }
 
-void Session::attachShopWith(std::unique_ptr<fb::Attachment> attachment, const QString &buyerCode)
+void Session::attachShopWith(ShopAttachment shop, const QString &buyerCode)
 {
-    attach(attachment ? std::move(attachment)
-                      : std::make_unique<fb::Attachment>(attachOptions(m_config, m_config.dbRole)));
+    attach(std::move(shop.attachment));
     recordCustomerContext(buyerCode);
-    loadShopViews();
+    useShopViews(shop.views);
 }
 
 void Session::attachAsMaintenance()
@@ -269,17 +275,61 @@ void Session::attachAsMaintenance()
 
 void Session::reattachIfLost()
 {
-    // The login decided who this session is; the attachment only carries it. Attaching again under
-    // the same role with the same customer code restores exactly what the login set up, and nothing
-    // of the lost attachment survives: its transactions died with it, its kept results are dropped.
     if (!m_attachmentLost)
         return;
+    attachAsLoggedIn();
+    m_attachmentLost = false;
+    qCInfo(lcSession) << "session" << m_id << "attached again after its database connection was lost";
+}
+
+void Session::attachAsLoggedIn()
+{
+    // The login decided who this session is; the attachment only carries it. Attaching again under
+    // the same role with the same customer code restores exactly what the login set up, and nothing
+    // of the earlier attachment survives: its transactions are gone, its kept results are dropped.
     if (m_role == role::customer)
         attachAsShop(m_buyerCode);
     else
         attachAsMaintenance();
+}
+
+void Session::restartIdleClock()
+{
+    if (m_config.attachmentIdleSeconds > 0)
+        m_idleClock.start();
+}
+
+void Session::giveBackIdleAttachment()
+{
+    // A result kept open needs its transaction, and so the attachment, until it goes.
+    if (m_config.attachmentIdleSeconds == 0 || m_closing || !m_attachment || !m_results.empty() ||
+        m_idleClock.isActive())
+        return;
+    forgetPrepared();
+    {
+        QMutexLocker lock(&m_attachmentMutex);
+        m_attachment.reset();
+    }
+    m_attachmentGivenBack = true;
     m_attachmentLost = false;
-    qCInfo(lcSession) << "session" << m_id << "attached again after its database connection was lost";
+    qCInfo(lcSession) << "session" << m_id << "gave its attachment back after"
+                      << m_config.attachmentIdleSeconds << "s without a request";
+}
+
+bool Session::attachAgainIfGivenBack(qint64 requestId)
+{
+    if (!m_attachmentGivenBack)
+        return true;
+    try {
+        BusyScope busy(m_busySince, m_cancelled);
+        attachAsLoggedIn();
+    } catch (const fb::Error &error) {
+        logRequest(QStringLiteral("attaching again"), 0, 0, false);
+        emit answerReady(execFailure(requestId, 0, describeFailure(error)));
+        return false;
+    }
+    m_attachmentGivenBack = false;
+    return true;
 }
 
 bool Session::isMaintenanceLogin(const QString &loginId, const QString &password) const
@@ -301,18 +351,11 @@ void Session::recordCustomerContext(const QString &buyerCode)
                     {buyerCode});
 }
 
-void Session::loadShopViews()
+void Session::useShopViews(const QStringList &views)
 {
-    // The database's own list, so a view added to the schema is used without a gateway change.
-    const QList<QCborArray> rows = selectWithTexts(
-        *m_attachment,
-        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                       "WHERE RDB$VIEW_BLR IS NOT NULL AND RDB$RELATION_NAME STARTING WITH ?"),
-        {shopViewPrefix});
     m_viewOfTable.clear();
     m_tableOfView.clear();
-    for (const QCborArray &row : rows) {
-        const QString view = row.at(0).toString();
+    for (const QString &view : views) {
         const QString table = view.mid(shopViewPrefix.size());
         m_viewOfTable.insert(table, view);
         m_tableOfView.insert(view, table);
@@ -400,6 +443,7 @@ void Session::handleFrame(const RawFrame &frame)
         return;
     }
     dispatch(message);
+    restartIdleClock();
 }
 
 void Session::dispatch(const QCborMap &message)
@@ -475,6 +519,8 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
             return;
         }
     }
+    if (!attachAgainIfGivenBack(requestId))
+        return;
     const QCborMap answer = runRequest(requestId, dataset, sql, statements, verdicts, firstRows);
     if (!answer.isEmpty())
         emit answerReady(answer);
@@ -854,6 +900,7 @@ void Session::dropExpiredResults()
     }
     for (const int dataset : expired)
         release(dataset);
+    giveBackIdleAttachment();
 }
 
 QByteArray Session::readHandle(qint64 handle, QString *error)

@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 
 #include <atomic>
 #include <map>
@@ -29,7 +30,8 @@ namespace kestrel::gateway {
 // attachment and runs the session's requests in order; answers go back through answerReady.
 class LoginDirectory;
 class RowEncoder;
-class SpareAttachment;
+class SpareAttachments;
+struct ShopAttachment;
 
 // Answers that need no session: ping and hello. Empty for any other message type.
 std::optional<QCborMap> sessionlessAnswer(const QString &type, qint64 requestId);
@@ -47,7 +49,7 @@ public:
     // `spare` (may be null) hands out ready attachments under the shops' role; `logins` checks shop
     // logins; `kept` is the budget of the results kept open; `lanes` line up identical writes of all
     // sessions. All must outlive the session.
-    Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachment *spare,
+    Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachments *spare,
             LoginDirectory *logins, KeptResults *kept, WriteLanes *lanes, int id);
     ~Session() override;
 
@@ -67,7 +69,11 @@ public slots:
     void fetch(qint64 requestId, int dataset);
     void fetchBlobs(qint64 requestId, const QList<qint64> &handles);
     void release(int dataset);
+    // Drops results past their age; a session left holding none and quiet long enough gives its
+    // attachment back.
     void dropExpiredResults();
+    // Starts the quiet time after which the session gives its attachment back, anew with each request.
+    void restartIdleClock();
     // Lets go of the cursors the budget of kept results took back for newer ones.
     void dropReleasedCursors();
     void shutdown();
@@ -111,13 +117,21 @@ private:
     void attach(std::unique_ptr<fb::Attachment> attachment);
     // A shop's attachment: the spare one when ready, its context and views recorded.
     void attachAsShop(const QString &buyerCode);
-    void attachShopWith(std::unique_ptr<fb::Attachment> attachment, const QString &buyerCode);
+    void attachShopWith(ShopAttachment shop, const QString &buyerCode);
     void attachAsMaintenance();
     // After its attachment was lost, the logged-in session attaches again as it did at its login.
     void reattachIfLost();
+    // Under the role and, for a shop, the customer code its login decided.
+    void attachAsLoggedIn();
+    // A quiet session holding no result lets its attachment go: the engine holds far more for an
+    // attachment than the gateway does for the rest of the session.
+    void giveBackIdleAttachment();
+    // Attaches again for a request after the attachment was given back; false when that failed (the
+    // request is answered).
+    bool attachAgainIfGivenBack(qint64 requestId);
     bool isMaintenanceLogin(const QString &loginId, const QString &password) const;
     void recordCustomerContext(const QString &buyerCode);
-    void loadShopViews();
+    void useShopViews(const QStringList &views);
     QString statementForDatabase(const QString &statement) const;
     QList<protocol::Column> columnsForClient(QList<protocol::Column> columns) const;
     QList<qsizetype> secretColumnsOf(const QList<protocol::Column> &columns) const;
@@ -168,13 +182,15 @@ private:
 
     const GatewayConfig &m_config;
     const StatementPolicy &m_policy;
-    SpareAttachment *m_spare;
+    SpareAttachments *m_spare;
     LoginDirectory *m_logins;
     KeptResults *m_kept;
     WriteLanes *m_lanes;
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
-    bool m_attachmentLost = false; // its server went away: the next request attaches anew
+    bool m_attachmentLost = false;      // its server went away: the next request attaches anew
+    bool m_attachmentGivenBack = false; // while idle: the next request attaches anew
+    QTimer m_idleClock;
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
     // Prepared forms of INSERT shapes on m_attachment, and the shapes the engine cannot prepare with
     // parameters (they run as written).

@@ -119,3 +119,29 @@ TEST(GatewayConfig, ConnectionShareAndKeptResultsBudgetComeFromTheirOptions)
     EXPECT_EQ(config.maxConnectionsBeforeLogin, 40);
     EXPECT_EQ(config.keptResultsBytes, 64 * 1024 * 1024);
 }
+
+TEST(GatewayConfig, TheQuietTimeBeforeAnAttachmentIsGivenBackComesFromItsOption)
+{
+    const struct
+    {
+        const char *option;
+        bool ok;
+        int seconds;
+    } cases[] = {
+        {nullptr, true, 60},
+        {"--attachment-idle-seconds=5", true, 5},
+        {"--attachment-idle-seconds=0", true, 0}, // never
+        {"--attachment-idle-seconds=-1", false, 0},
+        {"--attachment-idle-seconds=soon", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option ? c.option : "none");
+        GatewayConfig config;
+        QString error;
+        const QStringList options = c.option ? QStringList{QString::fromUtf8(c.option)} : QStringList{};
+        EXPECT_EQ(parseGatewayConfig(commandLine(options), &config, &error), c.ok) << error.toStdString();
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(config.attachmentIdleSeconds, c.seconds);
+    }
+}

@@ -173,3 +173,32 @@ TEST(Login, ControlCharactersInALoginAreRefusedLikeAWrongPassword)
     }
     EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")).ok);
 }
+
+TEST(Login, ChecksOverKeptAttachmentsRefuseWrongPasswordsAndFollowAPasswordChangedInTheDatabase)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.start({{QStringLiteral("--login-backoff"), QStringLiteral("1")}, {}}))
+        << gateway.errorString().toStdString();
+    // Enough checks that every checker of the gateway has attached and keeps its attachment.
+    for (int round = 0; round < 12; ++round) {
+        EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")).ok) << round;
+        EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass2")).refused)
+            << round;
+    }
+    auto office = gateway.connect(QStringLiteral("sys"), QStringLiteral("KOLIBRA7"));
+    ASSERT_TRUE(office);
+    const ExecResult changed =
+        office->exec(QStringLiteral("UPDATE BAS_MCBUYER SET MALLPW = 'renewed7' WHERE MALLID = 'shop1'"));
+    ASSERT_TRUE(changed.ok) << changed.error.toStdString();
+    ASSERT_EQ(changed.statements.value(0).affected, 1);
+    for (int round = 0; round < 12; ++round) {
+        EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("pass1")).refused)
+            << round;
+        const LoginResult renewed =
+            tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("renewed7"));
+        EXPECT_TRUE(renewed.ok) << round << ": " << renewed.message.toStdString();
+        EXPECT_EQ(renewed.buyerCode, u"C0001") << round;
+        EXPECT_TRUE(tryLogin(gateway.port(), QStringLiteral("shop1"), QStringLiteral("renewed")).refused)
+            << round;
+    }
+}
