@@ -32,7 +32,7 @@ struct SparePool
 constexpr SparePool embeddedSpares{8, 2};
 constexpr SparePool serverSpares{16, 16};
 // Draws of one counter let into the engine at once: one holds the row while the next ones get ready.
-constexpr int identicalWritesAtOnce = 4;
+constexpr int identicalWritesAtOnce = 16;
 
 bool loadTls(const GatewayConfig &config, QSslConfiguration *tls, QString *error)
 {
