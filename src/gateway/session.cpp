@@ -52,12 +52,13 @@ struct Session::Cursor
     {}
 
     unsigned char *row() { return reinterpret_cast<unsigned char *>(buffer.data()); }
-    QCborArray encode() const
+    // Writes the row in the buffer into `rows`; returns its weight against the answer's allowance.
+    qint64 write(EncodedArray &rows) const
     {
-        QCborArray cells = encoder.encodeRow(reinterpret_cast<const unsigned char *>(buffer.constData()));
-        for (const qsizetype i : secret)
-            cells[i] = QCborValue(QCborValue::Null);
-        return cells;
+        const qint64 weight = encoder.writeRow(
+            rows.writer(), reinterpret_cast<const unsigned char *>(buffer.constData()), secret);
+        rows.itemWritten();
+        return weight;
     }
 
     std::shared_ptr<fb::Statement> statement;
@@ -125,28 +126,15 @@ private:
     std::atomic<qint64> &m_since;
 };
 
-// What a row weighs against the answer's allowance: about its size in the gateway's memory.
-qint64 rowBytes(const QCborArray &row)
-{
-    qint64 bytes = 0;
-    for (const QCborValue &cell : row) {
-        if (cell.isByteArray())
-            bytes += cell.toByteArray().size();
-        else if (cell.isString())
-            bytes += cell.toString().size() * 2;
-        else
-            bytes += 8;
-    }
-    return bytes;
-}
-
-QCborMap execFailure(qint64 requestId, int statement, const QString &message)
+QByteArray execFailure(qint64 requestId, int statement, const QString &message)
 {
     return QCborMap{{key::type, msg::exec},
                     {key::id, requestId},
                     {key::ok, false},
                     {key::statement, statement},
-                    {key::message, message}};
+                    {key::message, message}}
+        .toCborValue()
+        .toCbor();
 }
 } // namespace
 
@@ -358,7 +346,7 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
         qCWarning(lcSession) << "session" << m_id << "cannot check a login:" << error.message();
         answer[key::message] = QStringLiteral("the database is not available");
         emit loginFailed();
-        emit answerReady(answer);
+        sendAnswer(answer);
         return;
     }
     const bool ok = !role.isEmpty();
@@ -375,7 +363,7 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
     qCInfo(lcSession).noquote() << "session" << m_id << "login" << (ok ? role : QStringLiteral("refused"))
                                 << buyerCode << timer.elapsed() << "ms";
     emit loginDecided(loginId, ok, role, buyerCode);
-    emit answerReady(answer);
+    sendAnswer(answer);
 }
 
 void Session::handleFrame(const RawFrame &frame)
@@ -397,12 +385,12 @@ void Session::dispatch(const QCborMap &message)
     const qint64 requestId = message.value(key::id).toInteger();
     const int dataset = int(message.value(key::dataset).toInteger());
     if (const std::optional<QCborMap> answer = sessionlessAnswer(type, requestId)) {
-        emit answerReady(*answer);
+        sendAnswer(*answer);
     } else if (type == msg::login) {
-        emit answerReady(QCborMap{{key::type, msg::login},
-                                  {key::id, requestId},
-                                  {key::ok, false},
-                                  {key::message, alreadyLoggedInMessage()}});
+        sendAnswer(QCborMap{{key::type, msg::login},
+                            {key::id, requestId},
+                            {key::ok, false},
+                            {key::message, alreadyLoggedInMessage()}});
     } else if (type == msg::exec) {
         exec(requestId, dataset, message.value(key::sql).toString(),
              message.value(key::firstRows).toInteger());
@@ -413,12 +401,11 @@ void Session::dispatch(const QCborMap &message)
     } else if (type == msg::blob) {
         const QCborArray list = message.value(key::handles).toArray();
         if (list.size() > m_config.maxHandlesPerBlobRequest) {
-            emit answerReady(
-                QCborMap{{key::type, msg::blob},
-                         {key::id, requestId},
-                         {key::items, QCborArray()},
-                         {key::message, QStringLiteral("a blob request may name at most %1 handles")
-                                            .arg(m_config.maxHandlesPerBlobRequest)}});
+            sendAnswer(QCborMap{{key::type, msg::blob},
+                                {key::id, requestId},
+                                {key::items, QCborArray()},
+                                {key::message, QStringLiteral("a blob request may name at most %1 handles")
+                                                   .arg(m_config.maxHandlesPerBlobRequest)}});
             return;
         }
         QList<qint64> handles;
@@ -437,20 +424,20 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
         return;
     release(dataset);
     if (sql.size() > m_config.maxSqlChars) {
-        emit answerReady(execFailure(
+        sendAnswerCbor(execFailure(
             requestId, 0,
             QStringLiteral("the request is longer than %1 characters").arg(m_config.maxSqlChars)));
         return;
     }
     const QStringList statements = splitStatements(sql);
     if (statements.isEmpty()) {
-        emit answerReady(execFailure(requestId, 0, QStringLiteral("the request holds no statement")));
+        sendAnswerCbor(execFailure(requestId, 0, QStringLiteral("the request holds no statement")));
         return;
     }
     if (statements.size() > m_config.maxStatementsPerRequest) {
-        emit answerReady(execFailure(requestId, m_config.maxStatementsPerRequest,
-                                     QStringLiteral("a request may hold at most %1 statements")
-                                         .arg(m_config.maxStatementsPerRequest)));
+        sendAnswerCbor(execFailure(requestId, m_config.maxStatementsPerRequest,
+                                   QStringLiteral("a request may hold at most %1 statements")
+                                       .arg(m_config.maxStatementsPerRequest)));
         return;
     }
     QList<StatementPolicy::Verdict> verdicts;
@@ -458,19 +445,19 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
         verdicts.append(m_policy.checkText(statements.at(i), m_role == role::customer));
         if (!verdicts.last().allowed) {
             logRequest(QStringLiteral("refused: ") + loggable(verdicts.last().reason), 0, 0, false);
-            emit answerReady(execFailure(
+            sendAnswerCbor(execFailure(
                 requestId, int(i),
                 QStringLiteral("statement %1 refused: %2").arg(i + 1).arg(verdicts.last().reason)));
             return;
         }
     }
-    const QCborMap answer = runRequest(requestId, dataset, statements, verdicts, firstRows);
+    const QByteArray answer = runRequest(requestId, dataset, statements, verdicts, firstRows);
     if (!answer.isEmpty())
-        emit answerReady(answer);
+        sendAnswerCbor(answer);
 }
 
-QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &statements,
-                             const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows)
+QByteArray Session::runRequest(qint64 requestId, int dataset, const QStringList &statements,
+                               const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -513,7 +500,7 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
             }
             prepared.push_back(std::move(p));
         }
-        QCborArray results;
+        QList<QByteArray> results;
         qint64 rows = 0;
         AnswerBudget budget{m_config.maxAnswerRows, m_config.maxAnswerBytes};
         for (current = 0; current < int(prepared.size()); ++current) {
@@ -522,9 +509,9 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
             const bool mayContinue = readOnly && current + 1 == int(prepared.size());
             if (mayContinue && firstRows > 0)
                 budget.rows = std::min(budget.rows, firstRows);
-            QCborMap result = runStatement(prepared[size_t(current)], kept, budget, mayContinue);
-            rows += result[key::affected].toInteger();
-            results.append(result);
+            StatementAnswer result = runStatement(prepared[size_t(current)], kept, budget, mayContinue);
+            rows += result.affected;
+            results.append(std::move(result.cbor));
         }
         prepared.clear();
         committing = !readOnly;
@@ -540,8 +527,12 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QStringList &s
         if (kept.cursor)
             keepCursor(kept);
         logRequest(what, rows, timer.elapsed(), true);
-        return QCborMap{
-            {key::type, msg::exec}, {key::id, requestId}, {key::ok, true}, {key::results, results}};
+        EncodedMap answer;
+        answer.insert(key::type, msg::exec);
+        answer.insert(key::id, requestId);
+        answer.insert(key::ok, true);
+        answer.insertCbor(key::results, cborArrayOf(results));
+        return answer.toCbor();
     } catch (const fb::Error &error) {
         logRequest(what, 0, timer.elapsed(), false);
         m_attachmentLost = m_attachmentLost || error.connectionLost();
@@ -573,7 +564,8 @@ Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transac
     return added;
 }
 
-QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue)
+Session::StatementAnswer Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget,
+                                               bool mayContinue)
 {
     const bool select = prepared.verdict.kind == StatementPolicy::Kind::Select;
     auto cursor = std::make_unique<Cursor>(
@@ -581,19 +573,20 @@ QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBud
         [this, &result](const ISC_QUAD &id, bool isText) { return blobCell(result, id, isText); });
     cursor->secret = secretColumnsOf(cursor->encoder.columns());
     const bool hasColumns = !cursor->encoder.columns().isEmpty();
-    QCborMap answer;
+    EncodedMap answer;
     if (hasColumns) {
         QCborArray columns;
         for (const Column &column : columnsForClient(cursor->encoder.columns()))
             columns.append(column.toCbor());
-        answer[key::columns] = columns;
+        answer.insert(key::columns, columns);
     }
-    QCborArray rows;
+    EncodedArray rows;
+    qint64 affected = 0;
     if (select) {
         cursor->rows = std::make_unique<fb::ResultSet>(*cursor->statement, *result.transaction, nullptr,
                                                        nullptr, cursor->output.get());
         result.cursor = std::move(cursor);
-        const bool more = readChunk(result, budget, &rows);
+        const bool more = readChunk(result, budget, rows);
         if (more && !mayContinue)
             throw fb::Error(
                 QStringLiteral("the result is too large for one answer (at most %1 rows and %2 bytes): "
@@ -601,10 +594,10 @@ QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBud
                     .arg(m_config.maxAnswerRows)
                     .arg(m_config.maxAnswerBytes));
         if (more)
-            answer[key::more] = true;
+            answer.insert(key::more, true);
         else
             result.cursor.reset();
-        answer[key::affected] = rows.size();
+        affected = rows.count();
     } else {
         fb::Statement &statement = *cursor->statement;
         std::optional<fb::TextParameters> input;
@@ -615,21 +608,20 @@ QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBud
                                      input ? input->buffer() : nullptr,
                                      hasColumns ? cursor->output.get() : nullptr,
                                      hasColumns ? cursor->row() : nullptr);
-            answer[key::affected] = qint64(statement.get()->getAffectedRecords(s));
+            affected = qint64(statement.get()->getAffectedRecords(s));
         });
         if (hasColumns) {
-            const QCborArray row = cursor->encode();
             budget.rows -= 1;
-            budget.bytes -= rowBytes(row);
-            rows.append(row);
+            budget.bytes -= cursor->write(rows);
         }
     }
+    answer.insert(key::affected, affected);
     if (hasColumns)
-        answer[key::rows] = rows;
-    return answer;
+        answer.insertCbor(key::rows, rows.toCbor());
+    return {answer.toCbor(), affected};
 }
 
-bool Session::readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *rows)
+bool Session::readChunk(OpenResult &result, AnswerBudget &budget, EncodedArray &rows)
 {
     Cursor &cursor = *result.cursor;
     for (;;) {
@@ -640,16 +632,14 @@ bool Session::readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *ro
             return false;
         if (budget.rows <= 0 || budget.bytes <= 0)
             return true;
-        QCborArray row = cursor.encode();
+        const qint64 bytes = cursor.write(rows);
         cursor.pending = false;
-        const qint64 bytes = rowBytes(row);
         cursor.rowsSent += 1;
         cursor.bytesSent += bytes;
         if (cursor.rowsSent > m_config.maxResultRows || cursor.bytesSent > m_config.maxResultBytes)
             throw fb::Error(tooLargeMessage());
         budget.rows -= 1;
         budget.bytes -= bytes;
-        rows->append(std::move(row));
     }
 }
 
@@ -672,43 +662,46 @@ void Session::fetch(qint64 requestId, int dataset)
                 "the result was released to make room for newer ones (results kept open share %1 MiB); "
                 "run the query again")
                 .arg(m_config.keptResultsBytes / (1024 * 1024));
-        emit answerReady(answer);
+        sendAnswer(answer);
         return;
     }
     const auto it = m_results.find(dataset);
     if (it == m_results.end() || !it->second->cursor || it->second->expiry.hasExpired()) {
         answer[key::message] = QStringLiteral("the result is closed or expired; run the query again");
-        emit answerReady(answer);
+        sendAnswer(answer);
         return;
     }
     OpenResult &result = *it->second;
     QElapsedTimer timer;
     timer.start();
-    QCborArray rows;
+    EncodedArray rows;
     bool more = false;
     try {
         BusyScope busy(m_busySince, m_cancelled);
         AnswerBudget budget{m_config.maxAnswerRows, m_config.maxAnswerBytes};
-        more = readChunk(result, budget, &rows);
+        more = readChunk(result, budget, rows);
     } catch (const fb::Error &error) {
         release(dataset);
         logRequest(QStringLiteral("FETCH"), 0, timer.elapsed(), false);
         answer[key::message] = describeFailure(error);
-        emit answerReady(answer);
+        sendAnswer(answer);
         return;
     }
+    EncodedMap rowsAnswer;
+    rowsAnswer.insert(key::type, msg::fetch);
+    rowsAnswer.insert(key::id, requestId);
+    rowsAnswer.insert(key::ok, true);
     if (more) {
         result.expiry = QDeadlineTimer(qint64(m_config.resultMaxAgeSeconds) * 1000);
-        answer[key::more] = true;
+        rowsAnswer.insert(key::more, true);
     } else {
         closeCursor(result);
         if (result.blobs.isEmpty())
             release(dataset);
     }
-    logRequest(QStringLiteral("FETCH"), rows.size(), timer.elapsed(), true);
-    answer[key::ok] = true;
-    answer[key::rows] = rows;
-    emit answerReady(answer);
+    logRequest(QStringLiteral("FETCH"), rows.count(), timer.elapsed(), true);
+    rowsAnswer.insertCbor(key::rows, rows.toCbor());
+    sendAnswerCbor(rowsAnswer.toCbor());
 }
 
 QCborValue Session::blobCell(OpenResult &result, const ISC_QUAD &id, bool isText)
@@ -845,7 +838,7 @@ void Session::fetchBlobs(qint64 requestId, const QList<qint64> &handles)
         }
     }
     logRequest(QStringLiteral("BLOB x%1").arg(handles.size()), handles.size(), timer.elapsed(), true);
-    emit answerReady(QCborMap{{key::type, msg::blob}, {key::id, requestId}, {key::items, items}});
+    sendAnswer(QCborMap{{key::type, msg::blob}, {key::id, requestId}, {key::items, items}});
 }
 
 QString Session::describeFailure(const fb::Error &error) const
@@ -857,6 +850,17 @@ QString Session::describeFailure(const fb::Error &error) const
         return databaseConnectionLostMessage();
     // A shop is told about the tables it named, not the views that stood in for them.
     return renameTables(error.message(), m_tableOfView);
+}
+
+void Session::sendAnswer(const QCborMap &message)
+{
+    sendAnswerCbor(message.toCborValue().toCbor());
+}
+
+void Session::sendAnswerCbor(const QByteArray &cbor)
+{
+    // Framed and compressed here, on the session's thread, not on the network thread all share.
+    emit answerReady(encodeFrameOf(cbor));
 }
 
 void Session::logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const

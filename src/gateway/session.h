@@ -4,6 +4,7 @@
 #include "gateway/gatewayconfig.h"
 #include "gateway/keptresults.h"
 #include "gateway/policy.h"
+#include "protocol/answerwriter.h"
 #include "protocol/frame.h"
 #include "protocol/values.h"
 
@@ -70,7 +71,8 @@ public slots:
     void shutdown();
 
 signals:
-    void answerReady(const QCborMap &answer);
+    // An answer framed for the wire.
+    void answerReady(const QByteArray &frame);
     void loginDecided(const QString &loginId, bool ok, const QString &role, const QString &buyerCode);
     // The login could not be checked (the database did not answer); neither a success nor a refusal.
     void loginFailed();
@@ -97,6 +99,12 @@ private:
         qint64 order = 0;               // older results give way first
         QDeadlineTimer expiry;
     };
+    // One statement's part of an exec answer, as CBOR, and the rows it read or wrote.
+    struct StatementAnswer
+    {
+        QByteArray cbor;
+        qint64 affected = 0;
+    };
     // What is left of one answer's allowance for rows.
     struct AnswerBudget
     {
@@ -118,19 +126,20 @@ private:
     QString statementForDatabase(const QString &statement) const;
     QList<protocol::Column> columnsForClient(QList<protocol::Column> columns) const;
     QList<qsizetype> secretColumnsOf(const QList<protocol::Column> &columns) const;
-    // The answer, or none when the request's outcome cannot be known (see outcomeUnknown).
-    QCborMap runRequest(qint64 requestId, int dataset, const QStringList &statements,
-                        const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows);
+    // The answer's CBOR, or none when the request's outcome cannot be known (see outcomeUnknown).
+    QByteArray runRequest(qint64 requestId, int dataset, const QStringList &statements,
+                          const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows);
     void dispatch(const QCborMap &message);
     OpenResult &newResult(int dataset, std::unique_ptr<fb::Transaction> transaction);
-    QCborMap runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue);
+    StatementAnswer runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget,
+                                 bool mayContinue);
     // The statement prepared for the database, or the prepared form its shape shares with earlier
     // ones (the lines of a cart save differ only in their values).
     Prepared prepare(const QString &text, const StatementPolicy::Verdict &verdict,
                      fb::Transaction &transaction);
     void forgetPrepared();
-    // Moves rows of the cursor into `rows` until the budget or the cursor ends; true when rows remain.
-    bool readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *rows);
+    // Writes rows of the cursor into `rows` until the budget or the cursor ends; true when rows remain.
+    bool readChunk(OpenResult &result, AnswerBudget &budget, protocol::EncodedArray &rows);
     QCborValue blobCell(OpenResult &result, const ISC_QUAD &id, bool isText);
     QByteArray readHandle(qint64 handle, QString *error);
     void makeRoomForHandle(const OpenResult &current);
@@ -138,6 +147,8 @@ private:
     void closeCursor(OpenResult &result);
     QString tooLargeMessage() const;
     QString describeFailure(const fb::Error &error) const;
+    void sendAnswer(const QCborMap &message);
+    void sendAnswerCbor(const QByteArray &cbor);
     void logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const;
 
     const GatewayConfig &m_config;
@@ -147,7 +158,7 @@ private:
     KeptResults *m_kept;
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
-    bool m_attachmentLost = false; // its server went away: the next request attaches anew
+    bool m_attachmentLost = false;    // its server went away: the next request attaches anew
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
     // Prepared forms of INSERT shapes on m_attachment, and the shapes the engine cannot prepare with
     // parameters (they run as written).
