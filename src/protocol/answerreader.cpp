@@ -7,6 +7,7 @@
 #include <QCborStreamReader>
 #include <QCborValue>
 
+#include <bit>
 #include <limits>
 #include <optional>
 
@@ -19,106 +20,183 @@ struct Undecodable
     QString reason;
 };
 
+// CBOR's major types (RFC 8949, 3.1) and the heads the reader reads itself.
+constexpr quint8 majorUnsigned = 0;
+constexpr quint8 majorNegative = 1;
+constexpr quint8 majorBytes = 2;
+constexpr quint8 majorText = 3;
+constexpr quint8 majorArray = 4;
+constexpr quint8 majorMap = 5;
+constexpr quint8 majorTag = 6;
+constexpr quint8 majorSimple = 7;
+constexpr quint8 infoIndefinite = 31;
+constexpr quint8 simpleFalse = 20;
+constexpr quint8 simpleTrue = 21;
+constexpr quint8 simpleNull = 22;
+constexpr quint8 simpleUndefined = 23;
+constexpr quint8 floatDouble = 27;
+constexpr char breakCode = char(0xff);
+constexpr quint64 largestInteger = quint64(std::numeric_limits<qint64>::max());
+
 bool isKey(const QCborValue &key, QLatin1StringView name)
 {
     return key.isString() && key.toString() == name;
 }
 
-// Reads one message with a QCborStreamReader, counting the containers it is in. Cells take the quick
-// way when their CBOR item is of the kind their column travels as; anything else is parsed into a
-// value and goes through decodeCell, so both ways give the same cell for the same bytes.
+// The head of an item: its major type, the head's low bits and the number they give (a value, a
+// length or a count), and the head's size in bytes.
+struct Head
+{
+    quint8 major = 0;
+    quint8 info = 0;
+    quint64 argument = 0;
+    qsizetype size = 0;
+
+    bool indefinite() const { return info == infoIndefinite; }
+};
+
+// An array or map being read: items (pairs of a map) left, or up to a break.
+struct Container
+{
+    bool indefinite = false;
+    quint64 left = 0;
+};
+
+// Reads one message over its bytes, counting the containers it is in. The message's own structure
+// and the cells whose item is of the kind their column travels as are read here; every other item
+// is checked for depth and validity by QCborStreamReader (skipItem), parsed by QCborValue, and a cell
+// among them goes through decodeCell, so that a cell decodes as the tree of the same bytes does.
 class AnswerReader
 {
 public:
     AnswerReader(const QByteArray &cbor, const QList<Column> *fetchColumns)
         : m_cbor(cbor)
-        , m_reader(cbor)
         , m_fetchColumns(fetchColumns)
     {}
 
     void read(Answer *answer)
     {
-        if (!m_reader.isMap()) {
+        if (!isAt(majorMap)) {
             value();
             throw Undecodable{QStringLiteral("the message is no map")};
         }
-        enter();
-        while (m_reader.hasNext()) {
+        Container map = enter();
+        while (more(map)) {
             const QCborValue key = value();
             if (answer->message.contains(key))
                 value(); // the first of two equal keys counts, as in a map
-            else if (isKey(key, key::results) && m_reader.isArray())
+            else if (isKey(key, key::results) && isAt(majorArray))
                 answer->message.insert(key, results(answer));
-            else if (isKey(key, key::rows) && m_fetchColumns && m_reader.isArray() &&
+            else if (isKey(key, key::rows) && m_fetchColumns && isAt(majorArray) &&
                      !answer->rows.contains(Answer::fetchedRows))
                 answer->rows.insert(Answer::fetchedRows, rows(*m_fetchColumns));
             else
                 answer->message.insert(key, value());
         }
-        leave();
-        if (m_reader.currentOffset() != m_cbor.size())
+        leave(map);
+        if (m_pos != m_cbor.size())
             throw Undecodable{QStringLiteral("bytes after the end of the message")};
     }
 
 private:
-    void enter()
+    static Undecodable endOfInput() { return Undecodable{QCborError{QCborError::EndOfFile}.toString()}; }
+
+    // The head at `at`, or nothing when it is cut short or of a form the quick ways leave alone.
+    std::optional<Head> headAt(qsizetype at) const
     {
-        if (++m_depth > maxMessageNesting)
-            throw Undecodable{QStringLiteral("nested deeper than %1").arg(maxMessageNesting)};
-        if (!m_reader.enterContainer())
-            throw Undecodable{m_reader.lastError().toString()};
+        if (at >= m_cbor.size())
+            return std::nullopt;
+        const auto first = quint8(m_cbor.at(at));
+        Head head{quint8(first >> 5), quint8(first & 0x1f), 0, 1};
+        if (head.info < 24) {
+            head.argument = head.info;
+            return head;
+        }
+        if (head.info == infoIndefinite)
+            return head;
+        if (head.info > 27)
+            return std::nullopt;
+        const qsizetype bytes = qsizetype(1) << (head.info - 24);
+        if (at + 1 + bytes > m_cbor.size())
+            return std::nullopt;
+        for (qsizetype i = 0; i < bytes; ++i)
+            head.argument = (head.argument << 8) | quint8(m_cbor.at(at + 1 + i));
+        head.size = 1 + bytes;
+        return head;
     }
 
-    void leave()
+    bool isAt(quint8 major) const
     {
-        if (!m_reader.leaveContainer())
-            throw Undecodable{m_reader.lastError().toString()};
+        const std::optional<Head> head = headAt(m_pos);
+        return head && head->major == major;
+    }
+
+    // Into the array or map the reader stands at (isAt checked its kind).
+    Container enter()
+    {
+        const Head head = *headAt(m_pos);
+        if (++m_depth > maxMessageNesting)
+            throw Undecodable{QStringLiteral("nested deeper than %1").arg(maxMessageNesting)};
+        m_pos += head.size;
+        return Container{head.indefinite(), head.argument};
+    }
+
+    // Whether another item (pair of a map) follows in the container; counts it when it does.
+    bool more(Container &container)
+    {
+        if (container.indefinite) {
+            if (m_pos >= m_cbor.size())
+                throw endOfInput();
+            return m_cbor.at(m_pos) != breakCode;
+        }
+        if (container.left == 0)
+            return false;
+        --container.left;
+        return true;
+    }
+
+    void leave(const Container &container)
+    {
+        if (container.indefinite)
+            ++m_pos; // the break
         --m_depth;
     }
 
-    void next()
+    // A length no larger than the bytes left: an announced length is no promise.
+    qsizetype reservable(const Container &container) const
     {
-        if (!m_reader.next())
-            throw Undecodable{m_reader.lastError().toString()};
+        const auto left = quint64(m_cbor.size() - m_pos);
+        return container.indefinite ? 0 : qsizetype(std::min(container.left, left));
     }
 
-    void skip()
+    // The item the reader stands at, checked and parsed, and the reader behind it.
+    QCborValue value()
     {
-        switch (skipItem(m_reader, maxMessageNesting - m_depth)) {
+        const qsizetype start = m_pos;
+        QCborStreamReader item(m_cbor.constData() + start, m_cbor.size() - start);
+        switch (skipItem(item, maxMessageNesting - m_depth)) {
         case SkipResult::Done:
-            return;
+            break;
         case SkipResult::TooDeep:
             throw Undecodable{QStringLiteral("nested deeper than %1").arg(maxMessageNesting)};
         case SkipResult::Malformed:
-            throw Undecodable{m_reader.lastError().toString()};
+            throw Undecodable{item.lastError().toString()};
         }
-    }
-
-    // The item from `start` to where the reader stands, parsed (its depth was checked on the way).
-    QCborValue valueFrom(qint64 start) const
-    {
+        m_pos = start + qsizetype(item.currentOffset());
         QCborParserError error;
-        QCborValue parsed = QCborValue::fromCbor(m_cbor.constData() + start,
-                                                 qsizetype(m_reader.currentOffset() - start), &error);
+        QCborValue parsed = QCborValue::fromCbor(m_cbor.constData() + start, m_pos - start, &error);
         if (error.error != QCborError::NoError)
             throw Undecodable{error.errorString()};
         return parsed;
     }
 
-    QCborValue value()
-    {
-        const qint64 start = m_reader.currentOffset();
-        skip();
-        return valueFrom(start);
-    }
-
     QCborArray results(Answer *answer)
     {
         QCborArray list;
-        enter();
-        for (qsizetype index = 0; m_reader.hasNext(); ++index)
-            list.append(m_reader.isMap() ? QCborValue(result(index, answer)) : value());
-        leave();
+        Container array = enter();
+        for (qsizetype index = 0; more(array); ++index)
+            list.append(isAt(majorMap) ? QCborValue(result(index, answer)) : value());
+        leave(array);
         return list;
     }
 
@@ -127,12 +205,12 @@ private:
     {
         QCborMap map;
         std::optional<QList<Column>> columns;
-        enter();
-        while (m_reader.hasNext()) {
+        Container pairs = enter();
+        while (more(pairs)) {
             const QCborValue key = value();
             if (map.contains(key) || (isKey(key, key::rows) && answer->rows.contains(index))) {
                 value();
-            } else if (isKey(key, key::rows) && columns && m_reader.isArray()) {
+            } else if (isKey(key, key::rows) && columns && isAt(majorArray)) {
                 answer->rows.insert(index, rows(*columns));
             } else {
                 const QCborValue item = value();
@@ -141,7 +219,7 @@ private:
                 map.insert(key, item);
             }
         }
-        leave();
+        leave(pairs);
         return map;
     }
 
@@ -153,188 +231,182 @@ private:
         return columns;
     }
 
-    // A length no larger than the bytes left: an announced length is no promise.
-    qsizetype reservable() const
-    {
-        const quint64 left = quint64(m_cbor.size() - m_reader.currentOffset());
-        return m_reader.isLengthKnown() ? qsizetype(std::min(m_reader.length(), left)) : 0;
-    }
-
     QList<QList<QVariant>> rows(const QList<Column> &columns)
     {
         QList<QList<QVariant>> list;
-        list.reserve(reservable());
-        enter();
-        while (m_reader.hasNext()) {
-            if (m_reader.isArray()) {
+        Container array = enter();
+        list.reserve(reservable(array));
+        while (more(array)) {
+            if (isAt(majorArray)) {
                 list.append(row(columns));
             } else {
                 value();
                 list.append(QList<QVariant>()); // not a row: no cells
             }
         }
-        leave();
+        leave(array);
         return list;
     }
 
     QList<QVariant> row(const QList<Column> &columns)
     {
         QList<QVariant> cells;
-        cells.reserve(std::min(reservable(), columns.size()));
-        enter();
-        for (qsizetype i = 0; m_reader.hasNext(); ++i) {
+        Container array = enter();
+        cells.reserve(std::min(reservable(array), columns.size()));
+        for (qsizetype i = 0; more(array); ++i) {
             if (i < columns.size())
                 appendCell(cells, columns.at(i).type);
             else
                 value(); // cells beyond the columns are dropped
         }
-        leave();
+        leave(array);
         return cells;
     }
 
     void appendCell(QList<QVariant> &cells, ColumnType type)
     {
-        const qint64 start = m_reader.currentOffset();
-        if (m_reader.isNull() || m_reader.isUndefined()) {
-            next();
-            cells.emplaceBack();
-        } else if (!appendQuickCell(cells, type, start)) {
+        if (!appendQuickCell(cells, type))
             cells.append(decodeCell(value(), type));
+    }
+
+    // Appends the cell when its item is of the kind its column travels as and moves past it; leaves
+    // the reader where it is otherwise.
+    bool appendQuickCell(QList<QVariant> &cells, ColumnType type)
+    {
+        const std::optional<Head> head = headAt(m_pos);
+        if (!head || head->indefinite())
+            return false;
+        switch (head->major) {
+        case majorSimple:
+            return appendSimple(cells, type, *head);
+        case majorUnsigned:
+        case majorNegative:
+            return appendInteger(cells, type, *head);
+        case majorText:
+            return appendText(cells, type, *head);
+        case majorBytes:
+            return appendBytes(cells, type, *head);
+        case majorTag:
+            return appendTagged(cells, type, *head);
+        default:
+            return false;
         }
     }
 
-    // Appends the cell when its item is of the kind its column travels as; reads nothing otherwise.
-    bool appendQuickCell(QList<QVariant> &cells, ColumnType type, qint64 start)
+    bool appendSimple(QList<QVariant> &cells, ColumnType type, const Head &head)
     {
-        switch (type) {
-        case ColumnType::Text:
-        case ColumnType::Date:
-        case ColumnType::Time:
-        case ColumnType::Timestamp:
-            if (!m_reader.isString())
-                return false;
-            cells.append(decodeTextCell(text(), type));
-            return true;
-        case ColumnType::Integer:
-            if (const std::optional<qint64> number = integer()) {
-                cells.emplaceBack(qlonglong(*number));
-                return true;
-            }
+        if (head.info == simpleNull || head.info == simpleUndefined) {
+            cells.emplaceBack();
+        } else if (type == ColumnType::Boolean && (head.info == simpleFalse || head.info == simpleTrue)) {
+            cells.emplaceBack(head.info == simpleTrue);
+        } else if (type == ColumnType::Float && head.info == floatDouble) {
+            cells.emplaceBack(std::bit_cast<double>(head.argument));
+        } else {
             return false;
-        case ColumnType::Numeric:
-            if (isTag(QCborKnownTags::Decimal)) {
-                cells.append(decimal(start));
-                return true;
-            }
-            if (const std::optional<qint64> number = integer()) {
-                cells.append(QVariant::fromValue(Decimal::fromInteger(*number)));
-                return true;
-            }
+        }
+        m_pos += head.size;
+        return true;
+    }
+
+    // An integer head that fits a qint64.
+    static std::optional<qint64> integerOf(const std::optional<Head> &head)
+    {
+        if (!head || (head->major != majorUnsigned && head->major != majorNegative) || head->indefinite() ||
+            head->argument > largestInteger)
+            return std::nullopt;
+        // A negative integer n travels as -1 - n.
+        return head->major == majorUnsigned ? qint64(head->argument) : -1 - qint64(head->argument);
+    }
+
+    bool appendInteger(QList<QVariant> &cells, ColumnType type, const Head &head)
+    {
+        const std::optional<qint64> number = integerOf(head);
+        if (!number || (type != ColumnType::Integer && type != ColumnType::Numeric))
             return false;
-        case ColumnType::Float:
-            if (!m_reader.isDouble())
-                return false;
-            cells.emplaceBack(m_reader.toDouble());
-            next();
-            return true;
-        case ColumnType::Boolean:
-            if (!m_reader.isBool())
-                return false;
-            cells.emplaceBack(m_reader.toBool());
-            next();
-            return true;
-        case ColumnType::Blob:
-            if (m_reader.isByteArray()) {
-                BlobValue blob;
-                blob.bytes = bytes();
-                cells.append(QVariant::fromValue(blob));
-                return true;
-            }
-            if (isTag(QCborKnownTags(blobHandleTag))) {
-                cells.append(blobHandle(start));
-                return true;
-            }
+        if (type == ColumnType::Integer)
+            cells.emplaceBack(qlonglong(*number));
+        else
+            cells.append(QVariant::fromValue(Decimal::fromInteger(*number)));
+        m_pos += head.size;
+        return true;
+    }
+
+    // The bytes of a string item, or nothing when they run past the message.
+    std::optional<QByteArrayView> stringBytes(const Head &head) const
+    {
+        const qsizetype begin = m_pos + head.size;
+        if (head.argument > quint64(m_cbor.size() - begin))
+            return std::nullopt;
+        return QByteArrayView(m_cbor.constData() + begin, qsizetype(head.argument));
+    }
+
+    bool appendText(QList<QVariant> &cells, ColumnType type, const Head &head)
+    {
+        if (type != ColumnType::Text && type != ColumnType::Date && type != ColumnType::Time &&
+            type != ColumnType::Timestamp)
             return false;
+        const std::optional<QByteArrayView> utf8 = stringBytes(head);
+        if (!utf8 || !utf8->isValidUtf8())
+            return false;
+        cells.append(decodeTextCell(QString::fromUtf8(*utf8), type));
+        m_pos += head.size + utf8->size();
+        return true;
+    }
+
+    bool appendBytes(QList<QVariant> &cells, ColumnType type, const Head &head)
+    {
+        const std::optional<QByteArrayView> bytes = stringBytes(head);
+        if (type != ColumnType::Blob || !bytes)
+            return false;
+        BlobValue blob;
+        blob.bytes = bytes->toByteArray();
+        cells.append(QVariant::fromValue(blob));
+        m_pos += head.size + bytes->size();
+        return true;
+    }
+
+    bool appendTagged(QList<QVariant> &cells, ColumnType type, const Head &head)
+    {
+        const qsizetype item = m_pos + head.size;
+        if (type == ColumnType::Numeric && head.argument == quint64(QCborKnownTags::Decimal))
+            return appendDecimal(cells, item);
+        if (type == ColumnType::Blob && head.argument == blobHandleTag) {
+            const std::optional<Head> number = headAt(item);
+            const std::optional<qint64> handle = integerOf(number);
+            if (!handle)
+                return false;
+            BlobValue blob;
+            blob.handle = *handle;
+            cells.append(QVariant::fromValue(blob));
+            m_pos = item + number->size;
+            return true;
         }
         return false;
     }
 
-    bool isTag(QCborKnownTags tag) const { return m_reader.isTag() && m_reader.toTag() == QCborTag(tag); }
-
-    // An integer item that fits a qint64, read; nothing read for anything else.
-    std::optional<qint64> integer()
+    // [exponent, mantissa] at `item`, one level deeper than the cell.
+    bool appendDecimal(QList<QVariant> &cells, qsizetype item)
     {
-        constexpr quint64 largest = quint64(std::numeric_limits<qint64>::max());
-        std::optional<qint64> number;
-        if (m_reader.isUnsignedInteger() && m_reader.toUnsignedInteger() <= largest)
-            number = qint64(m_reader.toUnsignedInteger());
-        // A negative integer n travels as -1 - n.
-        else if (m_reader.isNegativeInteger() && quint64(m_reader.toNegativeInteger()) - 1 <= largest)
-            number = m_reader.toInteger();
-        if (number)
-            next();
-        return number;
-    }
-
-    // Tag 4 around [exponent, mantissa]; any other shape is parsed whole from `start`.
-    QVariant decimal(qint64 start)
-    {
-        next();
-        if (m_reader.isArray() && m_reader.isLengthKnown() && m_reader.length() == 2) {
-            enter();
-            const std::optional<qint64> exponent = integer();
-            const std::optional<qint64> mantissa = exponent ? integer() : std::nullopt;
-            const bool plain = mantissa && qint64(int(*exponent)) == *exponent;
-            while (m_reader.hasNext())
-                value();
-            leave();
-            if (plain)
-                return QVariant::fromValue(Decimal(*mantissa, int(-*exponent)));
-        } else {
-            skip();
-        }
-        return decodeCell(valueFrom(start), ColumnType::Numeric);
-    }
-
-    QVariant blobHandle(qint64 start)
-    {
-        next();
-        if (const std::optional<qint64> handle = integer()) {
-            BlobValue blob;
-            blob.handle = *handle;
-            return QVariant::fromValue(blob);
-        }
-        skip();
-        return decodeCell(valueFrom(start), ColumnType::Blob);
-    }
-
-    QString text()
-    {
-        QString whole;
-        for (auto chunk = m_reader.readString();; chunk = m_reader.readString()) {
-            if (chunk.status == QCborStreamReader::EndOfString)
-                return whole;
-            if (chunk.status == QCborStreamReader::Error)
-                throw Undecodable{m_reader.lastError().toString()};
-            whole += chunk.data;
-        }
-    }
-
-    QByteArray bytes()
-    {
-        QByteArray whole;
-        for (auto chunk = m_reader.readByteArray();; chunk = m_reader.readByteArray()) {
-            if (chunk.status == QCborStreamReader::EndOfString)
-                return whole;
-            if (chunk.status == QCborStreamReader::Error)
-                throw Undecodable{m_reader.lastError().toString()};
-            whole += chunk.data;
-        }
+        const std::optional<Head> array = headAt(item);
+        if (!array || array->major != majorArray || array->indefinite() || array->argument != 2 ||
+            m_depth + 1 > maxMessageNesting)
+            return false;
+        const std::optional<Head> exponentHead = headAt(item + array->size);
+        const std::optional<qint64> exponent = integerOf(exponentHead);
+        if (!exponent || qint64(int(*exponent)) != *exponent)
+            return false;
+        const std::optional<Head> mantissaHead = headAt(item + array->size + exponentHead->size);
+        const std::optional<qint64> mantissa = integerOf(mantissaHead);
+        if (!mantissa)
+            return false;
+        cells.append(QVariant::fromValue(Decimal(*mantissa, int(-*exponent))));
+        m_pos = item + array->size + exponentHead->size + mantissaHead->size;
+        return true;
     }
 
     const QByteArray &m_cbor;
-    QCborStreamReader m_reader;
     const QList<Column> *m_fetchColumns;
+    qsizetype m_pos = 0;
     int m_depth = 0;
 };
 } // namespace

@@ -6,6 +6,7 @@
 #include "protocol/messages.h"
 
 #include <QCborArray>
+#include <QCborStreamWriter>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -188,6 +189,40 @@ TEST(Answer, CellsBeyondTheColumnsAreDroppedAndARowThatIsNoArrayHasNoCells)
     EXPECT_TRUE(rows.at(2).isEmpty());
 }
 
+TEST(Answer, ContainersAndStringsOfIndefiniteLengthReadLikeDefiniteOnes)
+{
+    QByteArray cbor;
+    QCborStreamWriter writer(&cbor);
+    writer.startMap();
+    writer.append(key::results);
+    writer.startArray();
+    writer.startMap();
+    writer.append(key::columns);
+    QCborValue(QCborArray{columnOf(ColumnType::Text), columnOf(ColumnType::Integer)}).toCbor(writer);
+    writer.append(key::rows);
+    writer.startArray();
+    writer.startArray();
+    writer.appendTextString(nullptr, 0);
+    writer.endArray();
+    writer.startArray(2);
+    QCborValue(QStringLiteral("가")).toCbor(writer);
+    writer.append(qint64(-3));
+    writer.endArray();
+    writer.endArray();
+    writer.endMap();
+    writer.endArray();
+    writer.endMap();
+    Answer answer;
+    QString error;
+    ASSERT_TRUE(decodeAnswer(plainFrame(cbor), cbor.size(), nullptr, &answer, &error)) << error.toStdString();
+    const ExecResult decoded = execResultFrom(std::move(answer));
+    ASSERT_EQ(decoded.statements.size(), 1);
+    const QList<QList<QVariant>> &rows = decoded.statements.first().rows;
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0), QList<QVariant>{QString()});
+    EXPECT_EQ(rows.at(1), (QList<QVariant>{QStringLiteral("가"), qlonglong(-3)}));
+}
+
 TEST(Answer, RowsBeforeTheirColumnsStayInTheMessageAndComeOutTheSame)
 {
     const QCborMap result{
@@ -254,8 +289,10 @@ TEST(Answer, TheRowsOfFetchesAreTypedByTheColumnsTheResultBegan)
 TEST(Answer, RefusesWhatDecodeFrameRefusesWhereverItHides)
 {
     const QByteArray whole = execAnswer(ColumnType::Text, QStringLiteral("가나다")).toCborValue().toCbor();
-    QByteArray badUtf8 = whole;
-    badUtf8.replace(QStringLiteral("가나다").toUtf8(), QByteArray("\xea\xb0\x80\xff\xfe\x80\xeb\x8b\xa4", 9));
+    // Nine bytes of UTF-8 in place of the nine of the cell's "가나다".
+    const auto withText = [&](const QByteArray &nine) {
+        return QByteArray(whole).replace(QStringLiteral("가나다").toUtf8(), nine);
+    };
     // The map (1), results (2), a result (3), rows (4), a row (5): a cell may hold 11 more levels, a
     // decimal's array (6) 10.
     const QByteArray deepCell = execAnswer(ColumnType::Text, nestedArrays(12, 1)).toCborValue().toCbor();
@@ -278,7 +315,10 @@ TEST(Answer, RefusesWhatDecodeFrameRefusesWhereverItHides)
     } cases[] = {
         {"a row cut short", whole.left(whole.size() - 4), "end of input"},
         {"the last byte missing", whole.chopped(1), "end of input"},
-        {"invalid UTF-8 in a cell", badUtf8, "UTF-8"},
+        {"bytes no UTF-8 has in a cell", withText("\xea\xb0\x80\xff\xfe\x80\xeb\x8b\xa4"), "UTF-8"},
+        {"a surrogate in a cell", withText("\xed\xa0\x80\xeb\x82\x98\xeb\x8b\xa4"), "UTF-8"},
+        {"an overlong form in a cell", withText("\xe0\x80\xaf\xeb\x82\x98\xeb\x8b\xa4"), "UTF-8"},
+        {"a code point past U+10FFFF in a cell", withText("\xf4\x90\x80\x80\xeb\x82\x98\x41\x41"), "UTF-8"},
         {"a cell nested past the bound", deepCell, "nested deeper than 16"},
         {"a decimal nested past the bound", deepDecimal, "nested deeper than 16"},
         {"a cell beyond the columns nested past the bound", deepDroppedCell, "nested deeper than 16"},
