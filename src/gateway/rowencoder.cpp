@@ -73,6 +73,25 @@ QString timeText(ISC_TIME time)
     return QTime(int(hours), int(minutes), int(seconds), int(fractions / 10)).toString(Qt::ISODateWithMs);
 }
 
+// A CHAR or VARCHAR as the server means it: a multi-byte CHAR(n) comes padded to n × bytes-per-char,
+// and n characters are kept (`characters`; -1 for a VARCHAR).
+QString textOf(QByteArrayView utf8, qsizetype characters)
+{
+    QString text = QString::fromUtf8(utf8);
+    while (characters >= 0 && text.size() > characters && text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+// What valid UTF-8 counts in UTF-16: one for every character, two for those beyond the BMP.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    qsizetype units = 0;
+    for (const char byte : utf8)
+        units += ((quint8(byte) & 0xc0) != 0x80) + (quint8(byte) >= 0xf0);
+    return units;
+}
+
 // One cell as a value, for the rows the gateway reads for itself.
 struct ValueSink
 {
@@ -80,6 +99,7 @@ struct ValueSink
 
     void null() { cell = QCborValue(QCborValue::Null); }
     void text(const QString &text) { cell = text; }
+    void serverText(QByteArrayView utf8, qsizetype characters) { cell = textOf(utf8, characters); }
     void bytes(const QByteArray &bytes) { cell = bytes; }
     void integer(qint64 value) { cell = value; }
     void decimal(qint64 mantissa, int scale) { cell = protocol::encodeDecimal(mantissa, scale); }
@@ -103,6 +123,21 @@ struct StreamSink
     {
         writer.append(QStringView(text));
         weight += text.size() * 2;
+    }
+    // The server's UTF-8 goes on as it came unless it is no valid UTF-8 (then as textOf() repairs it).
+    void serverText(QByteArrayView utf8, qsizetype characters)
+    {
+        if (!utf8.isValidUtf8()) {
+            text(textOf(utf8, characters));
+            return;
+        }
+        qsizetype units = utf16Length(utf8);
+        while (characters >= 0 && units > characters && utf8.endsWith(' ')) {
+            utf8.chop(1);
+            --units;
+        }
+        writer.appendUtf8(utf8);
+        weight += units * 2;
     }
     void bytes(const QByteArray &bytes)
     {
@@ -208,14 +243,8 @@ void RowEncoder::encodeText(const Field &field, const unsigned char *data, Sink 
         sink.bytes(QByteArray(bytes, size));
         return;
     }
-    QString text = QString::fromUtf8(bytes, size);
-    if (!varying) {
-        // A multi-byte CHAR(n) comes padded to n × bytes-per-char; keep n characters like the server means.
-        const qsizetype characters = field.length / bytesPerChar(field.charSet);
-        while (text.size() > characters && text.endsWith(u' '))
-            text.chop(1);
-    }
-    sink.text(text);
+    sink.serverText(QByteArrayView(bytes, size),
+                    varying ? -1 : qsizetype(field.length / bytesPerChar(field.charSet)));
 }
 
 template <typename Sink>

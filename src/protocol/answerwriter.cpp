@@ -3,7 +3,9 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace kestrel::protocol {
 
@@ -21,29 +23,53 @@ constexpr char simpleTrue = char(0xf5);
 constexpr char simpleNull = char(0xf6);
 constexpr char doubleFloat = char(0xfb);
 
-// The head of an item: its major type and a count, length or value in the fewest bytes.
-void appendHead(QByteArray &bytes, quint8 major, quint64 value)
+// The head of an item, its major type and a count, length or value in the fewest bytes, written at
+// `out` (room for 9 bytes); returns its size.
+qsizetype writeHead(char *out, quint8 major, quint64 value)
 {
     const char type = char(major << 5);
-    char big[8];
-    qToBigEndian(value, big);
     if (value < 24) {
-        bytes.append(char(type | char(value)));
-    } else if (value <= 0xff) {
-        bytes.append(char(type | 24)).append(big + 7, 1);
-    } else if (value <= 0xffff) {
-        bytes.append(char(type | 25)).append(big + 6, 2);
-    } else if (value <= 0xffffffff) {
-        bytes.append(char(type | 26)).append(big + 4, 4);
-    } else {
-        bytes.append(char(type | 27)).append(big, 8);
+        out[0] = char(type | char(value));
+        return 1;
     }
+    const int size = value <= 0xff ? 1 : value <= 0xffff ? 2 : value <= 0xffffffff ? 4 : 8;
+    out[0] = char(type | char(24 + std::countr_zero(unsigned(size))));
+    for (int i = 0; i < size; ++i)
+        out[1 + i] = char(value >> (8 * (size - 1 - i)));
+    return 1 + size;
+}
+
+void appendHead(QByteArray &bytes, quint8 major, quint64 value)
+{
+    char head[9];
+    bytes.append(head, writeHead(head, major, value));
 }
 } // namespace
 
+char *CborWriter::extend(qsizetype size)
+{
+    if (m_size + size > m_bytes.size())
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_size + size + 4096));
+    char *at = m_bytes.data() + m_size;
+    m_size += size;
+    return at;
+}
+
 void CborWriter::head(quint8 major, quint64 value)
 {
-    appendHead(m_bytes, major, value);
+    char head[9];
+    const qsizetype size = writeHead(head, major, value);
+    std::memcpy(extend(size), head, size_t(size));
+}
+
+void CborWriter::headAndBytes(quint8 major, QByteArrayView bytes)
+{
+    char head[9];
+    const qsizetype size = writeHead(head, major, quint64(bytes.size()));
+    char *out = extend(size + bytes.size());
+    std::memcpy(out, head, size_t(size));
+    if (!bytes.isEmpty())
+        std::memcpy(out + size, bytes.data(), size_t(bytes.size()));
 }
 
 void CborWriter::startArray(quint64 count)
@@ -53,12 +79,12 @@ void CborWriter::startArray(quint64 count)
 
 void CborWriter::appendNull()
 {
-    m_bytes.append(simpleNull);
+    *extend(1) = simpleNull;
 }
 
 void CborWriter::append(bool value)
 {
-    m_bytes.append(value ? simpleTrue : simpleFalse);
+    *extend(1) = value ? simpleTrue : simpleFalse;
 }
 
 void CborWriter::append(qint64 value)
@@ -72,9 +98,9 @@ void CborWriter::append(qint64 value)
 
 void CborWriter::append(double value)
 {
-    char big[8];
-    qToBigEndian(std::bit_cast<quint64>(value), big);
-    m_bytes.append(doubleFloat).append(big, 8);
+    char *out = extend(9);
+    out[0] = doubleFloat;
+    qToBigEndian(std::bit_cast<quint64>(value), out + 1);
 }
 
 void CborWriter::append(QStringView text)
@@ -82,14 +108,17 @@ void CborWriter::append(QStringView text)
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     m_utf8.resize(utf8.requiredSpace(text.size()));
     const qsizetype size = utf8.appendToBuffer(m_utf8.data(), text) - m_utf8.constData();
-    head(majorText, quint64(size));
-    m_bytes.append(m_utf8.constData(), size);
+    appendUtf8(QByteArrayView(m_utf8.constData(), size));
+}
+
+void CborWriter::appendUtf8(QByteArrayView utf8)
+{
+    headAndBytes(majorText, utf8);
 }
 
 void CborWriter::appendBytes(QByteArrayView bytes)
 {
-    head(majorBytes, quint64(bytes.size()));
-    m_bytes.append(bytes);
+    headAndBytes(majorBytes, bytes);
 }
 
 void CborWriter::appendDecimal(qint64 mantissa, int scale)
@@ -102,18 +131,15 @@ void CborWriter::appendDecimal(qint64 mantissa, int scale)
 
 void CborWriter::append(const QCborValue &value)
 {
-    m_bytes += value.toCbor();
+    const QByteArray cbor = value.toCbor();
+    std::memcpy(extend(cbor.size()), cbor.constData(), size_t(cbor.size()));
 }
-
-EncodedArray::EncodedArray()
-    : m_writer(m_items)
-{}
 
 QByteArray EncodedArray::toCbor() const
 {
     QByteArray cbor;
     appendHead(cbor, majorArray, quint64(m_count));
-    return cbor + m_items;
+    return cbor.append(m_writer.bytes());
 }
 
 void EncodedMap::insert(QLatin1StringView key, const QCborValue &value)

@@ -14,14 +14,10 @@ namespace kestrel::protocol {
 
 // CBOR appended straight to a byte array, in the shortest forms QCborValue::toCbor() writes. A
 // QCborStreamWriter would go through a QIODevice for every head and every string, which costs more
-// than the cells themselves.
+// than the cells themselves; here each item is one copy into room made ahead.
 class CborWriter
 {
 public:
-    explicit CborWriter(QByteArray &bytes)
-        : m_bytes(bytes)
-    {}
-
     // The items follow; a definite length needs no end.
     void startArray(quint64 count);
     void appendNull();
@@ -29,15 +25,24 @@ public:
     void append(qint64 value);
     void append(double value);
     void append(QStringView text);
+    // A text given as UTF-8 the caller has checked.
+    void appendUtf8(QByteArrayView utf8);
     void appendBytes(QByteArrayView bytes);
     // The bytes of encodeDecimal(mantissa, scale).
     void appendDecimal(qint64 mantissa, int scale);
     void append(const QCborValue &value);
 
-private:
-    void head(quint8 major, quint64 value);
+    // What was written.
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes.constData(), m_size); }
 
-    QByteArray &m_bytes;
+private:
+    // Room for `size` more bytes at the end; the caller fills all of them.
+    char *extend(qsizetype size);
+    void head(quint8 major, quint64 value);
+    void headAndBytes(quint8 major, QByteArrayView bytes);
+
+    QByteArray m_bytes; // grows ahead of m_size
+    qsizetype m_size = 0;
     QByteArray m_utf8; // kept between strings, so that converting one allocates nothing
 };
 
@@ -45,10 +50,6 @@ private:
 class EncodedArray
 {
 public:
-    EncodedArray();
-    EncodedArray(const EncodedArray &) = delete;
-    EncodedArray &operator=(const EncodedArray &) = delete;
-
     CborWriter &writer() { return m_writer; }
     // Counts the item just written through writer().
     void itemWritten() { ++m_count; }
@@ -56,7 +57,6 @@ public:
     QByteArray toCbor() const;
 
 private:
-    QByteArray m_items; // before m_writer, which writes into it
     CborWriter m_writer;
     qsizetype m_count = 0;
 };

@@ -15,10 +15,9 @@ using namespace kestrel::protocol;
 namespace {
 QByteArray written(const std::function<void(CborWriter &)> &write)
 {
-    QByteArray bytes;
-    CborWriter writer(bytes);
+    CborWriter writer;
     write(writer);
-    return bytes;
+    return writer.bytes().toByteArray();
 }
 } // namespace
 
