@@ -170,6 +170,7 @@ void Session::cancelRunning()
 
 void Session::shutdown()
 {
+    m_retired.reset();
     m_results.clear();
     forgetPrepared();
     QMutexLocker lock(&m_attachmentMutex);
@@ -178,6 +179,7 @@ void Session::shutdown()
 
 void Session::attach(std::unique_ptr<fb::Attachment> attachment)
 {
+    m_retired.reset();
     m_results.clear();
     m_releasedForRoom.clear();
     m_openHandles = 0;
@@ -422,7 +424,10 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
 {
     if (m_closing)
         return;
-    release(dataset);
+    // The dataset's previous result is closed once the new answer is on its way: in the embedded
+    // engine closing a cursor frees its sort on this thread, milliseconds the shop need not wait.
+    m_retired = takeResult(dataset);
+    const auto closeRetired = qScopeGuard([this] { m_retired.reset(); });
     if (sql.size() > m_config.maxSqlChars) {
         sendAnswerCbor(execFailure(
             requestId, 0,
@@ -779,12 +784,19 @@ void Session::dropReleasedCursors()
 
 void Session::release(int dataset)
 {
+    takeResult(dataset);
+}
+
+std::unique_ptr<Session::OpenResult> Session::takeResult(int dataset)
+{
     m_releasedForRoom.remove(dataset);
     const auto it = m_results.find(dataset);
     if (it == m_results.end())
-        return;
+        return nullptr;
     m_openHandles -= qint64(it->second->blobs.size());
+    std::unique_ptr<OpenResult> result = std::move(it->second);
     m_results.erase(it);
+    return result;
 }
 
 void Session::dropExpiredResults()

@@ -143,6 +143,8 @@ private:
     QCborValue blobCell(OpenResult &result, const ISC_QUAD &id, bool isText);
     QByteArray readHandle(qint64 handle, QString *error);
     void makeRoomForHandle(const OpenResult &current);
+    // The dataset's result out of the session's books; it goes when the caller lets it go.
+    std::unique_ptr<OpenResult> takeResult(int dataset);
     void keepCursor(OpenResult &result);
     void closeCursor(OpenResult &result);
     QString tooLargeMessage() const;
@@ -173,6 +175,8 @@ private:
     QHash<QString, QString> m_viewOfTable;
     QHash<QString, QString> m_tableOfView;
     std::map<int, std::unique_ptr<OpenResult>> m_results; // by dataset
+    // A dataset's previous result while the request replacing it runs; before the attachment goes.
+    std::unique_ptr<OpenResult> m_retired;
     QSet<int> m_releasedForRoom; // datasets whose cursor the budget of kept results took back
     qint64 m_nextHandle = 1;
     qint64 m_nextOrder = 1;
