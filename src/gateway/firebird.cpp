@@ -200,13 +200,10 @@ Metadata::~Metadata()
 Statement::Statement(Attachment &attachment, Transaction &transaction, const QString &sql)
 {
     const QByteArray text = sql.toUtf8();
-    // The plan comes with the prepare: asked for later, in front of a server, it is answered only
-    // after the batch of rows the client library has already asked for (130 ms for a page of 50 of
-    // the event products, whose cursor the session keeps and weighs by its plan).
     call([&](ThrowStatusWrapper *status) {
-        m_statement = attachment.get()->prepare(
-            status, transaction.get(), unsigned(text.size()), text.constData(), dialect,
-            IStatement::PREPARE_PREFETCH_METADATA | IStatement::PREPARE_PREFETCH_LEGACY_PLAN);
+        m_statement =
+            attachment.get()->prepare(status, transaction.get(), unsigned(text.size()), text.constData(),
+                                      dialect, IStatement::PREPARE_PREFETCH_METADATA);
         m_type = m_statement->getType(status);
     });
 }
@@ -225,8 +222,7 @@ Metadata TextParameters::textMetadata(const Statement &statement, const QList<QB
             ~Release() { builder->release(); }
         } release{builder};
         if (count != unsigned(texts.size()))
-            throw Error(
-                QStringLiteral("the statement has %1 parameters for %2 values").arg(count).arg(texts.size()));
+            throw Error(QStringLiteral("the statement has %1 parameters for %2 values").arg(count).arg(texts.size()));
         for (unsigned i = 0; i < unsigned(texts.size()); ++i) {
             builder->setType(status, i, SQL_VARYING);
             builder->setSubType(status, i, 0);
