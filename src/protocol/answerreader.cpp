@@ -6,8 +6,12 @@
 #include <QCborArray>
 #include <QCborStreamReader>
 #include <QCborValue>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <bit>
+#include <latch>
 #include <limits>
 #include <optional>
 
@@ -37,6 +41,15 @@ constexpr quint8 simpleUndefined = 23;
 constexpr quint8 floatDouble = 27;
 constexpr char breakCode = char(0xff);
 constexpr quint64 largestInteger = quint64(std::numeric_limits<qint64>::max());
+// Past this many rows a result is decoded on several threads, each taking a run of rows.
+constexpr quint64 rowsInParts = 512;
+constexpr qsizetype largestPartCount = 4;
+
+QThreadPool &decodingThreads()
+{
+    static QThreadPool threads;
+    return threads;
+}
 
 bool isKey(const QCborValue &key, QLatin1StringView name)
 {
@@ -169,11 +182,10 @@ private:
         return container.indefinite ? 0 : qsizetype(std::min(container.left, left));
     }
 
-    // The item the reader stands at, checked and parsed, and the reader behind it.
-    QCborValue value()
+    // Past the item the reader stands at, its depth and validity checked.
+    void skip()
     {
-        const qsizetype start = m_pos;
-        QCborStreamReader item(m_cbor.constData() + start, m_cbor.size() - start);
+        QCborStreamReader item(m_cbor.constData() + m_pos, m_cbor.size() - m_pos);
         switch (skipItem(item, maxMessageNesting - m_depth)) {
         case SkipResult::Done:
             break;
@@ -182,7 +194,14 @@ private:
         case SkipResult::Malformed:
             throw Undecodable{item.lastError().toString()};
         }
-        m_pos = start + qsizetype(item.currentOffset());
+        m_pos += qsizetype(item.currentOffset());
+    }
+
+    // The item the reader stands at, checked and parsed, and the reader behind it.
+    QCborValue value()
+    {
+        const qsizetype start = m_pos;
+        skip();
         QCborParserError error;
         QCborValue parsed = QCborValue::fromCbor(m_cbor.constData() + start, m_pos - start, &error);
         if (error.error != QCborError::NoError)
@@ -233,19 +252,168 @@ private:
 
     QList<QList<QVariant>> rows(const QList<Column> &columns)
     {
-        QList<QList<QVariant>> list;
         Container array = enter();
-        list.reserve(reservable(array));
-        while (more(array)) {
-            if (isAt(majorArray)) {
-                list.append(row(columns));
-            } else {
-                value();
-                list.append(QList<QVariant>()); // not a row: no cells
-            }
-        }
+        QList<QList<QVariant>> list = !array.indefinite && array.left >= rowsInParts
+                                          ? rowsOnThreads(columns, array)
+                                          : rowsInTurn(columns, array);
         leave(array);
         return list;
+    }
+
+    QList<QList<QVariant>> rowsInTurn(const QList<Column> &columns, Container &array)
+    {
+        QList<QList<QVariant>> list;
+        list.reserve(reservable(array));
+        while (more(array))
+            list.append(nextRow(columns));
+        return list;
+    }
+
+    QList<QVariant> nextRow(const QList<Column> &columns)
+    {
+        if (isAt(majorArray))
+            return row(columns);
+        value();
+        return {}; // not a row: no cells
+    }
+
+    // Consecutive rows decoded by one thread, and how that went.
+    struct Part
+    {
+        qsizetype first = 0;
+        qsizetype end = 0;
+        QList<QList<QVariant>> rows;
+        std::optional<Undecodable> failure;
+    };
+
+    // Where each row begins is found first (skipRow), then runs of rows are decoded on threads of
+    // their own. The message fails as it would decoded in turn: the first bad row's failure counts.
+    QList<QList<QVariant>> rowsOnThreads(const QList<Column> &columns, Container &array)
+    {
+        QList<qsizetype> starts; // of every row, and where the last ends
+        starts.reserve(reservable(array) + 1);
+        std::optional<Undecodable> skipFailure;
+        try {
+            while (more(array)) {
+                starts.append(m_pos);
+                skipRow();
+            }
+            starts.append(m_pos);
+        } catch (const Undecodable &failure) {
+            skipFailure = failure; // rows before the one that failed may fail first
+        }
+        QList<QList<QVariant>> list = decodeInParts(columns, starts);
+        if (skipFailure) {
+            AnswerReader reader(m_cbor, nullptr);
+            reader.m_pos = starts.last();
+            reader.m_depth = m_depth;
+            reader.nextRow(columns);
+            throw *skipFailure;
+        }
+        return list;
+    }
+
+    // The rows between consecutive starts, decoded in parts on threads of their own.
+    QList<QList<QVariant>> decodeInParts(const QList<Column> &columns, const QList<qsizetype> &starts) const
+    {
+        const qsizetype count = std::max<qsizetype>(starts.size() - 1, 0);
+        const qsizetype partCount = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, largestPartCount);
+        QList<Part> parts(partCount);
+        for (qsizetype i = 0; i < partCount; ++i)
+            parts[i] = Part{count * i / partCount, count * (i + 1) / partCount, {}, {}};
+        std::latch done(partCount - 1);
+        for (qsizetype i = 1; i < partCount; ++i) {
+            decodingThreads().start([&, i] {
+                decodePart(columns, starts, parts[i]);
+                done.count_down();
+            });
+        }
+        decodePart(columns, starts, parts[0]);
+        done.wait();
+        QList<QList<QVariant>> list;
+        list.reserve(count);
+        for (Part &part : parts) {
+            if (part.failure)
+                throw *part.failure;
+            list.append(std::move(part.rows));
+        }
+        return list;
+    }
+
+    void decodePart(const QList<Column> &columns, const QList<qsizetype> &starts, Part &part) const
+    {
+        try {
+            AnswerReader reader(m_cbor, nullptr);
+            reader.m_pos = starts.at(part.first);
+            reader.m_depth = m_depth;
+            part.rows.reserve(part.end - part.first);
+            for (qsizetype i = part.first; i < part.end; ++i) {
+                part.rows.append(reader.nextRow(columns));
+                if (reader.m_pos != starts.at(i + 1))
+                    throw Undecodable{QStringLiteral("a row ends where the next does not begin")};
+            }
+        } catch (const Undecodable &failure) {
+            part.failure = failure;
+        }
+    }
+
+    // Past a row without decoding it, to find where the next one begins; items of the kinds cells
+    // take are measured by their heads, others checked and skipped.
+    void skipRow()
+    {
+        const std::optional<Head> head = headAt(m_pos);
+        if (!head || head->major != majorArray || head->indefinite()) {
+            skip();
+            return;
+        }
+        m_pos += head->size;
+        ++m_depth;
+        for (quint64 i = 0; i < head->argument; ++i) {
+            const qsizetype size = cellSize(m_pos);
+            if (size > 0)
+                m_pos += size;
+            else
+                skip();
+        }
+        --m_depth;
+    }
+
+    // The size of a number, simple value or string at `at` (nothing for other items or one cut short).
+    qsizetype scalarSize(qsizetype at) const
+    {
+        const std::optional<Head> head = headAt(at);
+        if (!head || head->indefinite())
+            return 0;
+        switch (head->major) {
+        case majorUnsigned:
+        case majorNegative:
+        case majorSimple:
+            return head->size;
+        case majorBytes:
+        case majorText:
+            return head->argument > quint64(m_cbor.size() - at - head->size)
+                       ? 0
+                       : head->size + qsizetype(head->argument);
+        default:
+            return 0;
+        }
+    }
+
+    // The size of a cell as the gateway writes cells: a scalar, a tag around one, or a decimal.
+    qsizetype cellSize(qsizetype at) const
+    {
+        const std::optional<Head> head = headAt(at);
+        if (!head || head->major != majorTag)
+            return scalarSize(at);
+        const qsizetype item = at + head->size;
+        if (const qsizetype scalar = scalarSize(item))
+            return head->size + scalar;
+        const std::optional<Head> pair = headAt(item);
+        if (!pair || pair->major != majorArray || pair->indefinite() || pair->argument != 2)
+            return 0;
+        const qsizetype first = scalarSize(item + pair->size);
+        const qsizetype second = first ? scalarSize(item + pair->size + first) : 0;
+        return second ? head->size + pair->size + first + second : 0;
     }
 
     QList<QVariant> row(const QList<Column> &columns)

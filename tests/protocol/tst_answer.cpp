@@ -9,6 +9,7 @@
 #include <QCborStreamWriter>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -382,4 +383,85 @@ TEST(Answer, AFrameReaderThatMetAnUndecodableAnswerStaysInError)
     EXPECT_EQ(reader.errorString(), u"undecodable message: nested deeper than 16");
     reader.append(encodeFrame(QCborMap{{key::type, msg::pong}}));
     EXPECT_EQ(reader.nextAnswer(&answer, nullptr), FrameReader::Status::Error);
+}
+
+namespace {
+// An exec answer of `count` rows of a text, an integer, a decimal and a handle, each telling its
+// row's number; `odd` replaces single rows.
+QByteArray manyRows(int count, const QHash<int, QCborValue> &odd = {})
+{
+    QCborArray rows;
+    for (int i = 0; i < count; ++i) {
+        rows.append(odd.contains(i)
+                        ? odd.value(i)
+                        : QCborValue(QCborArray{QStringLiteral("상품 %1").arg(i), i,
+                                                QCborValue(QCborKnownTags::Decimal, QCborArray{-2, i}),
+                                                QCborValue(QCborTag(blobHandleTag), 1000 + i)}));
+    }
+    const QCborMap result{
+        {key::columns, QCborArray{columnOf(ColumnType::Text), columnOf(ColumnType::Integer),
+                                  columnOf(ColumnType::Numeric), columnOf(ColumnType::Blob)}},
+        {key::rows, rows}};
+    return QCborMap{{key::type, msg::exec}, {key::ok, true}, {key::results, QCborArray{result}}}
+        .toCborValue()
+        .toCbor();
+}
+} // namespace
+
+TEST(Answer, ThousandsOfRowsComeOutWholeAndInOrder)
+{
+    const QByteArray cbor =
+        manyRows(3001, {{1500, QStringLiteral("no row")}, {1501, QCborArray{QStringLiteral("short")}}});
+    Answer answer;
+    QString error;
+    ASSERT_TRUE(decodeAnswer(plainFrame(cbor), cbor.size(), nullptr, &answer, &error)) << error.toStdString();
+    const QList<QList<QVariant>> rows = answer.rows.value(0);
+    ASSERT_EQ(rows.size(), 3001);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i == 1500) {
+            EXPECT_TRUE(rows.at(i).isEmpty());
+        } else if (i == 1501) {
+            EXPECT_EQ(rows.at(i), QList<QVariant>{QStringLiteral("short")});
+        } else {
+            ASSERT_EQ(rows.at(i).size(), 4) << i;
+            EXPECT_EQ(rows.at(i).at(0).toString(), QStringLiteral("상품 %1").arg(i)) << i;
+            EXPECT_EQ(rows.at(i).at(1).toLongLong(), i) << i;
+            EXPECT_EQ(rows.at(i).at(2).value<Decimal>(), Decimal(i, 2)) << i;
+            EXPECT_EQ(rows.at(i).at(3).value<BlobValue>().handle, 1000 + i) << i;
+        }
+    }
+}
+
+TEST(Answer, AmongThousandsOfRowsTheFirstBadOneIsTheMessagesFailure)
+{
+    const QCborValue tooDeep = QCborArray{nestedArrays(12, 1)};
+    // The text of row `row` made a surrogate, which no UTF-8 may hold.
+    const auto withBadText = [](QByteArray cbor, int row) {
+        const QByteArray name = QStringLiteral("상품 %1").arg(row).toUtf8();
+        return cbor.replace(cbor.indexOf(name), 3, QByteArray("\xed\xa0\x80"));
+    };
+    const QString deep = QStringLiteral("undecodable message: nested deeper than 16");
+    const QString utf8 =
+        QStringLiteral("undecodable message: Invalid CBOR stream: invalid UTF-8 text string");
+    const struct
+    {
+        const char *what;
+        QByteArray cbor;
+        QString error;
+    } cases[] = {
+        {"a deep row near the end", manyRows(3000, {{2990, tooDeep}}), deep},
+        {"a deep row at the start", manyRows(3000, {{0, tooDeep}}), deep},
+        {"a deep row before bad text", withBadText(manyRows(3000, {{1200, tooDeep}}), 2990), deep},
+        {"bad text before a deep row", withBadText(manyRows(3000, {{2990, tooDeep}}), 1200), utf8},
+        {"the last row cut short", manyRows(3000).chopped(3),
+         QStringLiteral("undecodable message: Unexpected end of input data (more bytes needed)")},
+    };
+    for (const auto &c : cases) {
+        Answer answer;
+        QString error;
+        EXPECT_FALSE(decodeAnswer(plainFrame(c.cbor), c.cbor.size(), nullptr, &answer, &error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        QCborMap tree;
+        EXPECT_FALSE(decodeFrame(plainFrame(c.cbor), c.cbor.size(), &tree, &error)) << c.what << " (tree)";
+    }
 }
