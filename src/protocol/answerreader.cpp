@@ -42,8 +42,8 @@ constexpr quint8 floatDouble = 27;
 constexpr char breakCode = char(0xff);
 constexpr quint64 largestInteger = quint64(std::numeric_limits<qint64>::max());
 // Past this many rows a result is decoded on several threads, each taking a run of rows.
-constexpr quint64 rowsInParts = 512;
-constexpr qsizetype largestPartCount = 4;
+constexpr quint64 rowsOnThreadsAbove = 512;
+constexpr qsizetype largestRunCount = 4;
 
 QThreadPool &decodingThreads()
 {
@@ -253,7 +253,7 @@ private:
     QList<QList<QVariant>> rows(const QList<Column> &columns)
     {
         Container array = enter();
-        QList<QList<QVariant>> list = !array.indefinite && array.left >= rowsInParts
+        QList<QList<QVariant>> list = !array.indefinite && array.left >= rowsOnThreadsAbove
                                           ? rowsOnThreads(columns, array)
                                           : rowsInTurn(columns, array);
         leave(array);
@@ -278,7 +278,7 @@ private:
     }
 
     // Consecutive rows decoded by one thread, and how that went.
-    struct Part
+    struct RowRun
     {
         qsizetype first = 0;
         qsizetype end = 0;
@@ -302,7 +302,7 @@ private:
         } catch (const Undecodable &failure) {
             skipFailure = failure; // rows before the one that failed may fail first
         }
-        QList<QList<QVariant>> list = decodeInParts(columns, starts);
+        QList<QList<QVariant>> list = decodeInRuns(columns, starts);
         if (skipFailure) {
             AnswerReader reader(m_cbor, nullptr);
             reader.m_pos = starts.last();
@@ -313,47 +313,47 @@ private:
         return list;
     }
 
-    // The rows between consecutive starts, decoded in parts on threads of their own.
-    QList<QList<QVariant>> decodeInParts(const QList<Column> &columns, const QList<qsizetype> &starts) const
+    // The rows between consecutive starts, decoded in runs on threads of their own.
+    QList<QList<QVariant>> decodeInRuns(const QList<Column> &columns, const QList<qsizetype> &starts) const
     {
         const qsizetype count = std::max<qsizetype>(starts.size() - 1, 0);
-        const qsizetype partCount = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, largestPartCount);
-        QList<Part> parts(partCount);
-        for (qsizetype i = 0; i < partCount; ++i)
-            parts[i] = Part{count * i / partCount, count * (i + 1) / partCount, {}, {}};
-        std::latch done(partCount - 1);
-        for (qsizetype i = 1; i < partCount; ++i) {
+        const qsizetype runCount = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, largestRunCount);
+        QList<RowRun> runs(runCount);
+        for (qsizetype i = 0; i < runCount; ++i)
+            runs[i] = RowRun{count * i / runCount, count * (i + 1) / runCount, {}, {}};
+        std::latch done(runCount - 1);
+        for (qsizetype i = 1; i < runCount; ++i) {
             decodingThreads().start([&, i] {
-                decodePart(columns, starts, parts[i]);
+                decodeRun(columns, starts, runs[i]);
                 done.count_down();
             });
         }
-        decodePart(columns, starts, parts[0]);
+        decodeRun(columns, starts, runs[0]);
         done.wait();
         QList<QList<QVariant>> list;
         list.reserve(count);
-        for (Part &part : parts) {
-            if (part.failure)
-                throw *part.failure;
-            list.append(std::move(part.rows));
+        for (RowRun &run : runs) {
+            if (run.failure)
+                throw *run.failure;
+            list.append(std::move(run.rows));
         }
         return list;
     }
 
-    void decodePart(const QList<Column> &columns, const QList<qsizetype> &starts, Part &part) const
+    void decodeRun(const QList<Column> &columns, const QList<qsizetype> &starts, RowRun &run) const
     {
         try {
             AnswerReader reader(m_cbor, nullptr);
-            reader.m_pos = starts.at(part.first);
+            reader.m_pos = starts.at(run.first);
             reader.m_depth = m_depth;
-            part.rows.reserve(part.end - part.first);
-            for (qsizetype i = part.first; i < part.end; ++i) {
-                part.rows.append(reader.nextRow(columns));
+            run.rows.reserve(run.end - run.first);
+            for (qsizetype i = run.first; i < run.end; ++i) {
+                run.rows.append(reader.nextRow(columns));
                 if (reader.m_pos != starts.at(i + 1))
                     throw Undecodable{QStringLiteral("a row ends where the next does not begin")};
             }
         } catch (const Undecodable &failure) {
-            part.failure = failure;
+            run.failure = failure;
         }
     }
 
