@@ -70,8 +70,11 @@ public:
     protocol::StatementResult query(const QString &sql, int firstRows = 0)
     {
         const protocol::ExecResult result =
-            firstRows > 0 ? *protocol::execFirstRows([this](const QCborMap &m) { return m_client.request(m); },
-                                                     sql, 1, firstRows)
+            firstRows > 0 ? *protocol::execFirstRows(
+                                [this](const QCborMap &m, const QList<protocol::Column> *fetchColumns) {
+                                    return m_client.requestAnswer(m, fetchColumns);
+                                },
+                                sql, 1, firstRows)
                           : m_client.exec(sql, 1);
         if (!result.ok)
             throw std::runtime_error("gateway: " + result.error.toStdString());
@@ -261,11 +264,12 @@ QString measureAt(const Settings &s, int oneWayDelayMs)
         runPath<GatewayPath>(s, toGateway.port(), toGateway, QStringLiteral("gateway"));
     const QList<Measure> theirs =
         runPath<RemotePath>(s, toFirebird.port(), toFirebird, QStringLiteral("remote"));
-    const QStringList names{QStringLiteral("(c) connect, log in, first catalogue page (%1 rows)").arg(s.pictures),
-                            QStringLiteral("(a) category query, all rows"),
-                            QStringLiteral("(a) category query, its first %1 rows").arg(s.pictures),
-                            QStringLiteral("(a) pictures of the first %1 rows").arg(s.pictures),
-                            QStringLiteral("(b) order batch, 1 + 100 statements")};
+    const QStringList names{
+        QStringLiteral("(c) connect, log in, first catalogue page (%1 rows)").arg(s.pictures),
+        QStringLiteral("(a) category query, all rows"),
+        QStringLiteral("(a) category query, its first %1 rows").arg(s.pictures),
+        QStringLiteral("(a) pictures of the first %1 rows").arg(s.pictures),
+        QStringLiteral("(b) order batch, 1 + 100 statements")};
     QList<Row> rows;
     for (int i = 0; i < names.size(); ++i)
         rows.append({names.at(i), ours.at(i), theirs.at(i)});

@@ -51,7 +51,10 @@ void ClientDataSet::fetchRest()
     rest.columns = m_columns;
     rest.more = true;
     const std::optional<QString> failure = protocol::fetchRest(
-        [this](const QCborMap &message) { return m_connection->request(message); }, m_id, &rest);
+        [this](const QCborMap &message, const QList<Column> *fetchColumns) {
+            return m_connection->requestAnswer(message, fetchColumns);
+        },
+        m_id, &rest);
     m_rows.append(std::move(rest.rows));
     m_more = rest.more;
     if (!failure)

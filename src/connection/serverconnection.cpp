@@ -1,8 +1,8 @@
 #include "connection/serverconnection.h"
 
+#include "connection/requestguard.h"
 #include "protocol/frame.h"
 #include "protocol/messages.h"
-#include "connection/requestguard.h"
 
 #include <QEventLoop>
 #include <QSslSocket>
@@ -131,8 +131,9 @@ void ServerConnection::onReadyRead()
     m_bytesReceived += bytes.size();
     m_reader->append(bytes);
     for (;;) {
-        QCborMap message;
-        const FrameReader::Status status = m_reader->next(&message);
+        Answer answer;
+        const FrameReader::Status status =
+            m_typedRows ? m_reader->nextAnswer(&answer, m_fetchColumns) : m_reader->next(&answer.message);
         if (status == FrameReader::Status::NeedMore)
             return;
         if (status == FrameReader::Status::Error) {
@@ -140,14 +141,15 @@ void ServerConnection::onReadyRead()
             dropSocket();
             return;
         }
-        handleMessage(message);
+        handleMessage(std::move(answer));
         if (!m_socket)
             return;
     }
 }
 
-void ServerConnection::handleMessage(const QCborMap &message)
+void ServerConnection::handleMessage(Answer &&answer)
 {
+    const QCborMap &message = answer.message;
     const QString type = message.value(key::type).toString();
     if (type == msg::error) {
         m_error = message.value(key::message).toString();
@@ -159,13 +161,33 @@ void ServerConnection::handleMessage(const QCborMap &message)
         return;
     }
     if (m_waitingFor && message.value(key::id).toInteger() == m_waitingFor) {
-        m_answer = message;
+        m_answer = std::move(answer);
         if (m_loop)
             m_loop->quit();
     }
 }
 
 std::optional<QCborMap> ServerConnection::request(const QCborMap &message)
+{
+    std::optional<Answer> answer = await(message);
+    if (!answer)
+        return std::nullopt;
+    return std::move(answer->message);
+}
+
+std::optional<Answer> ServerConnection::requestAnswer(const QCborMap &message,
+                                                      const QList<Column> *fetchColumns)
+{
+    // A request made while another waits is refused by await(); the waiting one keeps its decoding.
+    const bool typedBefore = std::exchange(m_typedRows, true);
+    const QList<Column> *columnsBefore = std::exchange(m_fetchColumns, fetchColumns);
+    std::optional<Answer> answer = await(message);
+    m_typedRows = typedBefore;
+    m_fetchColumns = columnsBefore;
+    return answer;
+}
+
+std::optional<Answer> ServerConnection::await(const QCborMap &message)
 {
     if (!isConnected()) {
         m_error = QStringLiteral("서버와 연결되어 있지 않습니다");

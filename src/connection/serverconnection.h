@@ -62,6 +62,10 @@ public:
     // not run meanwhile goes through RequestGuard::whenIdle). Returns nullopt with errorString() on a
     // lost connection, a time-out or a protocol error.
     std::optional<QCborMap> request(const QCborMap &message);
+    // The same with the answer's rows decoded into typed cells as they are read, those of a fetch by
+    // the columns given (see protocol::decodeAnswer).
+    std::optional<protocol::Answer> requestAnswer(const QCborMap &message,
+                                                  const QList<protocol::Column> *fetchColumns);
     // Sends a message that has no answer (a release), without waiting.
     void post(const QCborMap &message);
     QString errorString() const { return m_error; }
@@ -81,7 +85,8 @@ private:
     void onSocketConnected();
     void onReadyRead();
     void dropSocket();
-    void handleMessage(const QCborMap &message);
+    void handleMessage(protocol::Answer &&answer);
+    std::optional<protocol::Answer> await(const QCborMap &message);
 
     std::unique_ptr<QTcpSocket> m_socket;
     std::unique_ptr<protocol::FrameReader> m_reader;
@@ -94,7 +99,10 @@ private:
     int m_requestTimeoutMs = 180000;
     qint64 m_nextId = 1;
     qint64 m_waitingFor = 0;
-    std::optional<QCborMap> m_answer;
+    std::optional<protocol::Answer> m_answer;
+    // While a request waits for rows: they are typed as they are read, a fetch's by these columns.
+    bool m_typedRows = false;
+    const QList<protocol::Column> *m_fetchColumns = nullptr;
     bool m_helloDone = false;
     bool m_attemptFailed = false;
     bool m_loggedIn = false;

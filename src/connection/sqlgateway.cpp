@@ -14,8 +14,8 @@ namespace {
 QList<StatementResult> execute(ServerConnection &connection, const QString &sqlText, int dataset,
                                int firstRows = 0)
 {
-    const RequestFunction request = [&connection](const QCborMap &message) {
-        return connection.request(message);
+    const AnswerRequest request = [&connection](const QCborMap &message, const QList<Column> *fetchColumns) {
+        return connection.requestAnswer(message, fetchColumns);
     };
     const std::optional<ExecResult> result = firstRows > 0
                                                  ? execFirstRows(request, sqlText, dataset, firstRows)

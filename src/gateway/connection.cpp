@@ -86,14 +86,16 @@ Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const St
             closeNow(QStringLiteral("no login within %1 s").arg(m_config.loginTimeoutSeconds));
     });
     Session *session = m_session.get();
-    connect(session, &Session::answerReady, this, &Connection::send, Qt::QueuedConnection);
+    connect(session, &Session::answerReady, this, &Connection::sendFrame, Qt::QueuedConnection);
     connect(session, &Session::protocolError, this, &Connection::protocolError, Qt::QueuedConnection);
     connect(
-        session, &Session::outcomeUnknown, this, [this](const QString &why) { closeNow(why); }, Qt::QueuedConnection);
+        session, &Session::outcomeUnknown, this, [this](const QString &why) { closeNow(why); },
+        Qt::QueuedConnection);
     connect(session, &Session::loginDecided, this, [this](const QString &, bool ok) { onLoginDecided(ok); });
     // A login that could not be checked may be tried again on this connection; it is no refusal
     // and does not slow the next one down.
-    connect(session, &Session::loginFailed, this, [this] { finishLogin(LoginThrottle::Outcome::NotChecked); });
+    connect(session, &Session::loginFailed, this,
+            [this] { finishLogin(LoginThrottle::Outcome::NotChecked); });
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &Connection::close);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
@@ -296,10 +298,14 @@ void Connection::onLoginDecided(bool ok)
 
 void Connection::send(const QCborMap &message)
 {
+    sendFrame(encodeFrame(message));
+}
+
+void Connection::sendFrame(const QByteArray &frame)
+{
     if (m_closing)
         return;
     m_lastActivity.restart();
-    const QByteArray frame = encodeFrame(message);
     m_socket->write(frame);
     if (frame.size() >= largeAnswerBytes)
         m_largeAnswerSent = true;

@@ -63,6 +63,7 @@ private:
     void handle(const QCborMap &message);
     void handleLogin(const QCborMap &message);
     void send(const QCborMap &message);
+    void sendFrame(const QByteArray &frame);
     void protocolError(const QString &reason);
     void onLoginDecided(bool ok);
     // Ends the attempt in progress, if any, in the throttle.

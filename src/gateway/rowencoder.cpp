@@ -72,6 +72,106 @@ QString timeText(ISC_TIME time)
     fb::util()->decodeTime(time, &hours, &minutes, &seconds, &fractions);
     return QTime(int(hours), int(minutes), int(seconds), int(fractions / 10)).toString(Qt::ISODateWithMs);
 }
+
+// A CHAR or VARCHAR as the server means it: a multi-byte CHAR(n) comes padded to n × bytes-per-char,
+// and n characters are kept (`characters`; -1 for a VARCHAR).
+QString textOf(QByteArrayView utf8, qsizetype characters)
+{
+    QString text = QString::fromUtf8(utf8);
+    while (characters >= 0 && text.size() > characters && text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+// What valid UTF-8 counts in UTF-16: one for every character, two for those beyond the BMP.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    qsizetype units = 0;
+    for (const char byte : utf8)
+        units += ((quint8(byte) & 0xc0) != 0x80) + (quint8(byte) >= 0xf0);
+    return units;
+}
+
+// One cell as a value, for the rows the gateway reads for itself.
+struct ValueSink
+{
+    QCborValue cell;
+
+    void null() { cell = QCborValue(QCborValue::Null); }
+    void text(const QString &text) { cell = text; }
+    void serverText(QByteArrayView utf8, qsizetype characters) { cell = textOf(utf8, characters); }
+    void bytes(const QByteArray &bytes) { cell = bytes; }
+    void integer(qint64 value) { cell = value; }
+    void decimal(qint64 mantissa, int scale) { cell = protocol::encodeDecimal(mantissa, scale); }
+    void real(double value) { cell = value; }
+    void boolean(bool value) { cell = value; }
+    void value(const QCborValue &value) { cell = value; }
+};
+
+// Cells written straight into an answer, weighed as they go.
+struct StreamSink
+{
+    protocol::CborWriter &writer;
+    qint64 weight = 0;
+
+    void null()
+    {
+        writer.appendNull();
+        weight += 8;
+    }
+    void text(const QString &text)
+    {
+        writer.append(QStringView(text));
+        weight += text.size() * 2;
+    }
+    // The server's UTF-8 goes on as it came unless it is no valid UTF-8 (then as textOf() repairs it).
+    void serverText(QByteArrayView utf8, qsizetype characters)
+    {
+        if (!utf8.isValidUtf8()) {
+            text(textOf(utf8, characters));
+            return;
+        }
+        qsizetype units = utf16Length(utf8);
+        while (characters >= 0 && units > characters && utf8.endsWith(' ')) {
+            utf8.chop(1);
+            --units;
+        }
+        writer.appendUtf8(utf8);
+        weight += units * 2;
+    }
+    void bytes(const QByteArray &bytes)
+    {
+        writer.appendBytes(bytes);
+        weight += bytes.size();
+    }
+    void integer(qint64 value)
+    {
+        writer.append(value);
+        weight += 8;
+    }
+    void decimal(qint64 mantissa, int scale)
+    {
+        writer.appendDecimal(mantissa, scale);
+        weight += 8;
+    }
+    void real(double value)
+    {
+        writer.append(value);
+        weight += 8;
+    }
+    void boolean(bool value)
+    {
+        writer.append(value);
+        weight += 8;
+    }
+    void value(const QCborValue &value)
+    {
+        writer.append(value);
+        weight += value.isByteArray() ? value.toByteArray().size()
+                  : value.isString()  ? value.toString().size() * 2
+                                      : 8;
+    }
+};
 } // namespace
 
 RowEncoder::RowEncoder(IMessageMetadata *metadata, BlobCell blobCell)
@@ -90,9 +190,10 @@ RowEncoder::RowEncoder(IMessageMetadata *metadata, BlobCell blobCell)
             column.field = QString::fromUtf8(metadata->getField(status, i));
             const std::optional<ColumnType> type = columnType(field.type, field.scale, field.subType);
             if (!type)
-                throw fb::Error(QStringLiteral("column %1 has a type the gateway cannot carry (Firebird type %2)")
-                                    .arg(column.name)
-                                    .arg(field.type));
+                throw fb::Error(
+                    QStringLiteral("column %1 has a type the gateway cannot carry (Firebird type %2)")
+                        .arg(column.name)
+                        .arg(field.type));
             column.type = *type;
             column.scale = field.scale < 0 ? -field.scale : 0;
             column.length = column.type == ColumnType::Text ? int(field.length) : 0;
@@ -107,63 +208,91 @@ QCborArray RowEncoder::encodeRow(const unsigned char *buffer) const
 {
     QCborArray row;
     for (const Field &field : m_fields) {
-        const bool isNull = field.nullable && readAs<short>(buffer + field.nullOffset) != 0;
-        row.append(isNull ? QCborValue(QCborValue::Null) : encodeCell(field, buffer + field.offset));
+        ValueSink sink;
+        if (field.nullable && readAs<short>(buffer + field.nullOffset) != 0)
+            sink.null();
+        else
+            encodeCell(field, buffer + field.offset, sink);
+        row.append(sink.cell);
     }
     return row;
 }
 
-QCborValue RowEncoder::encodeText(const Field &field, const unsigned char *data) const
+qint64 RowEncoder::writeRow(protocol::CborWriter &writer, const unsigned char *buffer,
+                            const QList<qsizetype> &blanked) const
+{
+    StreamSink sink{writer};
+    writer.startArray(quint64(m_fields.size()));
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        const Field &field = m_fields.at(i);
+        if (blanked.contains(i) || (field.nullable && readAs<short>(buffer + field.nullOffset) != 0))
+            sink.null();
+        else
+            encodeCell(field, buffer + field.offset, sink);
+    }
+    return sink.weight;
+}
+
+template <typename Sink>
+void RowEncoder::encodeText(const Field &field, const unsigned char *data, Sink &sink) const
 {
     const bool varying = field.type == SQL_VARYING;
     const unsigned size = varying ? readAs<unsigned short>(data) : field.length;
     const auto *bytes = reinterpret_cast<const char *>(varying ? data + 2 : data);
-    if (field.charSet == charsetOctets)
-        return QByteArray(bytes, size);
-    QString text = QString::fromUtf8(bytes, size);
-    if (!varying) {
-        // A multi-byte CHAR(n) comes padded to n × bytes-per-char; keep n characters like the server means.
-        const qsizetype characters = field.length / bytesPerChar(field.charSet);
-        while (text.size() > characters && text.endsWith(u' '))
-            text.chop(1);
+    if (field.charSet == charsetOctets) {
+        sink.bytes(QByteArray(bytes, size));
+        return;
     }
-    return text;
+    sink.serverText(QByteArrayView(bytes, size),
+                    varying ? -1 : qsizetype(field.length / bytesPerChar(field.charSet)));
 }
 
-QCborValue RowEncoder::encodeCell(const Field &field, const unsigned char *data) const
+template <typename Sink>
+void RowEncoder::encodeCell(const Field &field, const unsigned char *data, Sink &sink) const
 {
     switch (field.type) {
     case SQL_VARYING:
     case SQL_TEXT:
-        return encodeText(field, data);
+        encodeText(field, data, sink);
+        return;
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: {
         const qint64 value = field.type == SQL_SHORT  ? readAs<qint16>(data)
                              : field.type == SQL_LONG ? readAs<qint32>(data)
                                                       : readAs<qint64>(data);
-        return field.scale < 0 ? protocol::encodeDecimal(value, -field.scale) : QCborValue(value);
+        if (field.scale < 0)
+            sink.decimal(value, -field.scale);
+        else
+            sink.integer(value);
+        return;
     }
     case SQL_FLOAT:
-        return double(readAs<float>(data));
+        sink.real(double(readAs<float>(data)));
+        return;
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-        return readAs<double>(data);
+        sink.real(readAs<double>(data));
+        return;
     case SQL_BOOLEAN:
-        return data[0] != 0;
+        sink.boolean(data[0] != 0);
+        return;
     case SQL_TYPE_DATE:
-        return dateText(readAs<ISC_DATE>(data));
+        sink.text(dateText(readAs<ISC_DATE>(data)));
+        return;
     case SQL_TYPE_TIME:
-        return timeText(readAs<ISC_TIME>(data));
+        sink.text(timeText(readAs<ISC_TIME>(data)));
+        return;
     case SQL_TIMESTAMP: {
         const auto stamp = readAs<ISC_TIMESTAMP>(data);
-        return QString(dateText(stamp.timestamp_date) + u'T' + timeText(stamp.timestamp_time));
+        sink.text(dateText(stamp.timestamp_date) + u'T' + timeText(stamp.timestamp_time));
+        return;
     }
     case SQL_BLOB:
-        return m_blobCell(readAs<ISC_QUAD>(data), field.subType == isc_blob_text);
+        sink.value(m_blobCell(readAs<ISC_QUAD>(data), field.subType == isc_blob_text));
+        return;
     }
     Q_UNREACHABLE(); // the constructor lets no other type through
-    return {};
 }
 
 } // namespace kestrel::gateway

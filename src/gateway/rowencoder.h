@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gateway/firebird.h"
+#include "protocol/answerwriter.h"
 #include "protocol/values.h"
 
 #include <QCborArray>
@@ -23,6 +24,11 @@ public:
     const QList<protocol::Column> &columns() const { return m_columns; }
     unsigned bufferSize() const { return m_bufferSize; }
     QCborArray encodeRow(const unsigned char *buffer) const;
+    // Writes the row as the CBOR of encodeRow() (the cells at `blanked` as null, unread), and returns
+    // what it weighs against an answer's allowance: about its size in memory (UTF-16 text, bytes,
+    // 8 for any other cell).
+    qint64 writeRow(protocol::CborWriter &writer, const unsigned char *buffer,
+                    const QList<qsizetype> &blanked) const;
 
 private:
     struct Field
@@ -37,8 +43,10 @@ private:
         bool nullable;
     };
 
-    QCborValue encodeCell(const Field &field, const unsigned char *data) const;
-    QCborValue encodeText(const Field &field, const unsigned char *data) const;
+    // Hands the cell to one of the sink's functions (null, text, bytes, integer, decimal, real,
+    // boolean, value), so that a value and a stream get the same cell.
+    template <typename Sink> void encodeCell(const Field &field, const unsigned char *data, Sink &sink) const;
+    template <typename Sink> void encodeText(const Field &field, const unsigned char *data, Sink &sink) const;
 
     QList<protocol::Column> m_columns;
     QList<Field> m_fields;

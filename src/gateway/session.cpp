@@ -50,12 +50,13 @@ struct Session::Cursor
     {}
 
     unsigned char *row() { return reinterpret_cast<unsigned char *>(buffer.data()); }
-    QCborArray encode() const
+    // Writes the row in the buffer into `rows`; returns its weight against the answer's allowance.
+    qint64 write(EncodedArray &rows) const
     {
-        QCborArray cells = encoder.encodeRow(reinterpret_cast<const unsigned char *>(buffer.constData()));
-        for (const qsizetype i : secret)
-            cells[i] = QCborValue(QCborValue::Null);
-        return cells;
+        const qint64 weight = encoder.writeRow(
+            rows.writer(), reinterpret_cast<const unsigned char *>(buffer.constData()), secret);
+        rows.itemWritten();
+        return weight;
     }
 
     std::shared_ptr<fb::Statement> statement;
@@ -133,28 +134,15 @@ private:
     std::atomic<qint64> &m_since;
 };
 
-// What a row weighs against the answer's allowance: about its size in the gateway's memory.
-qint64 rowBytes(const QCborArray &row)
-{
-    qint64 bytes = 0;
-    for (const QCborValue &cell : row) {
-        if (cell.isByteArray())
-            bytes += cell.toByteArray().size();
-        else if (cell.isString())
-            bytes += cell.toString().size() * 2;
-        else
-            bytes += 8;
-    }
-    return bytes;
-}
-
-QCborMap execFailure(qint64 requestId, int statement, const QString &message)
+QByteArray execFailure(qint64 requestId, int statement, const QString &message)
 {
     return QCborMap{{key::type, msg::exec},
                     {key::id, requestId},
                     {key::ok, false},
                     {key::statement, statement},
-                    {key::message, message}};
+                    {key::message, message}}
+        .toCborValue()
+        .toCbor();
 }
 } // namespace
 
@@ -196,6 +184,7 @@ void Session::cancelRunning()
 
 void Session::shutdown()
 {
+    m_retired.reset();
     m_results.clear();
     forgetPrepared();
     QMutexLocker lock(&m_attachmentMutex);
@@ -204,6 +193,7 @@ void Session::shutdown()
 
 void Session::attach(std::unique_ptr<fb::Attachment> attachment)
 {
+    m_retired.reset();
     m_results.clear();
     m_releasedForRoom.clear();
     m_openHandles = 0;
@@ -325,7 +315,7 @@ bool Session::attachAgainIfGivenBack(qint64 requestId)
         attachAsLoggedIn();
     } catch (const fb::Error &error) {
         logRequest(QStringLiteral("attaching again"), 0, 0, false);
-        emit answerReady(execFailure(requestId, 0, describeFailure(error)));
+        sendAnswerCbor(execFailure(requestId, 0, describeFailure(error)));
         return false;
     }
     m_attachmentGivenBack = false;
@@ -412,7 +402,7 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
         qCWarning(lcSession) << "session" << m_id << "cannot check a login:" << error.message();
         answer[key::message] = QStringLiteral("the database is not available");
         emit loginFailed();
-        emit answerReady(answer);
+        sendAnswer(answer);
         return;
     }
     const bool ok = !role.isEmpty();
@@ -429,7 +419,7 @@ void Session::login(qint64 requestId, const QString &loginId, const QString &pas
     qCInfo(lcSession).noquote() << "session" << m_id << "login" << (ok ? role : QStringLiteral("refused"))
                                 << buyerCode << timer.elapsed() << "ms";
     emit loginDecided(loginId, ok, role, buyerCode);
-    emit answerReady(answer);
+    sendAnswer(answer);
 }
 
 void Session::handleFrame(const RawFrame &frame)
@@ -452,12 +442,12 @@ void Session::dispatch(const QCborMap &message)
     const qint64 requestId = message.value(key::id).toInteger();
     const int dataset = int(message.value(key::dataset).toInteger());
     if (const std::optional<QCborMap> answer = sessionlessAnswer(type, requestId)) {
-        emit answerReady(*answer);
+        sendAnswer(*answer);
     } else if (type == msg::login) {
-        emit answerReady(QCborMap{{key::type, msg::login},
-                                  {key::id, requestId},
-                                  {key::ok, false},
-                                  {key::message, alreadyLoggedInMessage()}});
+        sendAnswer(QCborMap{{key::type, msg::login},
+                            {key::id, requestId},
+                            {key::ok, false},
+                            {key::message, alreadyLoggedInMessage()}});
     } else if (type == msg::exec) {
         exec(requestId, dataset, message.value(key::sql).toString(),
              message.value(key::firstRows).toInteger());
@@ -468,12 +458,11 @@ void Session::dispatch(const QCborMap &message)
     } else if (type == msg::blob) {
         const QCborArray list = message.value(key::handles).toArray();
         if (list.size() > m_config.maxHandlesPerBlobRequest) {
-            emit answerReady(
-                QCborMap{{key::type, msg::blob},
-                         {key::id, requestId},
-                         {key::items, QCborArray()},
-                         {key::message, QStringLiteral("a blob request may name at most %1 handles")
-                                            .arg(m_config.maxHandlesPerBlobRequest)}});
+            sendAnswer(QCborMap{{key::type, msg::blob},
+                                {key::id, requestId},
+                                {key::items, QCborArray()},
+                                {key::message, QStringLiteral("a blob request may name at most %1 handles")
+                                                   .arg(m_config.maxHandlesPerBlobRequest)}});
             return;
         }
         QList<qint64> handles;
@@ -490,22 +479,25 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
 {
     if (m_closing)
         return;
-    release(dataset);
+    // The dataset's previous result is closed once the new answer is on its way: in the embedded
+    // engine closing a cursor frees its sort on this thread, milliseconds the shop need not wait.
+    m_retired = takeResult(dataset);
+    const auto closeRetired = qScopeGuard([this] { m_retired.reset(); });
     if (sql.size() > m_config.maxSqlChars) {
-        emit answerReady(execFailure(
+        sendAnswerCbor(execFailure(
             requestId, 0,
             QStringLiteral("the request is longer than %1 characters").arg(m_config.maxSqlChars)));
         return;
     }
     const QStringList statements = splitStatements(sql);
     if (statements.isEmpty()) {
-        emit answerReady(execFailure(requestId, 0, QStringLiteral("the request holds no statement")));
+        sendAnswerCbor(execFailure(requestId, 0, QStringLiteral("the request holds no statement")));
         return;
     }
     if (statements.size() > m_config.maxStatementsPerRequest) {
-        emit answerReady(execFailure(requestId, m_config.maxStatementsPerRequest,
-                                     QStringLiteral("a request may hold at most %1 statements")
-                                         .arg(m_config.maxStatementsPerRequest)));
+        sendAnswerCbor(execFailure(requestId, m_config.maxStatementsPerRequest,
+                                   QStringLiteral("a request may hold at most %1 statements")
+                                       .arg(m_config.maxStatementsPerRequest)));
         return;
     }
     QList<StatementPolicy::Verdict> verdicts;
@@ -513,7 +505,7 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
         verdicts.append(m_policy.checkText(statements.at(i), m_role == role::customer));
         if (!verdicts.last().allowed) {
             logRequest(QStringLiteral("refused: ") + loggable(verdicts.last().reason), 0, 0, false);
-            emit answerReady(execFailure(
+            sendAnswerCbor(execFailure(
                 requestId, int(i),
                 QStringLiteral("statement %1 refused: %2").arg(i + 1).arg(verdicts.last().reason)));
             return;
@@ -521,13 +513,13 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
     }
     if (!attachAgainIfGivenBack(requestId))
         return;
-    const QCborMap answer = runRequest(requestId, dataset, sql, statements, verdicts, firstRows);
+    const QByteArray answer = runRequest(requestId, dataset, sql, statements, verdicts, firstRows);
     if (!answer.isEmpty())
-        emit answerReady(answer);
+        sendAnswerCbor(answer);
 }
 
-QCborMap Session::runRequest(qint64 requestId, int dataset, const QString &sql, const QStringList &statements,
-                             const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows)
+QByteArray Session::runRequest(qint64 requestId, int dataset, const QString &sql, const QStringList &statements,
+                               const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -565,7 +557,7 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QString &sql, 
         Attempt attempt;
         try {
             const int lockSeconds = int(std::max<qint64>(1, (patience.remainingTime() + 999) / 1000));
-            QCborMap answer = attemptRequest(request, lockSeconds, turn, attempt);
+            QByteArray answer = attemptRequest(request, lockSeconds, turn, attempt);
             if (attempt.done)
                 logRequest(conflicts == 0
                                ? request.what
@@ -589,8 +581,8 @@ QCborMap Session::runRequest(qint64 requestId, int dataset, const QString &sql, 
     }
 }
 
-QCborMap Session::attemptRequest(const Request &request, int lockSeconds, WriteLanes::Turn &turn,
-                                 Attempt &attempt)
+QByteArray Session::attemptRequest(const Request &request, int lockSeconds, WriteLanes::Turn &turn,
+                                   Attempt &attempt)
 {
     // Whatever fails, the request's transaction and its half-read result go.
     bool keep = false;
@@ -622,7 +614,7 @@ QCborMap Session::attemptRequest(const Request &request, int lockSeconds, WriteL
         }
         prepared.push_back(std::move(p));
     }
-    QCborArray results;
+    QList<QByteArray> results;
     AnswerBudget budget{m_config.maxAnswerRows, m_config.maxAnswerBytes};
     for (current = 0; current < int(prepared.size()); ++current) {
         // Only a reading request's last result is read on in later answers: earlier ones and those
@@ -630,9 +622,9 @@ QCborMap Session::attemptRequest(const Request &request, int lockSeconds, WriteL
         const bool mayContinue = request.readOnly && current + 1 == int(prepared.size());
         if (mayContinue && request.firstRows > 0)
             budget.rows = std::min(budget.rows, request.firstRows);
-        QCborMap result = runStatement(prepared[size_t(current)], kept, budget, mayContinue);
-        attempt.rows += result[key::affected].toInteger();
-        results.append(result);
+        StatementAnswer result = runStatement(prepared[size_t(current)], kept, budget, mayContinue);
+        attempt.rows += result.affected;
+        results.append(std::move(result.cbor));
     }
     prepared.clear();
     turn = {};
@@ -649,7 +641,12 @@ QCborMap Session::attemptRequest(const Request &request, int lockSeconds, WriteL
     if (kept.cursor)
         keepCursor(kept);
     attempt.done = true;
-    return QCborMap{{key::type, msg::exec}, {key::id, request.id}, {key::ok, true}, {key::results, results}};
+    EncodedMap answer;
+    answer.insert(key::type, msg::exec);
+    answer.insert(key::id, request.id);
+    answer.insert(key::ok, true);
+    answer.insertCbor(key::results, cborArrayOf(results));
+    return answer.toCbor();
 }
 
 Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transaction> transaction)
@@ -670,7 +667,8 @@ Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transac
     return added;
 }
 
-QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue)
+Session::StatementAnswer Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget,
+                                               bool mayContinue)
 {
     const bool select = prepared.verdict.kind == StatementPolicy::Kind::Select;
     auto cursor = std::make_unique<Cursor>(
@@ -678,19 +676,20 @@ QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBud
         [this, &result](const ISC_QUAD &id, bool isText) { return blobCell(result, id, isText); });
     cursor->secret = secretColumnsOf(cursor->encoder.columns());
     const bool hasColumns = !cursor->encoder.columns().isEmpty();
-    QCborMap answer;
+    EncodedMap answer;
     if (hasColumns) {
         QCborArray columns;
         for (const Column &column : columnsForClient(cursor->encoder.columns()))
             columns.append(column.toCbor());
-        answer[key::columns] = columns;
+        answer.insert(key::columns, columns);
     }
-    QCborArray rows;
+    EncodedArray rows;
+    qint64 affected = 0;
     if (select) {
         cursor->rows = std::make_unique<fb::ResultSet>(*cursor->statement, *result.transaction, nullptr,
                                                        nullptr, cursor->output.get());
         result.cursor = std::move(cursor);
-        const bool more = readChunk(result, budget, &rows);
+        const bool more = readChunk(result, budget, rows);
         if (more && !mayContinue)
             throw fb::Error(
                 QStringLiteral("the result is too large for one answer (at most %1 rows and %2 bytes): "
@@ -698,10 +697,10 @@ QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBud
                     .arg(m_config.maxAnswerRows)
                     .arg(m_config.maxAnswerBytes));
         if (more)
-            answer[key::more] = true;
+            answer.insert(key::more, true);
         else
             result.cursor.reset();
-        answer[key::affected] = rows.size();
+        affected = rows.count();
     } else {
         fb::Statement &statement = *cursor->statement;
         std::optional<fb::TextParameters> input;
@@ -712,21 +711,20 @@ QCborMap Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBud
                                      input ? input->buffer() : nullptr,
                                      hasColumns ? cursor->output.get() : nullptr,
                                      hasColumns ? cursor->row() : nullptr);
-            answer[key::affected] = qint64(statement.get()->getAffectedRecords(s));
+            affected = qint64(statement.get()->getAffectedRecords(s));
         });
         if (hasColumns) {
-            const QCborArray row = cursor->encode();
             budget.rows -= 1;
-            budget.bytes -= rowBytes(row);
-            rows.append(row);
+            budget.bytes -= cursor->write(rows);
         }
     }
+    answer.insert(key::affected, affected);
     if (hasColumns)
-        answer[key::rows] = rows;
-    return answer;
+        answer.insertCbor(key::rows, rows.toCbor());
+    return {answer.toCbor(), affected};
 }
 
-bool Session::readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *rows)
+bool Session::readChunk(OpenResult &result, AnswerBudget &budget, EncodedArray &rows)
 {
     Cursor &cursor = *result.cursor;
     for (;;) {
@@ -737,16 +735,14 @@ bool Session::readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *ro
             return false;
         if (budget.rows <= 0 || budget.bytes <= 0)
             return true;
-        QCborArray row = cursor.encode();
+        const qint64 bytes = cursor.write(rows);
         cursor.pending = false;
-        const qint64 bytes = rowBytes(row);
         cursor.rowsSent += 1;
         cursor.bytesSent += bytes;
         if (cursor.rowsSent > m_config.maxResultRows || cursor.bytesSent > m_config.maxResultBytes)
             throw fb::Error(tooLargeMessage());
         budget.rows -= 1;
         budget.bytes -= bytes;
-        rows->append(std::move(row));
     }
 }
 
@@ -769,43 +765,46 @@ void Session::fetch(qint64 requestId, int dataset)
                 "the result was released to make room for newer ones (results kept open share %1 MiB); "
                 "run the query again")
                 .arg(m_config.keptResultsBytes / (1024 * 1024));
-        emit answerReady(answer);
+        sendAnswer(answer);
         return;
     }
     const auto it = m_results.find(dataset);
     if (it == m_results.end() || !it->second->cursor || it->second->expiry.hasExpired()) {
         answer[key::message] = QStringLiteral("the result is closed or expired; run the query again");
-        emit answerReady(answer);
+        sendAnswer(answer);
         return;
     }
     OpenResult &result = *it->second;
     QElapsedTimer timer;
     timer.start();
-    QCborArray rows;
+    EncodedArray rows;
     bool more = false;
     try {
         BusyScope busy(m_busySince, m_cancelled);
         AnswerBudget budget{m_config.maxAnswerRows, m_config.maxAnswerBytes};
-        more = readChunk(result, budget, &rows);
+        more = readChunk(result, budget, rows);
     } catch (const fb::Error &error) {
         release(dataset);
         logRequest(QStringLiteral("FETCH"), 0, timer.elapsed(), false);
         answer[key::message] = describeFailure(error);
-        emit answerReady(answer);
+        sendAnswer(answer);
         return;
     }
+    EncodedMap rowsAnswer;
+    rowsAnswer.insert(key::type, msg::fetch);
+    rowsAnswer.insert(key::id, requestId);
+    rowsAnswer.insert(key::ok, true);
     if (more) {
         result.expiry = QDeadlineTimer(qint64(m_config.resultMaxAgeSeconds) * 1000);
-        answer[key::more] = true;
+        rowsAnswer.insert(key::more, true);
     } else {
         closeCursor(result);
         if (result.blobs.isEmpty())
             release(dataset);
     }
-    logRequest(QStringLiteral("FETCH"), rows.size(), timer.elapsed(), true);
-    answer[key::ok] = true;
-    answer[key::rows] = rows;
-    emit answerReady(answer);
+    logRequest(QStringLiteral("FETCH"), rows.count(), timer.elapsed(), true);
+    rowsAnswer.insertCbor(key::rows, rows.toCbor());
+    sendAnswerCbor(rowsAnswer.toCbor());
 }
 
 QCborValue Session::blobCell(OpenResult &result, const ISC_QUAD &id, bool isText)
@@ -883,12 +882,19 @@ void Session::dropReleasedCursors()
 
 void Session::release(int dataset)
 {
+    takeResult(dataset);
+}
+
+std::unique_ptr<Session::OpenResult> Session::takeResult(int dataset)
+{
     m_releasedForRoom.remove(dataset);
     const auto it = m_results.find(dataset);
     if (it == m_results.end())
-        return;
+        return nullptr;
     m_openHandles -= qint64(it->second->blobs.size());
+    std::unique_ptr<OpenResult> result = std::move(it->second);
     m_results.erase(it);
+    return result;
 }
 
 void Session::dropExpiredResults()
@@ -943,7 +949,7 @@ void Session::fetchBlobs(qint64 requestId, const QList<qint64> &handles)
         }
     }
     logRequest(QStringLiteral("BLOB x%1").arg(handles.size()), handles.size(), timer.elapsed(), true);
-    emit answerReady(QCborMap{{key::type, msg::blob}, {key::id, requestId}, {key::items, items}});
+    sendAnswer(QCborMap{{key::type, msg::blob}, {key::id, requestId}, {key::items, items}});
 }
 
 QString Session::describeFailure(const fb::Error &error) const
@@ -955,6 +961,17 @@ QString Session::describeFailure(const fb::Error &error) const
         return databaseConnectionLostMessage();
     // A shop is told about the tables it named, not the views that stood in for them.
     return renameTables(error.message(), m_tableOfView);
+}
+
+void Session::sendAnswer(const QCborMap &message)
+{
+    sendAnswerCbor(message.toCborValue().toCbor());
+}
+
+void Session::sendAnswerCbor(const QByteArray &cbor)
+{
+    // Framed and compressed here, on the session's thread, not on the network thread all share.
+    emit answerReady(encodeFrameOf(cbor));
 }
 
 void Session::logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const

@@ -5,6 +5,7 @@
 #include "gateway/keptresults.h"
 #include "gateway/policy.h"
 #include "gateway/writelanes.h"
+#include "protocol/answerwriter.h"
 #include "protocol/frame.h"
 #include "protocol/values.h"
 
@@ -79,7 +80,8 @@ public slots:
     void shutdown();
 
 signals:
-    void answerReady(const QCborMap &answer);
+    // An answer framed for the wire.
+    void answerReady(const QByteArray &frame);
     void loginDecided(const QString &loginId, bool ok, const QString &role, const QString &buyerCode);
     // The login could not be checked (the database did not answer); neither a success nor a refusal.
     void loginFailed();
@@ -105,6 +107,12 @@ private:
         KeptResults::Ticket keptCursor; // the cursor's share of the budget while it is kept open
         qint64 order = 0;               // older results give way first
         QDeadlineTimer expiry;
+    };
+    // One statement's part of an exec answer, as CBOR, and the rows it read or wrote.
+    struct StatementAnswer
+    {
+        QByteArray cbor;
+        qint64 affected = 0;
     };
     // What is left of one answer's allowance for rows.
     struct AnswerBudget
@@ -154,30 +162,35 @@ private:
         bool done = false; // ran to the end (not refused)
         qint64 rows = 0;
     };
-    // The answer, or none when the request's outcome cannot be known (see outcomeUnknown).
-    QCborMap runRequest(qint64 requestId, int dataset, const QString &sql, const QStringList &statements,
+    // The answer's CBOR, or none when the request's outcome cannot be known (see outcomeUnknown).
+    QByteArray runRequest(qint64 requestId, int dataset, const QString &sql, const QStringList &statements,
                         const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows);
     // One run of the request in its own transaction; throws fb::Error when the database fails it.
     // Gives the turn back once its statements have run.
-    QCborMap attemptRequest(const Request &request, int lockSeconds, WriteLanes::Turn &turn,
+    QByteArray attemptRequest(const Request &request, int lockSeconds, WriteLanes::Turn &turn,
                             Attempt &attempt);
     void dispatch(const QCborMap &message);
     OpenResult &newResult(int dataset, std::unique_ptr<fb::Transaction> transaction);
-    QCborMap runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget, bool mayContinue);
+    StatementAnswer runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget,
+                                 bool mayContinue);
     // The statement prepared for the database, or the prepared form its shape shares with earlier
     // ones (the lines of a cart save differ only in their values).
     Prepared prepare(const QString &text, const StatementPolicy::Verdict &verdict,
                      fb::Transaction &transaction);
     void forgetPrepared();
-    // Moves rows of the cursor into `rows` until the budget or the cursor ends; true when rows remain.
-    bool readChunk(OpenResult &result, AnswerBudget &budget, QCborArray *rows);
+    // Writes rows of the cursor into `rows` until the budget or the cursor ends; true when rows remain.
+    bool readChunk(OpenResult &result, AnswerBudget &budget, protocol::EncodedArray &rows);
     QCborValue blobCell(OpenResult &result, const ISC_QUAD &id, bool isText);
     QByteArray readHandle(qint64 handle, QString *error);
     void makeRoomForHandle(const OpenResult &current);
+    // The dataset's result out of the session's books; it goes when the caller lets it go.
+    std::unique_ptr<OpenResult> takeResult(int dataset);
     void keepCursor(OpenResult &result);
     void closeCursor(OpenResult &result);
     QString tooLargeMessage() const;
     QString describeFailure(const fb::Error &error) const;
+    void sendAnswer(const QCborMap &message);
+    void sendAnswerCbor(const QByteArray &cbor);
     void logRequest(const QString &what, qint64 rows, qint64 elapsedMs, bool ok) const;
 
     const GatewayConfig &m_config;
@@ -205,6 +218,8 @@ private:
     QHash<QString, QString> m_viewOfTable;
     QHash<QString, QString> m_tableOfView;
     std::map<int, std::unique_ptr<OpenResult>> m_results; // by dataset
+    // A dataset's previous result while the request replacing it runs; before the attachment goes.
+    std::unique_ptr<OpenResult> m_retired;
     QSet<int> m_releasedForRoom; // datasets whose cursor the budget of kept results took back
     qint64 m_nextHandle = 1;
     qint64 m_nextOrder = 1;

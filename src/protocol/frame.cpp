@@ -1,5 +1,7 @@
 #include "protocol/frame.h"
 
+#include "protocol/answerreader.h"
+
 #include <QCborStreamReader>
 #include <QCborValue>
 #include <QtEndian>
@@ -20,36 +22,50 @@ QByteArray compress(const QByteArray &raw)
     out.resize(qsizetype(written));
     return out;
 }
-// Whether no container in the CBOR item nests deeper than `maxDepth`. Only walks the structure;
-// malformed bytes pass here and are reported by the real parse.
+// Whether no container in the CBOR item nests deeper than `maxDepth`. Malformed bytes pass here and
+// are reported by the real parse.
 bool nestingWithin(const QByteArray &raw, int maxDepth)
 {
     QCborStreamReader reader(raw);
-    int depth = 0;
-    for (;;) {
-        if (reader.lastError() != QCborError::NoError)
-            return true;
-        if (depth > 0 && !reader.hasNext()) {
-            if (!reader.leaveContainer() || --depth == 0)
-                return true;
-        } else if (reader.isContainer()) {
-            if (++depth > maxDepth)
-                return false;
-            if (!reader.enterContainer())
-                return true;
-        } else {
-            // A tag moves on to its item, anything else past itself.
-            const bool tag = reader.isTag();
-            if (!reader.next() || (depth == 0 && !tag))
-                return true;
-        }
-    }
+    return skipItem(reader, maxDepth) != SkipResult::TooDeep;
 }
 } // namespace
 
+SkipResult skipItem(QCborStreamReader &reader, int maxDepth)
+{
+    int depth = 0;
+    for (;;) {
+        if (reader.lastError() != QCborError::NoError)
+            return SkipResult::Malformed;
+        if (depth > 0 && !reader.hasNext()) {
+            if (!reader.leaveContainer())
+                return SkipResult::Malformed;
+            if (--depth == 0)
+                return SkipResult::Done;
+        } else if (reader.isContainer()) {
+            if (++depth > maxDepth)
+                return SkipResult::TooDeep;
+            if (!reader.enterContainer())
+                return SkipResult::Malformed;
+        } else {
+            // A tag moves on to its item, anything else past itself.
+            const bool tag = reader.isTag();
+            if (!reader.next())
+                return SkipResult::Malformed;
+            if (depth == 0 && !tag)
+                return SkipResult::Done;
+        }
+    }
+}
+
 QByteArray encodeFrame(const QCborMap &message)
 {
-    QByteArray payload = message.toCborValue().toCbor();
+    return encodeFrameOf(message.toCborValue().toCbor());
+}
+
+QByteArray encodeFrameOf(const QByteArray &cbor)
+{
+    QByteArray payload = cbor;
     quint8 flags = 0;
     if (payload.size() > compressAbove) {
         QByteArray packed = compress(payload);
@@ -106,24 +122,44 @@ FrameReader::Status FrameReader::next(QCborMap *message)
     return Status::Message;
 }
 
+FrameReader::Status FrameReader::nextAnswer(Answer *answer, const QList<Column> *fetchColumns)
+{
+    RawFrame frame;
+    const Status status = nextFrame(&frame);
+    if (status != Status::Message)
+        return status;
+    QString error;
+    if (!decodeAnswer(frame, m_maxFrame, fetchColumns, answer, &error))
+        return fail(error);
+    return Status::Message;
+}
+
+bool framePayload(const RawFrame &frame, qsizetype maxSize, QByteArray *cbor, QString *error)
+{
+    *cbor = frame.payload;
+    if (!(frame.flags & flagCompressed))
+        return true;
+    const QByteArray &payload = frame.payload;
+    const unsigned long long size = ZSTD_getFrameContentSize(payload.constData(), size_t(payload.size()));
+    if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > quint64(maxSize)) {
+        *error = QStringLiteral("bad compressed frame");
+        return false;
+    }
+    cbor->resize(qsizetype(size));
+    const size_t got =
+        ZSTD_decompress(cbor->data(), size_t(size), payload.constData(), size_t(payload.size()));
+    if (ZSTD_isError(got) || got != size) {
+        *error = QStringLiteral("bad compressed frame");
+        return false;
+    }
+    return true;
+}
+
 bool decodeFrame(const RawFrame &frame, qsizetype maxSize, QCborMap *message, QString *error)
 {
-    QByteArray raw = frame.payload;
-    if (frame.flags & flagCompressed) {
-        const QByteArray &payload = frame.payload;
-        const unsigned long long size = ZSTD_getFrameContentSize(payload.constData(), size_t(payload.size()));
-        if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > quint64(maxSize)) {
-            *error = QStringLiteral("bad compressed frame");
-            return false;
-        }
-        raw.resize(qsizetype(size));
-        const size_t got =
-            ZSTD_decompress(raw.data(), size_t(size), payload.constData(), size_t(payload.size()));
-        if (ZSTD_isError(got) || got != size) {
-            *error = QStringLiteral("bad compressed frame");
-            return false;
-        }
-    }
+    QByteArray raw;
+    if (!framePayload(frame, maxSize, &raw, error))
+        return false;
     // Thousands of nested containers in a few KiB cost a parse of a fraction of a second; no
     // message of ours nests deeper than a handful.
     if (!nestingWithin(raw, maxMessageNesting)) {

@@ -33,7 +33,22 @@ void appendRows(const QCborArray &rows, StatementResult *result)
     }
 }
 
-StatementResult statementFromCbor(const QCborMap &map)
+// The rows of `map`: those decoded as they were read when `typed` holds them under `index`, else
+// those left in the map.
+void addRows(const QCborMap &map, QHash<qsizetype, QList<QList<QVariant>>> &typed, qsizetype index,
+             StatementResult *result)
+{
+    const auto rows = typed.find(index);
+    if (rows == typed.end())
+        appendRows(map[key::rows].toArray(), result);
+    else if (result->rows.isEmpty())
+        result->rows = std::move(*rows);
+    else
+        result->rows.append(std::move(*rows));
+}
+
+StatementResult statementFrom(const QCborMap &map, QHash<qsizetype, QList<QList<QVariant>>> &typed,
+                              qsizetype index)
 {
     StatementResult result;
     result.affected = map[key::affected].toInteger();
@@ -41,7 +56,7 @@ StatementResult statementFromCbor(const QCborMap &map)
     result.hasRows = map.contains(key::columns);
     for (const QCborValue &column : columns)
         result.columns.append(Column::fromCbor(column.toMap()));
-    appendRows(map[key::rows].toArray(), &result);
+    addRows(map, typed, index, &result);
     result.more = map[key::more].toBool();
     return result;
 }
@@ -83,44 +98,50 @@ LoginResult loginResultFromCbor(const std::optional<QCborMap> &answer, const QSt
 
 ExecResult execResultFromCbor(const QCborMap &answer)
 {
+    return execResultFrom(Answer{answer, {}});
+}
+
+ExecResult execResultFrom(Answer answer)
+{
+    const QCborMap &message = answer.message;
     ExecResult result;
-    result.ok = answer[key::ok].toBool();
-    result.error = answer[key::message].toString();
-    result.failedStatement = int(answer[key::statement].toInteger(-1));
-    const QCborArray statements = answer[key::results].toArray();
-    for (const QCborValue &statement : statements)
-        result.statements.append(statementFromCbor(statement.toMap()));
+    result.ok = message[key::ok].toBool();
+    result.error = message[key::message].toString();
+    result.failedStatement = int(message[key::statement].toInteger(-1));
+    const QCborArray statements = message[key::results].toArray();
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        result.statements.append(statementFrom(statements.at(i).toMap(), answer.rows, i));
     return result;
 }
 
-std::optional<ExecResult> execFirstRows(const RequestFunction &request, const QString &sql, int dataset,
+std::optional<ExecResult> execFirstRows(const AnswerRequest &request, const QString &sql, int dataset,
                                         qint64 firstRows)
 {
     QCborMap message{{key::type, msg::exec}, {key::dataset, dataset}, {key::sql, sql}};
     if (firstRows > 0)
         message[key::firstRows] = firstRows;
-    const std::optional<QCborMap> answer = request(message);
+    std::optional<Answer> answer = request(message, nullptr);
     if (!answer)
         return std::nullopt;
-    return execResultFromCbor(*answer);
+    return execResultFrom(std::move(*answer));
 }
 
-std::optional<QString> fetchRest(const RequestFunction &request, int dataset, StatementResult *result)
+std::optional<QString> fetchRest(const AnswerRequest &request, int dataset, StatementResult *result)
 {
     while (result->more) {
-        const std::optional<QCborMap> part =
-            request(QCborMap{{key::type, msg::fetch}, {key::dataset, dataset}});
+        std::optional<Answer> part =
+            request(QCborMap{{key::type, msg::fetch}, {key::dataset, dataset}}, &result->columns);
         if (!part)
             return std::nullopt;
-        if (!part->value(key::ok).toBool())
-            return part->value(key::message).toString();
-        appendRows(part->value(key::rows).toArray(), result);
-        result->more = part->value(key::more).toBool();
+        if (!part->message.value(key::ok).toBool())
+            return part->message.value(key::message).toString();
+        addRows(part->message, part->rows, Answer::fetchedRows, result);
+        result->more = part->message.value(key::more).toBool();
     }
     return QString();
 }
 
-std::optional<ExecResult> execWholeResult(const RequestFunction &request, const QString &sql, int dataset)
+std::optional<ExecResult> execWholeResult(const AnswerRequest &request, const QString &sql, int dataset)
 {
     std::optional<ExecResult> result = execFirstRows(request, sql, dataset, 0);
     if (!result || !result->ok || result->statements.isEmpty())
@@ -206,12 +227,23 @@ bool GatewayClient::sendRaw(const QByteArray &bytes)
 
 std::optional<QCborMap> GatewayClient::readMessage(int timeoutMs)
 {
+    std::optional<Answer> answer = readAnswer(timeoutMs, {});
+    if (!answer)
+        return std::nullopt;
+    return std::move(answer->message);
+}
+
+std::optional<Answer> GatewayClient::readAnswer(int timeoutMs, Decoding decoding)
+{
     QDeadlineTimer deadline(timeoutMs < 0 ? m_timeoutMs : timeoutMs);
     for (;;) {
-        QCborMap message;
-        switch (m_reader->next(&message)) {
+        Answer answer;
+        const FrameReader::Status status = decoding.typedRows
+                                               ? m_reader->nextAnswer(&answer, decoding.fetchColumns)
+                                               : m_reader->next(&answer.message);
+        switch (status) {
         case FrameReader::Status::Message:
-            return message;
+            return answer;
         case FrameReader::Status::Error:
             m_error = m_reader->errorString();
             return std::nullopt;
@@ -236,20 +268,33 @@ std::optional<QCborMap> GatewayClient::readMessage(int timeoutMs)
 
 std::optional<QCborMap> GatewayClient::request(const QCborMap &message, int timeoutMs)
 {
+    std::optional<Answer> answer = awaitAnswer(message, timeoutMs, {});
+    if (!answer)
+        return std::nullopt;
+    return std::move(answer->message);
+}
+
+std::optional<Answer> GatewayClient::requestAnswer(const QCborMap &message, const QList<Column> *fetchColumns)
+{
+    return awaitAnswer(message, -1, {true, fetchColumns});
+}
+
+std::optional<Answer> GatewayClient::awaitAnswer(const QCborMap &message, int timeoutMs, Decoding decoding)
+{
     QCborMap withId = message;
     const qint64 id = m_nextId++;
     withId[key::id] = id;
     if (!sendRaw(encodeFrame(withId)))
         return std::nullopt;
     for (;;) {
-        std::optional<QCborMap> answer = readMessage(timeoutMs);
+        std::optional<Answer> answer = readAnswer(timeoutMs, decoding);
         if (!answer)
             return std::nullopt;
-        if (answer->value(key::type).toString() == msg::error) {
-            m_error = answer->value(key::message).toString();
+        if (answer->message.value(key::type).toString() == msg::error) {
+            m_error = answer->message.value(key::message).toString();
             return std::nullopt;
         }
-        if (answer->value(key::id).toInteger() == id)
+        if (answer->message.value(key::id).toInteger() == id)
             return answer;
     }
 }
@@ -268,8 +313,11 @@ LoginResult GatewayClient::login(const QString &loginId, const QString &password
 
 ExecResult GatewayClient::exec(const QString &sql, int dataset)
 {
-    const std::optional<ExecResult> result =
-        execWholeResult([this](const QCborMap &message) { return request(message); }, sql, dataset);
+    const std::optional<ExecResult> result = execWholeResult(
+        [this](const QCborMap &message, const QList<Column> *fetchColumns) {
+            return requestAnswer(message, fetchColumns);
+        },
+        sql, dataset);
     if (!result) {
         ExecResult failed;
         failed.error = m_error;

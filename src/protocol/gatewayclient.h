@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/answerreader.h"
 #include "protocol/values.h"
 
 #include <QCborMap>
@@ -86,6 +87,8 @@ public:
 
     // Low level: send one message and wait for the answer (or any message when expectAnswer is false).
     std::optional<QCborMap> request(const QCborMap &message, int timeoutMs = -1);
+    // The same with the answer's rows decoded into typed cells as they are read (see decodeAnswer).
+    std::optional<Answer> requestAnswer(const QCborMap &message, const QList<Column> *fetchColumns = nullptr);
     bool sendRaw(const QByteArray &bytes);
     std::optional<QCborMap> readMessage(int timeoutMs);
 
@@ -96,6 +99,15 @@ public:
     qint64 bytesReceived() const { return m_bytesReceived; }
 
 private:
+    // How answers are decoded: as a plain map, or with their rows typed (see decodeAnswer).
+    struct Decoding
+    {
+        bool typedRows = false;
+        const QList<Column> *fetchColumns = nullptr;
+    };
+    std::optional<Answer> readAnswer(int timeoutMs, Decoding decoding);
+    std::optional<Answer> awaitAnswer(const QCborMap &message, int timeoutMs, Decoding decoding);
+
     std::unique_ptr<QTcpSocket> m_socket;
     std::unique_ptr<FrameReader> m_reader;
     QString m_error;
@@ -110,18 +122,21 @@ private:
 QCborMap loginMessage(const QString &loginId, const QString &password);
 LoginResult loginResultFromCbor(const std::optional<QCborMap> &answer, const QString &failure);
 ExecResult execResultFromCbor(const QCborMap &answer);
+ExecResult execResultFrom(Answer answer);
 
-// One request-answer round trip; nullopt when no answer came (the caller knows why).
-using RequestFunction = std::function<std::optional<QCborMap>(const QCborMap &message)>;
+// One request-answer round trip, the answer's rows typed as they are read (a fetch's by the columns
+// given); nullopt when no answer came (the caller knows why).
+using AnswerRequest =
+    std::function<std::optional<Answer>(const QCborMap &message, const QList<Column> *fetchColumns)>;
 // Runs one exec and, when the gateway hands its last result out in parts, fetches the rest.
 // Nullopt when a round trip failed.
-std::optional<ExecResult> execWholeResult(const RequestFunction &request, const QString &sql, int dataset);
+std::optional<ExecResult> execWholeResult(const AnswerRequest &request, const QString &sql, int dataset);
 // Runs one exec whose last result brings at most `firstRows` rows at once (0: as many as an answer
 // holds); the rest stay with the gateway for fetchRest. Nullopt when the round trip failed.
-std::optional<ExecResult> execFirstRows(const RequestFunction &request, const QString &sql, int dataset,
+std::optional<ExecResult> execFirstRows(const AnswerRequest &request, const QString &sql, int dataset,
                                         qint64 firstRows);
 // Fetches the rows of `result` that the gateway still holds for `dataset`. Nullopt when a round trip
 // failed; otherwise the gateway's message when it could not deliver them, empty when all came.
-std::optional<QString> fetchRest(const RequestFunction &request, int dataset, StatementResult *result);
+std::optional<QString> fetchRest(const AnswerRequest &request, int dataset, StatementResult *result);
 
 } // namespace kestrel::protocol

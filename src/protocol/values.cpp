@@ -110,7 +110,10 @@ QVariant decodeCell(const QCborValue &cell, ColumnType type)
         return {};
     switch (type) {
     case ColumnType::Text:
-        return cell.toString();
+    case ColumnType::Date:
+    case ColumnType::Time:
+    case ColumnType::Timestamp:
+        return decodeTextCell(cell.toString(), type);
     case ColumnType::Integer:
         return qlonglong(cell.toInteger());
     case ColumnType::Numeric:
@@ -120,16 +123,24 @@ QVariant decodeCell(const QCborValue &cell, ColumnType type)
         return cell.toDouble();
     case ColumnType::Boolean:
         return cell.toBool();
-    case ColumnType::Date:
-        return QDate::fromString(cell.toString(), Qt::ISODate);
-    case ColumnType::Time:
-        return QTime::fromString(cell.toString(), Qt::ISODateWithMs);
-    case ColumnType::Timestamp:
-        return QDateTime::fromString(cell.toString(), Qt::ISODateWithMs);
     case ColumnType::Blob:
         return decodeBlob(cell);
     }
     return {};
+}
+
+QVariant decodeTextCell(const QString &text, ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Date:
+        return QDate::fromString(text, Qt::ISODate);
+    case ColumnType::Time:
+        return QTime::fromString(text, Qt::ISODateWithMs);
+    case ColumnType::Timestamp:
+        return QDateTime::fromString(text, Qt::ISODateWithMs);
+    default:
+        return text;
+    }
 }
 
 } // namespace kestrel::protocol

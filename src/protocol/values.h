@@ -52,6 +52,8 @@ QCborValue encodeDecimal(qint64 mantissa, int scale);
 // One cell as the client reads it: invalid QVariant for NULL, QString, qlonglong, kestrel::Decimal,
 // double, bool, QDate, QTime, QDateTime or BlobValue.
 QVariant decodeCell(const QCborValue &cell, ColumnType type);
+// The cell of a text, date or time column from its text (a date or time travels as ISO text).
+QVariant decodeTextCell(const QString &text, ColumnType type);
 
 } // namespace kestrel::protocol
 

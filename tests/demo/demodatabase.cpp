@@ -1,7 +1,5 @@
 #include "demodatabase.h"
 
-#include "gateway/rowencoder.h"
-
 #include <QDir>
 #include <QProcess>
 
@@ -36,7 +34,7 @@ DemoDatabase::~DemoDatabase()
     m_attachment.reset();
 }
 
-QList<QCborArray> DemoDatabase::rows(const QString &sql)
+void DemoDatabase::forEachRow(const QString &sql, const RowFunction &function)
 {
     fb::Transaction transaction(*m_attachment, fb::Transaction::Kind::ReadSnapshot);
     fb::Statement statement(*m_attachment, transaction, sql);
@@ -46,10 +44,27 @@ QList<QCborArray> DemoDatabase::rows(const QString &sql)
     });
     fb::ResultSet cursor(statement, transaction, nullptr, nullptr, output.get());
     QByteArray buffer(qsizetype(encoder.bufferSize()), 0);
-    QList<QCborArray> result;
     while (cursor.fetchNext(buffer.data()))
-        result.append(encoder.encodeRow(reinterpret_cast<const unsigned char *>(buffer.constData())));
+        function(encoder, reinterpret_cast<const unsigned char *>(buffer.constData()));
+}
+
+QList<QCborArray> DemoDatabase::rows(const QString &sql)
+{
+    QList<QCborArray> result;
+    forEachRow(sql, [&](const kestrel::gateway::RowEncoder &encoder, const unsigned char *row) {
+        result.append(encoder.encodeRow(row));
+    });
     return result;
+}
+
+QByteArray DemoDatabase::writtenRows(const QString &sql)
+{
+    kestrel::protocol::EncodedArray result;
+    forEachRow(sql, [&](const kestrel::gateway::RowEncoder &encoder, const unsigned char *row) {
+        encoder.writeRow(result.writer(), row, {});
+        result.itemWritten();
+    });
+    return result.toCbor();
 }
 
 qint64 DemoDatabase::number(const QString &sql)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "gateway/firebird.h"
+#include "gateway/rowencoder.h"
 
 #include <QCborArray>
 #include <QDate>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A small demo database built with db/build-demo-db.sh into a temporary folder, attached as SYSDBA
@@ -22,10 +24,15 @@ public:
     QString buildLog() const { return m_log; }
     // Every row of a SELECT; BLOBs come back as their bytes.
     QList<QCborArray> rows(const QString &sql);
+    // The same rows as the gateway writes them into an answer: the CBOR of an array of them.
+    QByteArray writtenRows(const QString &sql);
     // The first column of the first row, as a whole number.
     qint64 number(const QString &sql);
 
 private:
+    using RowFunction = std::function<void(const kestrel::gateway::RowEncoder &, const unsigned char *)>;
+    void forEachRow(const QString &sql, const RowFunction &function);
+
     QTemporaryDir m_dir;
     QString m_log;
     std::unique_ptr<kestrel::gateway::fb::Attachment> m_attachment;

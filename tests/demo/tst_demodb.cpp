@@ -387,3 +387,27 @@ TEST_F(DemoDb, SerialCountersMatchTheVoucherNumbers)
 }
 
 } // namespace
+
+TEST_F(DemoDb, RowsWrittenIntoAnAnswerAreTheBytesOfTheirValues)
+{
+    // Every kind of column the gateway writes: texts of all lengths (Hangul among them), numerics of
+    // several scales, pictures, nulls, and the types no table here has.
+    const QString statements[] = {
+        u"SELECT FIRST 300 * FROM BAS_PRODDETAIL"_s,
+        u"SELECT FIRST 300 * FROM BAS_PRODUCT"_s,
+        u"SELECT FIRST 300 * FROM SAL_SJDETAIL"_s,
+        u"SELECT FIRST 20 * FROM BAS_PRODPIC"_s,
+        u"SELECT CAST('2024-02-29' AS DATE), CAST('13:45:06.789' AS TIME), "
+        "CAST('2024-02-29 13:45:06' AS TIMESTAMP), CAST(1.5 AS DOUBLE PRECISION), CAST(2.5 AS FLOAT), TRUE, "
+        "CAST('한' AS CHAR(3)), CAST('😀' AS CHAR(2)), CAST(NULL AS INTEGER), CAST(-7 AS SMALLINT), CAST(-12.345 AS NUMERIC(18,3)), "
+        "CAST(x'00ff' AS CHAR(2) CHARACTER SET OCTETS) FROM RDB$DATABASE"_s,
+    };
+    for (const QString &sql : statements) {
+        const QList<QCborArray> values = rows(sql);
+        ASSERT_FALSE(values.isEmpty()) << sql.toStdString();
+        QCborArray tree;
+        for (const QCborArray &row : values)
+            tree.append(row);
+        EXPECT_EQ(s_db->writtenRows(sql), QCborValue(tree).toCbor()) << sql.toStdString();
+    }
+}

@@ -1,5 +1,7 @@
 // Feeds arbitrary CBOR to the decoders of the gateway's answers: login and exec results, columns
-// and every cell type, BLOB handles and decimals included.
+// and every cell type, BLOB handles and decimals included; the one-pass reader of answers with and
+// without the columns of a fetch.
+#include "protocol/answerreader.h"
 #include "protocol/gatewayclient.h"
 #include "protocol/messages.h"
 #include "protocol/values.h"
@@ -16,6 +18,21 @@ constexpr ColumnType allTypes[] = {ColumnType::Text,  ColumnType::Integer,   Col
                                    ColumnType::Float, ColumnType::Boolean,   ColumnType::Date,
                                    ColumnType::Time,  ColumnType::Timestamp, ColumnType::Blob};
 
+// The bytes as an answer read in one pass, a fetch's rows typed by a column of every type.
+void readAsAnswer(const QByteArray &bytes)
+{
+    QList<Column> fetchColumns;
+    for (ColumnType type : allTypes)
+        fetchColumns.append(Column{QString(), type});
+    const QList<Column> *const choices[] = {nullptr, &fetchColumns};
+    for (const QList<Column> *columns : choices) {
+        Answer answer;
+        QString error;
+        if (decodeAnswer(RawFrame{0, bytes}, bytes.size(), columns, &answer, &error))
+            (void)execResultFrom(std::move(answer));
+    }
+}
+
 void decodeAnyCells(const QCborValue &value)
 {
     const QCborArray cells = value.isArray() ? value.toArray() : QCborArray{value};
@@ -29,6 +46,7 @@ void decodeAnyCells(const QCborValue &value)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    readAsAnswer(bytes);
     QCborParserError error;
     const QCborValue value = QCborValue::fromCbor(bytes, &error);
     if (error.error != QCborError::NoError)
