@@ -11,6 +11,8 @@
 #include "support/testfirebirdserver.h"
 #include "support/testgateway.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace kestrel {
@@ -101,6 +103,26 @@ TEST_F(ServerRestartTest, AServerStillDownIsToldOnEveryRequestAndTheGatewayKeeps
     ASSERT_TRUE(m_server.restart()) << m_server.errorString().toStdString();
     EXPECT_EQ(shopRows(shop, OwnCustomer), QStringList{QStringLiteral("C0001|shop1")});
     EXPECT_TRUE(m_gateway.stop()) << m_gateway.errorString().toStdString();
+}
+
+// A session that gave its attachment back while quiet attaches again for its next request: with the
+// server gone that request is told so, and once the server is back the shop goes on logged in.
+TEST_F(ServerRestartTest, AQuietSessionFindingTheServerGoneIsToldAndGoesOnOnceItIsBack)
+{
+    test::TestGateway quiet;
+    ASSERT_TRUE(
+        quiet.startInFrontOf(m_server, {QStringLiteral("--attachment-idle-seconds"), QStringLiteral("1")}))
+        << quiet.errorString().toStdString();
+    ClientSession shop;
+    ASSERT_EQ(test::logInThroughClient(shop, quiet.port(), QStringLiteral("shop1"), QStringLiteral("pass1")),
+              QString());
+    ASSERT_EQ(shopRows(shop, OwnCustomer), QStringList{QStringLiteral("C0001|shop1")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return quiet.log().contains(QStringLiteral("gave its attachment back")); }, 30000));
+    m_server.kill();
+    EXPECT_EQ(failureOf(shop, OwnCustomer), LostMessage);
+    ASSERT_TRUE(m_server.restart()) << m_server.errorString().toStdString();
+    EXPECT_EQ(shopRows(shop, OwnCustomer), QStringList{QStringLiteral("C0001|shop1")});
 }
 
 } // namespace
