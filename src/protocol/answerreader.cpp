@@ -1,5 +1,6 @@
 #include "protocol/answerreader.h"
 
+#include "protocol/cbormajortypes.h"
 #include "protocol/decimal.h"
 #include "protocol/messages.h"
 
@@ -24,15 +25,9 @@ struct Undecodable
     QString reason;
 };
 
-// CBOR's major types (RFC 8949, 3.1) and the heads the reader reads itself.
-constexpr quint8 majorUnsigned = 0;
-constexpr quint8 majorNegative = 1;
-constexpr quint8 majorBytes = 2;
-constexpr quint8 majorText = 3;
-constexpr quint8 majorArray = 4;
-constexpr quint8 majorMap = 5;
-constexpr quint8 majorTag = 6;
-constexpr quint8 majorSimple = 7;
+using namespace cbor;
+
+// The heads the reader reads itself.
 constexpr quint8 infoIndefinite = 31;
 constexpr quint8 simpleFalse = 20;
 constexpr quint8 simpleTrue = 21;

@@ -1,5 +1,7 @@
 #include "protocol/answerwriter.h"
 
+#include "protocol/cbormajortypes.h"
+
 #include <QStringEncoder>
 #include <QtEndian>
 
@@ -10,14 +12,9 @@
 namespace kestrel::protocol {
 
 namespace {
-// Major types of CBOR (RFC 8949, 3.1).
-constexpr quint8 majorUnsigned = 0;
-constexpr quint8 majorNegative = 1;
-constexpr quint8 majorBytes = 2;
-constexpr quint8 majorText = 3;
-constexpr quint8 majorArray = 4;
-constexpr quint8 majorMap = 5;
-constexpr quint8 majorTag = 6;
+using namespace cbor;
+
+// Whole first bytes of the simple values and of a double.
 constexpr char simpleFalse = char(0xf4);
 constexpr char simpleTrue = char(0xf5);
 constexpr char simpleNull = char(0xf6);
