@@ -92,6 +92,21 @@ QVariant onlyCell(const ExecResult &result)
     return result.statements.first().rows.first().first();
 }
 
+// The rows of an answer's only result, read by the answer reader; empty with the reason in `error`
+// when the answer did not decode or held another number of results.
+QList<QList<QVariant>> rowsOfOnlyResult(const QByteArray &cbor, QString *error)
+{
+    Answer answer;
+    if (!decodeAnswer(plainFrame(cbor), cbor.size(), nullptr, &answer, error))
+        return {};
+    const ExecResult decoded = execResultFrom(std::move(answer));
+    if (decoded.statements.size() != 1) {
+        *error = QStringLiteral("%1 results").arg(decoded.statements.size());
+        return {};
+    }
+    return decoded.statements.first().rows;
+}
+
 struct CellCase
 {
     const char *what;
@@ -178,12 +193,9 @@ TEST(Answer, CellsBeyondTheColumnsAreDroppedAndARowThatIsNoArrayHasNoCells)
         {key::rows, QCborArray{QCborArray{1, QStringLiteral("extra"), 3}, 5, QCborArray{}}}};
     const QCborMap message{{key::type, msg::exec}, {key::ok, true}, {key::results, QCborArray{result}}};
     const QByteArray cbor = message.toCborValue().toCbor();
-    Answer answer;
     QString error;
-    ASSERT_TRUE(decodeAnswer(plainFrame(cbor), cbor.size(), nullptr, &answer, &error)) << error.toStdString();
-    const ExecResult decoded = execResultFrom(std::move(answer));
-    ASSERT_EQ(decoded.statements.size(), 1);
-    const QList<QList<QVariant>> &rows = decoded.statements.first().rows;
+    const QList<QList<QVariant>> rows = rowsOfOnlyResult(cbor, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.at(0), QList<QVariant>{qlonglong(1)});
     EXPECT_TRUE(rows.at(1).isEmpty());
@@ -213,12 +225,9 @@ TEST(Answer, ContainersAndStringsOfIndefiniteLengthReadLikeDefiniteOnes)
     writer.endMap();
     writer.endArray();
     writer.endMap();
-    Answer answer;
     QString error;
-    ASSERT_TRUE(decodeAnswer(plainFrame(cbor), cbor.size(), nullptr, &answer, &error)) << error.toStdString();
-    const ExecResult decoded = execResultFrom(std::move(answer));
-    ASSERT_EQ(decoded.statements.size(), 1);
-    const QList<QList<QVariant>> &rows = decoded.statements.first().rows;
+    const QList<QList<QVariant>> rows = rowsOfOnlyResult(cbor, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0), QList<QVariant>{QString()});
     EXPECT_EQ(rows.at(1), (QList<QVariant>{QStringLiteral("가"), qlonglong(-3)}));
