@@ -20,6 +20,20 @@ template <typename T> void releaseQuietly(T *object)
         object->release();
 }
 
+// A copy of `metadata` as `edit` changes it through a builder; the caller owns the copy.
+template <typename Edit>
+IMessageMetadata *rebuilt(ThrowStatusWrapper *status, IMessageMetadata *metadata, Edit &&edit)
+{
+    IMetadataBuilder *builder = metadata->getBuilder(status);
+    struct Release
+    {
+        IMetadataBuilder *builder;
+        ~Release() { builder->release(); }
+    } release{builder};
+    edit(builder);
+    return builder->getMetadata(status);
+}
+
 // Runs a closing call (free, commit, detach...); when it fails, drops our reference instead.
 template <typename T, typename Close> void closeQuietly(T *&object, Close &&close)
 {
@@ -221,25 +235,20 @@ Metadata TextParameters::textMetadata(const Statement &statement, const QList<QB
 {
     constexpr unsigned utf8 = 4;
     return Metadata(call([&](ThrowStatusWrapper *status) {
-        IMessageMetadata *input = statement.get()->getInputMetadata(status);
-        const unsigned count = input->getCount(status);
-        IMetadataBuilder *builder = input->getBuilder(status);
-        input->release();
-        struct Release
-        {
-            IMetadataBuilder *builder;
-            ~Release() { builder->release(); }
-        } release{builder};
+        const Metadata input(statement.get()->getInputMetadata(status));
+        const unsigned count = input.get()->getCount(status);
         if (count != unsigned(texts.size()))
-            throw Error(QStringLiteral("the statement has %1 parameters for %2 values").arg(count).arg(texts.size()));
-        for (unsigned i = 0; i < unsigned(texts.size()); ++i) {
-            builder->setType(status, i, SQL_VARYING);
-            builder->setSubType(status, i, 0);
-            builder->setCharSet(status, i, utf8);
-            builder->setScale(status, i, 0);
-            builder->setLength(status, i, std::max(1u, unsigned(texts.at(int(i)).size())));
-        }
-        return builder->getMetadata(status);
+            throw Error(
+                QStringLiteral("the statement has %1 parameters for %2 values").arg(count).arg(texts.size()));
+        return rebuilt(status, input.get(), [&](IMetadataBuilder *builder) {
+            for (unsigned i = 0; i < unsigned(texts.size()); ++i) {
+                builder->setType(status, i, SQL_VARYING);
+                builder->setSubType(status, i, 0);
+                builder->setCharSet(status, i, utf8);
+                builder->setScale(status, i, 0);
+                builder->setLength(status, i, std::max(1u, unsigned(texts.at(int(i)).size())));
+            }
+        });
     }));
 }
 
@@ -275,6 +284,39 @@ Metadata Statement::inputMetadata() const
 Metadata Statement::outputMetadata() const
 {
     return Metadata(call([&](ThrowStatusWrapper *status) { return m_statement->getOutputMetadata(status); }));
+}
+
+Metadata Statement::outputMetadataForBatchOf(unsigned rows) const
+{
+    // What the remote client asks for: 4 x (1 MiB / message length) rows, at least 40.
+    constexpr unsigned cacheBytes = 1024 * 1024;
+    constexpr unsigned fetchesPerBatch = 4;
+    constexpr unsigned leastRowsPerFetch = 10;
+    constexpr unsigned longestVarchar = 32764; // a whole number of UTF-8 characters
+    constexpr unsigned alignmentSlack = 8;
+    const unsigned rowsPerFetch = std::max(leastRowsPerFetch, (rows + fetchesPerBatch - 1) / fetchesPerBatch);
+    const unsigned wanted = cacheBytes / rowsPerFetch - alignmentSlack;
+    return Metadata(call([&](ThrowStatusWrapper *status) {
+        const Metadata output(m_statement->getOutputMetadata(status));
+        IMessageMetadata *declared = output.get();
+        const unsigned length = declared->getMessageLength(status);
+        if (length >= wanted) {
+            declared->addRef();
+            return declared;
+        }
+        return rebuilt(status, declared, [&](IMetadataBuilder *builder) {
+            unsigned missing = wanted - length;
+            for (unsigned i = declared->getCount(status); i-- > 0 && missing > 0;) {
+                if ((declared->getType(status, i) & ~1u) != SQL_VARYING)
+                    continue;
+                const unsigned own = declared->getLength(status, i);
+                const unsigned room = (longestVarchar - std::min(own, longestVarchar)) & ~3u;
+                const unsigned added = std::min((missing + 3) & ~3u, room);
+                builder->setLength(status, i, own + added);
+                missing -= std::min(missing, added);
+            }
+        });
+    }));
 }
 
 QString Statement::plan() const

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <firebird/Interface.h>
 
@@ -156,6 +156,12 @@ public:
     unsigned type() const { return m_type; }
     Metadata inputMetadata() const;
     Metadata outputMetadata() const;
+    // The output metadata with its VARCHAR columns widened (their values unchanged) so that Firebird's
+    // remote client fetches about `rows` rows a batch. It asks the server for 4,000 rows of a narrow
+    // result and for the next batch once half of one is read; the server computes the batch whole
+    // before it answers the attachment's next call, so a first page of a long result would cost
+    // thousands of rows. Embedded, nothing is fetched ahead.
+    Metadata outputMetadataForBatchOf(unsigned rows) const;
     // The engine's plan, as PLAN ... text.
     QString plan() const;
 

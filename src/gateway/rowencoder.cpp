@@ -174,7 +174,7 @@ struct StreamSink
 };
 } // namespace
 
-RowEncoder::RowEncoder(IMessageMetadata *metadata, BlobCell blobCell)
+RowEncoder::RowEncoder(IMessageMetadata *metadata, BlobCell blobCell, IMessageMetadata *declared)
     : m_blobCell(std::move(blobCell))
 {
     fb::call([&](ThrowStatusWrapper *status) {
@@ -196,7 +196,9 @@ RowEncoder::RowEncoder(IMessageMetadata *metadata, BlobCell blobCell)
                         .arg(field.type));
             column.type = *type;
             column.scale = field.scale < 0 ? -field.scale : 0;
-            column.length = column.type == ColumnType::Text ? int(field.length) : 0;
+            column.length = column.type == ColumnType::Text
+                                ? int((declared ? declared : metadata)->getLength(status, i))
+                                : 0;
             m_fields.append(field);
             m_columns.append(column);
         }

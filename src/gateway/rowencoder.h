@@ -19,7 +19,10 @@ public:
     // isText: a text BLOB (memo), which always travels inline as text.
     using BlobCell = std::function<QCborValue(const ISC_QUAD &id, bool isText)>;
 
-    RowEncoder(Firebird::IMessageMetadata *metadata, BlobCell blobCell);
+    // `declared`, when given, is the statement's own metadata that `metadata` widens: the columns
+    // carry its lengths, the rows are read by `metadata`.
+    RowEncoder(Firebird::IMessageMetadata *metadata, BlobCell blobCell,
+               Firebird::IMessageMetadata *declared = nullptr);
 
     const QList<protocol::Column> &columns() const { return m_columns; }
     unsigned bufferSize() const { return m_bufferSize; }

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 
 #include <cstring>
+#include <limits>
 
 namespace kestrel::gateway {
 
@@ -42,10 +43,12 @@ struct Session::Prepared
 // One statement's rows as they are read and encoded; a SELECT keeps it open between answers.
 struct Session::Cursor
 {
-    Cursor(std::shared_ptr<fb::Statement> prepared, RowEncoder::BlobCell blobCell)
+    // batchRows > 0: what the remote client should fetch ahead of the rows read (see
+    // outputMetadataForBatchOf).
+    Cursor(std::shared_ptr<fb::Statement> prepared, RowEncoder::BlobCell blobCell, unsigned batchRows)
         : statement(std::move(prepared))
-        , output(statement->outputMetadata())
-        , encoder(output.get(), std::move(blobCell))
+        , output(batchRows > 0 ? statement->outputMetadataForBatchOf(batchRows) : statement->outputMetadata())
+        , encoder(output.get(), std::move(blobCell), statement->outputMetadata().get())
         , buffer(qsizetype(encoder.bufferSize()), 0)
     {}
 
@@ -518,8 +521,9 @@ void Session::exec(qint64 requestId, int dataset, const QString &sql, qint64 fir
         sendAnswerCbor(answer);
 }
 
-QByteArray Session::runRequest(qint64 requestId, int dataset, const QString &sql, const QStringList &statements,
-                               const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows)
+QByteArray Session::runRequest(qint64 requestId, int dataset, const QString &sql,
+                               const QStringList &statements, const QList<StatementPolicy::Verdict> &verdicts,
+                               qint64 firstRows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -620,9 +624,11 @@ QByteArray Session::attemptRequest(const Request &request, int lockSeconds, Writ
         // Only a reading request's last result is read on in later answers: earlier ones and those
         // of writes must fit this one.
         const bool mayContinue = request.readOnly && current + 1 == int(prepared.size());
-        if (mayContinue && request.firstRows > 0)
+        const bool firstPage = mayContinue && request.firstRows > 0;
+        if (firstPage)
             budget.rows = std::min(budget.rows, request.firstRows);
-        StatementAnswer result = runStatement(prepared[size_t(current)], kept, budget, mayContinue);
+        StatementAnswer result = runStatement(prepared[size_t(current)], kept, budget, mayContinue,
+                                              firstPage ? firstPageBatch(request.firstRows) : 0);
         attempt.rows += result.affected;
         results.append(std::move(result.cbor));
     }
@@ -667,13 +673,24 @@ Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transac
     return added;
 }
 
+unsigned Session::firstPageBatch(qint64 firstRows) const
+{
+    // The page, the row read ahead to know whether more follow, and no second fetch before the
+    // answer: the remote client fetches again once half a batch is read, and the session's next call
+    // on the attachment waits for the batch the server is computing.
+    if (!m_config.attachesToServer())
+        return 0;
+    return unsigned(std::min<qint64>(2 * (firstRows + 1) + 1, std::numeric_limits<unsigned>::max()));
+}
+
 Session::StatementAnswer Session::runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget,
-                                               bool mayContinue)
+                                               bool mayContinue, unsigned batchRows)
 {
     const bool select = prepared.verdict.kind == StatementPolicy::Kind::Select;
     auto cursor = std::make_unique<Cursor>(
         std::move(prepared.statement),
-        [this, &result](const ISC_QUAD &id, bool isText) { return blobCell(result, id, isText); });
+        [this, &result](const ISC_QUAD &id, bool isText) { return blobCell(result, id, isText); },
+        select ? batchRows : 0);
     cursor->secret = secretColumnsOf(cursor->encoder.columns());
     const bool hasColumns = !cursor->encoder.columns().isEmpty();
     EncodedMap answer;

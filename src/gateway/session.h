@@ -164,15 +164,18 @@ private:
     };
     // The answer's CBOR, or none when the request's outcome cannot be known (see outcomeUnknown).
     QByteArray runRequest(qint64 requestId, int dataset, const QString &sql, const QStringList &statements,
-                        const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows);
+                          const QList<StatementPolicy::Verdict> &verdicts, qint64 firstRows);
     // One run of the request in its own transaction; throws fb::Error when the database fails it.
     // Gives the turn back once its statements have run.
     QByteArray attemptRequest(const Request &request, int lockSeconds, WriteLanes::Turn &turn,
-                            Attempt &attempt);
+                              Attempt &attempt);
     void dispatch(const QCborMap &message);
     OpenResult &newResult(int dataset, std::unique_ptr<fb::Transaction> transaction);
+    // batchRows > 0: the rows the database client should fetch ahead at a time (a first page's).
     StatementAnswer runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget,
-                                 bool mayContinue);
+                                 bool mayContinue, unsigned batchRows);
+    // What a first page of `firstRows` should have fetched ahead in front of a server; 0 embedded.
+    unsigned firstPageBatch(qint64 firstRows) const;
     // The statement prepared for the database, or the prepared form its shape shares with earlier
     // ones (the lines of a cart save differ only in their values).
     Prepared prepare(const QString &text, const StatementPolicy::Verdict &verdict,
