@@ -46,6 +46,9 @@ constexpr Option options[] = {
     {"attachment-idle-seconds",
      "Seconds without a request after which a session holding no result gives its database attachment "
      "back, attaching again for its next request; 0 never (default 60)."},
+    {"stop-seconds",
+     "Seconds SIGTERM waits for sessions to end and for the database to answer them; then the "
+     "gateway ends without it (default 30)."},
     {"login-backoff", "Milliseconds a login waits after one failure; doubles per failure (default 250)."},
     {"login-backoff-max", "Most milliseconds a login ID's own failures make it wait (default 8000)."},
     {"login-address-backoff-max",
@@ -145,6 +148,7 @@ bool applyNumbers(const QCommandLineParser &parser, const QSettings *file, Gatew
         {"result-max-age", 1, 1, [&](qint64 v) { config->resultMaxAgeSeconds = int(v); }},
         {"idle-timeout", 1, 1, [&](qint64 v) { config->idleTimeoutSeconds = int(v); }},
         {"attachment-idle-seconds", 0, 1, [&](qint64 v) { config->attachmentIdleSeconds = int(v); }},
+        {"stop-seconds", 1, 1, [&](qint64 v) { config->stopSeconds = int(v); }},
         {"login-backoff", 1, 1, [&](qint64 v) { config->loginLimits.firstDelayMs = v; }},
         {"login-backoff-max", 1, 1, [&](qint64 v) { config->loginLimits.maxDelayMs = v; }},
         {"login-address-backoff-max", 0, 1, [&](qint64 v) { config->loginLimits.maxAddressDelayMs = v; }},

@@ -47,6 +47,9 @@ struct GatewayConfig
     // A logged-in session holding no result gives its database attachment back after this many seconds
     // without a request and attaches again for its next one (0: never).
     int attachmentIdleSeconds = 60;
+    // The stop waits this long for sessions to end and attachments to detach; a database that does
+    // not answer then is left, and the process ends without it.
+    int stopSeconds = 30;
     LoginThrottle::Limits loginLimits;
     int lockTimeoutSeconds = 5; // a writing request waits this long for a row another one holds
     // Hostile clients: connections held, time to finish the TLS handshake and to log in, and what a

@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +36,22 @@ void quitOnTermination(QCoreApplication &app)
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+// A database server that stops answering leaves session threads inside its client library, where no
+// cancel reaches them: once the stop time is up the process ends without them (the server rolls their
+// transactions back when the connections drop).
+void endAfterStopTime(int seconds)
+{
+    std::thread([seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        std::fprintf(
+            stderr,
+            "kestrel-gateway: sessions waiting for the database did not end within %d s of the stop; "
+            "ending without them\n",
+            seconds);
+        std::fflush(stderr);
+        std::_Exit(0);
+    }).detach();
 }
 } // namespace
 
@@ -63,6 +82,7 @@ int main(int argc, char **argv)
                     server.serverPort());
         std::fflush(stdout);
         status = QCoreApplication::exec();
+        endAfterStopTime(config.stopSeconds);
     }
     kestrel::gateway::fb::shutdownEngine();
     return status;

@@ -120,19 +120,23 @@ TEST(GatewayConfig, ConnectionShareAndKeptResultsBudgetComeFromTheirOptions)
     EXPECT_EQ(config.keptResultsBytes, 64 * 1024 * 1024);
 }
 
-TEST(GatewayConfig, TheQuietTimeBeforeAnAttachmentIsGivenBackComesFromItsOption)
+TEST(GatewayConfig, TheQuietTimeBeforeAnAttachmentIsGivenBackAndTheStopTimeComeFromTheirOptions)
 {
     const struct
     {
         const char *option;
         bool ok;
+        int GatewayConfig::*field;
         int seconds;
     } cases[] = {
-        {nullptr, true, 60},
-        {"--attachment-idle-seconds=5", true, 5},
-        {"--attachment-idle-seconds=0", true, 0}, // never
-        {"--attachment-idle-seconds=-1", false, 0},
-        {"--attachment-idle-seconds=soon", false, 0},
+        {nullptr, true, &GatewayConfig::attachmentIdleSeconds, 60},
+        {"--attachment-idle-seconds=5", true, &GatewayConfig::attachmentIdleSeconds, 5},
+        {"--attachment-idle-seconds=0", true, &GatewayConfig::attachmentIdleSeconds, 0}, // never
+        {"--attachment-idle-seconds=-1", false, nullptr, 0},
+        {"--attachment-idle-seconds=soon", false, nullptr, 0},
+        {nullptr, true, &GatewayConfig::stopSeconds, 30},
+        {"--stop-seconds=2", true, &GatewayConfig::stopSeconds, 2},
+        {"--stop-seconds=0", false, nullptr, 0}, // a stop that could not wait at all
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.option ? c.option : "none");
@@ -142,6 +146,6 @@ TEST(GatewayConfig, TheQuietTimeBeforeAnAttachmentIsGivenBackComesFromItsOption)
         EXPECT_EQ(parseGatewayConfig(commandLine(options), &config, &error), c.ok) << error.toStdString();
         if (!c.ok)
             continue;
-        EXPECT_EQ(config.attachmentIdleSeconds, c.seconds);
+        EXPECT_EQ(config.*c.field, c.seconds);
     }
 }

@@ -11,12 +11,35 @@
 #include "support/testfirebirdserver.h"
 #include "support/testgateway.h"
 
+#include "protocol/messages.h"
+
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace kestrel {
 namespace {
+
+// Bytes received but not yet read by the program listening on `port` on this machine (/proc/net/tcp):
+// what a frozen server leaves unread.
+qint64 bytesUnreadAtPort(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 unread = 0;
+    const QString local = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QStringList fields = QString::fromLatin1(line).simplified().split(u' ');
+        if (fields.size() > 4 && fields.at(1).endsWith(local))
+            unread += fields.at(4).section(u':', 1).toLongLong(nullptr, 16);
+    }
+    return unread;
+}
 
 class ServerRestartTest : public test::GatewayOnServerTest
 {
@@ -103,6 +126,29 @@ TEST_F(ServerRestartTest, AServerStillDownIsToldOnEveryRequestAndTheGatewayKeeps
     ASSERT_TRUE(m_server.restart()) << m_server.errorString().toStdString();
     EXPECT_EQ(shopRows(shop, OwnCustomer), QStringList{QStringLiteral("C0001|shop1")});
     EXPECT_TRUE(m_gateway.stop()) << m_gateway.errorString().toStdString();
+}
+
+// A server that stops answering (frozen, not gone) leaves a session waiting inside the database client
+// library, where a cancel cannot reach it: the gateway still stops once its stop time is up.
+TEST_F(ServerRestartTest, AGatewayStopsWithinItsStopTimeWhileTheServerNoLongerAnswers)
+{
+    test::TestGateway gateway;
+    ASSERT_TRUE(gateway.startInFrontOf(m_server, {QStringLiteral("--stop-seconds"), QStringLiteral("2")}))
+        << gateway.errorString().toStdString();
+    const std::unique_ptr<protocol::GatewayClient> shop =
+        gateway.connect(QStringLiteral("shop1"), QStringLiteral("pass1"));
+    ASSERT_TRUE(shop);
+    ASSERT_EQ(::kill(pid_t(m_server.processId()), SIGSTOP), 0);
+    const auto thaw = qScopeGuard([&] { ::kill(pid_t(m_server.processId()), SIGCONT); });
+    // Sent without waiting for its answer, which does not come while the server is frozen.
+    shop->request({{protocol::key::type, protocol::msg::exec},
+                   {protocol::key::dataset, 1},
+                   {protocol::key::sql, OwnCustomer}},
+                  1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesUnreadAtPort(m_server.port()) > 0; }, 10000));
+    EXPECT_TRUE(gateway.stop()) << gateway.errorString().toStdString();
+    EXPECT_TRUE(gateway.log().contains(QStringLiteral("did not end within 2 s of the stop")))
+        << gateway.log().right(2000).toStdString();
 }
 
 // A session that gave its attachment back while quiet attaches again for its next request: with the
