@@ -140,7 +140,8 @@ public:
         m_harness.window.repaint();
         const qint64 ms = timer.elapsed();
         // The rest of a large result follows the first page; the figures below need all of it.
-        QTest::qWaitFor([this] { return m_session.dsDB().isComplete(); }, 60000);
+        if (!QTest::qWaitFor([this] { return m_session.dsDB().isComplete(); }, 60000))
+            throw std::runtime_error("the rest of the result did not come within 60 s");
         return ms;
     }
 
