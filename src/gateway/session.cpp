@@ -37,7 +37,8 @@ struct Session::Prepared
 {
     std::shared_ptr<fb::Statement> statement;
     StatementPolicy::Verdict verdict;
-    QStringList values; // for the parameters of a shared shape
+    QStringList values;  // for the parameters of a shared shape
+    bool oneRow = false; // a write known to touch one row: its count needs no question
 };
 
 // One statement's rows as they are read and encoded; a SELECT keeps it open between answers.
@@ -209,6 +210,7 @@ void Session::forgetPrepared()
 {
     m_sharedStatements.clear();
     m_unshareable.clear();
+    m_oneRowWrites.forget();
 }
 
 Session::Prepared Session::prepare(const QString &text, const StatementPolicy::Verdict &verdict,
@@ -607,8 +609,8 @@ QByteArray Session::attemptRequest(const Request &request, int lockSeconds, Writ
     std::vector<Prepared> prepared;
     int &current = attempt.current;
     for (; current < request.statements.size(); ++current) {
-        Prepared p = prepare(statementForDatabase(request.statements.at(current)),
-                             request.verdicts.at(current), *kept.transaction);
+        const QString text = statementForDatabase(request.statements.at(current));
+        Prepared p = prepare(text, request.verdicts.at(current), *kept.transaction);
         QString reason;
         if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason, m_role == role::customer)) {
             logRequest(request.what + QStringLiteral(" refused: ") + reason, 0, request.timer.elapsed(),
@@ -616,6 +618,7 @@ QByteArray Session::attemptRequest(const Request &request, int lockSeconds, Writ
             return execFailure(request.id, current,
                                QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));
         }
+        p.oneRow = touchesOneRow(text, p.verdict);
         prepared.push_back(std::move(p));
     }
     QList<QByteArray> results;
@@ -673,6 +676,17 @@ Session::OpenResult &Session::newResult(int dataset, std::unique_ptr<fb::Transac
     return added;
 }
 
+bool Session::touchesOneRow(const QString &statement, const StatementPolicy::Verdict &verdict)
+{
+    // Embedded, a count costs no round trip: the engine is asked.
+    if (!m_config.attachesToServer() || (verdict.kind != StatementPolicy::Kind::Insert &&
+                                         verdict.kind != StatementPolicy::Kind::UpdateOrInsert))
+        return false;
+    const QString relation = m_viewOfTable.value(verdict.table, verdict.table);
+    return m_oneRowWrites.touchesOneRow(*m_attachment, statement, relation, verdict.table,
+                                        m_tableOfView.contains(relation));
+}
+
 unsigned Session::firstPageBatch(qint64 firstRows) const
 {
     // The page, the row read ahead to know whether more follow, and no second fetch before the
@@ -728,7 +742,7 @@ Session::StatementAnswer Session::runStatement(Prepared &prepared, OpenResult &r
                                      input ? input->buffer() : nullptr,
                                      hasColumns ? cursor->output.get() : nullptr,
                                      hasColumns ? cursor->row() : nullptr);
-            affected = qint64(statement.get()->getAffectedRecords(s));
+            affected = prepared.oneRow ? 1 : qint64(statement.get()->getAffectedRecords(s));
         });
         if (hasColumns) {
             budget.rows -= 1;

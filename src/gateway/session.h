@@ -3,6 +3,7 @@
 #include "gateway/firebird.h"
 #include "gateway/gatewayconfig.h"
 #include "gateway/keptresults.h"
+#include "gateway/onerowwrites.h"
 #include "gateway/policy.h"
 #include "gateway/writelanes.h"
 #include "protocol/answerwriter.h"
@@ -174,6 +175,8 @@ private:
     // batchRows > 0: the rows the database client should fetch ahead at a time (a first page's).
     StatementAnswer runStatement(Prepared &prepared, OpenResult &result, AnswerBudget &budget,
                                  bool mayContinue, unsigned batchRows);
+    // Whether a write's count is known without asking the database (in front of a server).
+    bool touchesOneRow(const QString &statement, const StatementPolicy::Verdict &verdict);
     // What a first page of `firstRows` should have fetched ahead in front of a server; 0 embedded.
     unsigned firstPageBatch(qint64 firstRows) const;
     // The statement prepared for the database, or the prepared form its shape shares with earlier
@@ -212,6 +215,7 @@ private:
     // parameters (they run as written).
     QHash<QString, std::shared_ptr<fb::Statement>> m_sharedStatements;
     QSet<QString> m_unshareable;
+    OneRowWrites m_oneRowWrites;
     std::atomic<qint64> m_busySince{0};
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_closing{false};

@@ -273,11 +273,6 @@ QString renameTables(const QString &statement, const QHash<QString, QString> &na
 }
 
 namespace {
-bool isSymbol(const SqlToken &token, char16_t symbol)
-{
-    return token.kind == SqlToken::Kind::Symbol && token.text.size() == 1 && token.text.at(0) == symbol;
-}
-
 // The text of a literal as written: '...' with doubled quotes, or q'x...x'.
 QString literalValue(const QString &written)
 {
@@ -294,12 +289,14 @@ std::optional<QString> bareValue(const QString &statement, const QList<SqlToken>
     if (first == last && tokens.at(first).kind == SqlToken::Kind::Literal)
         return literalValue(tokens.at(first).text);
     for (qsizetype i = first; i <= last; ++i) {
-        if (tokens.at(i).kind == SqlToken::Kind::Literal || tokens.at(i).kind == SqlToken::Kind::QuotedIdentifier)
+        if (tokens.at(i).kind == SqlToken::Kind::Literal ||
+            tokens.at(i).kind == SqlToken::Kind::QuotedIdentifier)
             return std::nullopt;
     }
     static const QRegularExpression number(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     const qsizetype from = tokens.at(first).position;
-    const QString text = statement.mid(from, tokens.at(last).position + tokens.at(last).size - from).remove(u' ');
+    const QString text =
+        statement.mid(from, tokens.at(last).position + tokens.at(last).size - from).remove(u' ');
     if (!number.match(text).hasMatch())
         return std::nullopt;
     return text;
@@ -312,7 +309,7 @@ std::optional<ValueParameters> parameterizeValues(const QString &statement)
     qsizetype open = -1;
     for (qsizetype i = 0; i + 1 < tokens.size() && open < 0; ++i) {
         if (tokens.at(i).kind == SqlToken::Kind::Word && tokens.at(i).text == u"VALUES" &&
-            isSymbol(tokens.at(i + 1), u'('))
+            isSymbolToken(tokens.at(i + 1), u'('))
             open = i + 1;
     }
     if (open < 0)
@@ -323,13 +320,13 @@ std::optional<ValueParameters> parameterizeValues(const QString &statement)
     int depth = 1;
     for (qsizetype i = open + 1; i < tokens.size() && depth > 0; ++i) {
         const SqlToken &token = tokens.at(i);
-        if (isSymbol(token, u'(')) {
+        if (isSymbolToken(token, u'(')) {
             ++depth;
             continue;
         }
-        if (isSymbol(token, u')'))
+        if (isSymbolToken(token, u')'))
             --depth;
-        if (depth > 1 || !(depth == 0 || isSymbol(token, u',')))
+        if (depth > 1 || !(depth == 0 || isSymbolToken(token, u',')))
             continue;
         // The item from itemStart to the token before this comma or the list's end.
         if (i > itemStart) {
@@ -347,6 +344,76 @@ std::optional<ValueParameters> parameterizeValues(const QString &statement)
         return std::nullopt;
     result.shape += statement.mid(copied);
     return result;
+}
+
+namespace {
+// The index after the group of parentheses opening at `open`; -1 when it does not close.
+qsizetype afterGroup(const QList<SqlToken> &tokens, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype i = open; i < tokens.size(); ++i) {
+        if (isSymbolToken(tokens.at(i), u'('))
+            ++depth;
+        else if (isSymbolToken(tokens.at(i), u')') && --depth == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+// The names of a parenthesized list of columns opening at `open`; nullopt when it holds anything else.
+std::optional<QStringList> columnList(const QList<SqlToken> &tokens, qsizetype open, qsizetype end)
+{
+    QStringList columns;
+    for (qsizetype i = open + 1; i + 1 < end; i += 2) {
+        const SqlToken &name = tokens.at(i);
+        if (name.kind != SqlToken::Kind::Word && name.kind != SqlToken::Kind::QuotedIdentifier)
+            return std::nullopt;
+        if (!isSymbolToken(tokens.at(i + 1), i + 2 == end ? u')' : u','))
+            return std::nullopt;
+        columns.append(name.text);
+    }
+    return columns;
+}
+} // namespace
+
+std::optional<OneRowWrite> oneRowWrite(const QString &statement)
+{
+    const QList<SqlToken> tokens = tokenize(statement);
+    const auto word = [&](qsizetype i, QStringView text) {
+        return i >= 0 && i < tokens.size() && isWordToken(tokens.at(i), text);
+    };
+    const auto symbol = [&](qsizetype i, QChar c) {
+        return i >= 0 && i < tokens.size() && isSymbolToken(tokens.at(i), c);
+    };
+    OneRowWrite write;
+    qsizetype i = 0;
+    if (word(0, u"INSERT") && word(1, u"INTO")) {
+        i = 3;
+    } else if (word(0, u"UPDATE") && word(1, u"OR") && word(2, u"INSERT") && word(3, u"INTO")) {
+        i = 5;
+        write.byKey = true;
+    } else
+        return std::nullopt;
+    if (symbol(i, u'('))
+        i = afterGroup(tokens, i);
+    if (!write.byKey && word(i, u"DEFAULT") && word(i + 1, u"VALUES"))
+        i += 2;
+    else if (word(i, u"VALUES") && symbol(i + 1, u'('))
+        i = afterGroup(tokens, i + 1);
+    else
+        return std::nullopt;
+    if (write.byKey && word(i, u"MATCHING") && symbol(i + 1, u'(')) {
+        const qsizetype end = afterGroup(tokens, i + 1);
+        const std::optional<QStringList> columns = end < 0 ? std::nullopt : columnList(tokens, i + 1, end);
+        if (!columns || columns->isEmpty())
+            return std::nullopt;
+        write.matching = *columns;
+        i = end;
+    }
+    // Nothing may follow but the rows it hands back.
+    if (i < 0 || (i < tokens.size() && !word(i, u"RETURNING")))
+        return std::nullopt;
+    return write;
 }
 
 } // namespace kestrel::gateway

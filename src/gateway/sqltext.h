@@ -60,4 +60,15 @@ struct ValueParameters
 };
 std::optional<ValueParameters> parameterizeValues(const QString &statement);
 
+// A write that touches exactly one row when it succeeds, whatever its values: an INSERT of one VALUES
+// row or of DEFAULT VALUES always does; an UPDATE OR INSERT does when the columns it finds its row by
+// are its table's primary key (the engine's own choice when the statement names none). Nullopt for
+// any other statement.
+struct OneRowWrite
+{
+    bool byKey = false;   // an UPDATE OR INSERT
+    QStringList matching; // its MATCHING columns, as written; empty: the primary key
+};
+std::optional<OneRowWrite> oneRowWrite(const QString &statement);
+
 } // namespace kestrel::gateway

@@ -175,3 +175,40 @@ TEST(ParameterizeValues, BareLiteralsOfAValuesListBecomeParameters)
         EXPECT_EQ(result->values, c.values) << c.statement;
     }
 }
+
+TEST(OneRowWrite, TellsWritesOfOneRowFromAnyOther)
+{
+    const struct
+    {
+        const char *statement;
+        bool oneRow;
+        bool byKey;
+        QStringList matching;
+    } cases[] = {
+        {"INSERT INTO T (A, B) VALUES (1, (SELECT MAX(B) FROM U))", true, false, {}},
+        {"insert into T values (?, 'x')", true, false, {}},
+        {"INSERT INTO T DEFAULT VALUES", true, false, {}},
+        {"INSERT INTO T (A) VALUES (1) RETURNING A", true, false, {}},
+        {"UPDATE OR INSERT INTO T (A, B) VALUES (1, 2)", true, true, {}},
+        {"UPDATE OR INSERT INTO T (A, B, C) VALUES (1, 2, 3) MATCHING (A, \"b\")", true, true,
+         {QStringLiteral("A"), QStringLiteral("b")}},
+        {"UPDATE OR INSERT INTO T (A) VALUES (1) MATCHING (A) RETURNING A", true, true, {QStringLiteral("A")}},
+        // Any number of rows.
+        {"INSERT INTO T (A) SELECT A FROM U", false, false, {}},
+        {"UPDATE T SET A = 1 WHERE B = 2", false, false, {}},
+        {"DELETE FROM T WHERE A = 1", false, false, {}},
+        {"SELECT A FROM T", false, false, {}},
+        {"UPDATE OR INSERT INTO T (A) VALUES (1) MATCHING (A + 1)", false, false, {}},
+        {"INSERT INTO T (A) VALUES (1", false, false, {}},
+        {"INSERT INTO T (A) VALUES (1) ; DELETE FROM T", false, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const std::optional<OneRowWrite> write = oneRowWrite(QString::fromUtf8(c.statement));
+        ASSERT_EQ(write.has_value(), c.oneRow);
+        if (!write)
+            continue;
+        EXPECT_EQ(write->byKey, c.byKey);
+        EXPECT_EQ(write->matching, c.matching);
+    }
+}
