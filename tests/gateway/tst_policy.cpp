@@ -102,8 +102,9 @@ TEST(StatementPolicy, ShopsMayNotLockRows)
     for (const auto &c : cases) {
         const auto verdict = policy.checkText(QString::fromUtf8(c.sql), true);
         EXPECT_EQ(verdict.allowed, c.allowed) << c.sql;
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_TRUE(verdict.reason.contains(QStringLiteral("lock rows"))) << c.sql;
+        }
         EXPECT_TRUE(policy.checkText(QString::fromUtf8(c.sql), false).allowed) << c.sql;
     }
 }
@@ -145,7 +146,8 @@ TEST(StatementPolicy, ShopsMayNameSecretColumnsOnlyWhereNothingLeaks)
         EXPECT_EQ(policy.checkText(sql, true).allowed, c.allowed)
             << c.sql << ": " << policy.checkText(sql, true).reason.toStdString();
         // Maintenance sessions are not limited by the rule.
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_TRUE(policy.checkText(sql, false).allowed) << c.sql;
+        }
     }
 }
