@@ -67,14 +67,15 @@ void Connection::waitForLoginChecks()
 
 Connection::Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
                        LoginThrottle &throttle, SpareAttachments *spare, LoginDirectory *logins,
-                       KeptResults *kept, WriteLanes *lanes, int id, QObject *parent)
+                       KeptResults *kept, WriteLanes *lanes, OneRowWrites *oneRowWrites, int id,
+                       QObject *parent)
     : QObject(parent)
     , m_socket(socket)
     , m_config(config)
     , m_throttle(throttle)
     , m_id(id)
     , m_reader(config.maxFrameBeforeLogin)
-    , m_session(std::make_shared<Session>(config, policy, spare, logins, kept, lanes, id))
+    , m_session(std::make_shared<Session>(config, policy, spare, logins, kept, lanes, oneRowWrites, id))
     , m_peer(socket->peerAddress().toString())
 {
     m_socket->setParent(this);

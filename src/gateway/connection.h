@@ -16,6 +16,7 @@ class QThread;
 namespace kestrel::gateway {
 
 class KeptResults;
+class OneRowWrites;
 class WriteLanes;
 class LoginDirectory;
 class Session;
@@ -35,7 +36,7 @@ class Connection : public QObject
 public:
     Connection(QTcpSocket *socket, const GatewayConfig &config, const StatementPolicy &policy,
                LoginThrottle &throttle, SpareAttachments *spare, LoginDirectory *logins, KeptResults *kept,
-               WriteLanes *lanes, int id, QObject *parent = nullptr);
+               WriteLanes *lanes, OneRowWrites *oneRowWrites, int id, QObject *parent = nullptr);
     ~Connection() override;
 
     int id() const { return m_id; }

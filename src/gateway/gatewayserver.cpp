@@ -217,7 +217,7 @@ void GatewayServer::adopt(QTcpSocket *socket, ConnectionPlaces::Place place)
     socket->disconnect();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *connection = new Connection(socket, m_config, m_policy, m_throttle, m_spare.get(), m_logins.get(),
-                                      &m_kept, &m_lanes, m_nextId++, this);
+                                      &m_kept, &m_lanes, &m_oneRowWrites, m_nextId++, this);
     m_connections.append(connection);
     connect(connection, &Connection::loggedIn, this, [this, place] { m_places.loggedIn(place); });
     connect(connection, &Connection::closed, this, [this](Connection *closed) {

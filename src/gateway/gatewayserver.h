@@ -4,6 +4,7 @@
 #include "gateway/gatewayconfig.h"
 #include "gateway/keptresults.h"
 #include "gateway/loginthrottle.h"
+#include "gateway/onerowwrites.h"
 #include "gateway/policy.h"
 #include "gateway/writelanes.h"
 
@@ -52,6 +53,7 @@ private:
     LoginThrottle m_throttle;
     KeptResults m_kept;
     WriteLanes m_lanes;
+    OneRowWrites m_oneRowWrites;
     QSslConfiguration m_tls;
     std::unique_ptr<SpareAttachments> m_spare;
     std::unique_ptr<LoginDirectory> m_logins;

@@ -11,7 +11,7 @@ bool OneRowWrites::touchesOneRow(fb::Attachment &attachment, const QString &stat
     const std::optional<OneRowWrite> write = oneRowWrite(statement);
     if (!write)
         return false;
-    const Facts &facts = factsOf(attachment, relation, table);
+    const Facts facts = factsOf(attachment, relation, table);
     // A view's own triggers may write anything in its place; a shop's view without them writes its
     // table's row.
     if (facts.view && (!shopView || facts.triggers > 0))
@@ -27,12 +27,15 @@ bool OneRowWrites::touchesOneRow(fb::Attachment &attachment, const QString &stat
     return key == primaryKey;
 }
 
-const OneRowWrites::Facts &OneRowWrites::factsOf(fb::Attachment &attachment, const QString &relation,
-                                                 const QString &table)
+OneRowWrites::Facts OneRowWrites::factsOf(fb::Attachment &attachment, const QString &relation,
+                                          const QString &table)
 {
-    const auto known = m_facts.constFind(relation);
-    if (known != m_facts.constEnd())
-        return *known;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto known = m_facts.constFind(relation);
+        if (known != m_facts.constEnd())
+            return *known;
+    }
     // One row for each column of the table's primary key (or one without a column when it has none).
     const QList<QCborArray> rows = selectWithTexts(
         attachment,
@@ -54,7 +57,9 @@ const OneRowWrites::Facts &OneRowWrites::factsOf(fb::Attachment &attachment, con
         if (row.at(2).isString())
             facts.primaryKey.append(row.at(2).toString());
     }
-    return *m_facts.insert(relation, facts);
+    std::lock_guard lock(m_mutex);
+    m_facts.insert(relation, facts);
+    return facts;
 }
 
 } // namespace kestrel::gateway

@@ -6,12 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 namespace kestrel::gateway {
 
 // Which writes are known to touch exactly one row when they succeed, so that their count needs no
 // question to the database: in front of a server each such question is a round trip of its own, one
 // for every line of a cart's save. What it needs to know of a table comes from the database once per
-// attachment.
+// run of the gateway, for all its sessions (a changed primary key takes a restart). Thread-safe.
 class OneRowWrites
 {
 public:
@@ -19,8 +21,6 @@ public:
     // (`shopView`), which shows the table's columns and filters its rows.
     bool touchesOneRow(fb::Attachment &attachment, const QString &statement, const QString &relation,
                        const QString &table, bool shopView);
-    // The attachment changed.
-    void forget() { m_facts.clear(); }
 
 private:
     struct Facts
@@ -29,8 +29,9 @@ private:
         int triggers = 0; // on the relation itself
         QStringList primaryKey;
     };
-    const Facts &factsOf(fb::Attachment &attachment, const QString &relation, const QString &table);
+    Facts factsOf(fb::Attachment &attachment, const QString &relation, const QString &table);
 
+    std::mutex m_mutex;
     QHash<QString, Facts> m_facts; // by relation
 };
 

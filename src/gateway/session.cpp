@@ -151,13 +151,15 @@ QByteArray execFailure(qint64 requestId, int statement, const QString &message)
 } // namespace
 
 Session::Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachments *spare,
-                 LoginDirectory *logins, KeptResults *kept, WriteLanes *lanes, int id)
+                 LoginDirectory *logins, KeptResults *kept, WriteLanes *lanes, OneRowWrites *oneRowWrites,
+                 int id)
     : m_config(config)
     , m_policy(policy)
     , m_spare(spare)
     , m_logins(logins)
     , m_kept(kept)
     , m_lanes(lanes)
+    , m_oneRowWrites(oneRowWrites)
     , m_id(id)
     , m_idleClock(this)
 {
@@ -210,7 +212,6 @@ void Session::forgetPrepared()
 {
     m_sharedStatements.clear();
     m_unshareable.clear();
-    m_oneRowWrites.forget();
 }
 
 Session::Prepared Session::prepare(const QString &text, const StatementPolicy::Verdict &verdict,
@@ -683,8 +684,8 @@ bool Session::touchesOneRow(const QString &statement, const StatementPolicy::Ver
                                          verdict.kind != StatementPolicy::Kind::UpdateOrInsert))
         return false;
     const QString relation = m_viewOfTable.value(verdict.table, verdict.table);
-    return m_oneRowWrites.touchesOneRow(*m_attachment, statement, relation, verdict.table,
-                                        m_tableOfView.contains(relation));
+    return m_oneRowWrites->touchesOneRow(*m_attachment, statement, relation, verdict.table,
+                                         m_tableOfView.contains(relation));
 }
 
 unsigned Session::firstPageBatch(qint64 firstRows) const

@@ -50,9 +50,10 @@ class Session : public QObject
 public:
     // `spare` (may be null) hands out ready attachments under the shops' role; `logins` checks shop
     // logins; `kept` is the budget of the results kept open; `lanes` line up identical writes of all
-    // sessions. All must outlive the session.
+    // sessions; `oneRowWrites` knows which writes need no count from the database. All must outlive
+    // the session.
     Session(const GatewayConfig &config, const StatementPolicy &policy, SpareAttachments *spare,
-            LoginDirectory *logins, KeptResults *kept, WriteLanes *lanes, int id);
+            LoginDirectory *logins, KeptResults *kept, WriteLanes *lanes, OneRowWrites *oneRowWrites, int id);
     ~Session() override;
 
     // Thread-safe: the watchdog and the connection call these from the network thread.
@@ -205,6 +206,7 @@ private:
     LoginDirectory *m_logins;
     KeptResults *m_kept;
     WriteLanes *m_lanes;
+    OneRowWrites *m_oneRowWrites;
     const int m_id;
     std::unique_ptr<fb::Attachment> m_attachment;
     bool m_attachmentLost = false;      // its server went away: the next request attaches anew
@@ -215,7 +217,6 @@ private:
     // parameters (they run as written).
     QHash<QString, std::shared_ptr<fb::Statement>> m_sharedStatements;
     QSet<QString> m_unshareable;
-    OneRowWrites m_oneRowWrites;
     std::atomic<qint64> m_busySince{0};
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_closing{false};
