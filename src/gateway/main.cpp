@@ -37,6 +37,7 @@ void quitOnTermination(QCoreApplication &app)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
+
 // A database server that stops answering leaves session threads inside its client library, where no
 // cancel reaches them: once the stop time is up the process ends without them (the server rolls their
 // transactions back when the connections drop).

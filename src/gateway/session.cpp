@@ -49,7 +49,8 @@ struct Session::Cursor
     Cursor(std::shared_ptr<fb::Statement> prepared, RowEncoder::BlobCell blobCell, unsigned batchRows)
         : statement(std::move(prepared))
         , output(batchRows > 0 ? statement->outputMetadataForBatchOf(batchRows) : statement->outputMetadata())
-        , encoder(output.get(), std::move(blobCell), statement->outputMetadata().get())
+        , encoder(output.get(), std::move(blobCell),
+                  batchRows > 0 ? statement->outputMetadata().get() : nullptr)
         , buffer(qsizetype(encoder.bufferSize()), 0)
     {}
 
@@ -221,22 +222,31 @@ Session::Prepared Session::prepare(const QString &text, const StatementPolicy::V
                          verdict.kind == StatementPolicy::Kind::UpdateOrInsert;
     const std::optional<ValueParameters> values = inserts ? parameterizeValues(text) : std::nullopt;
     if (values && !m_unshareable.contains(values->shape)) {
-        if (const std::shared_ptr<fb::Statement> shared = m_sharedStatements.value(values->shape))
-            return {shared, verdict, values->values};
+        const auto known = m_sharedStatements.constFind(values->shape);
+        if (known != m_sharedStatements.constEnd())
+            return {known->statement, verdict, values->values, known->oneRow};
+        std::shared_ptr<fb::Statement> shared;
         try {
-            auto shared = std::make_shared<fb::Statement>(*m_attachment, transaction, values->shape);
-            if (m_sharedStatements.size() >= maxSharedStatements)
-                m_sharedStatements.clear();
-            m_sharedStatements.insert(values->shape, shared);
-            return {shared, verdict, values->values};
+            shared = std::make_shared<fb::Statement>(*m_attachment, transaction, values->shape);
         } catch (const fb::Error &) {
             // A value the engine cannot type as a parameter: this shape runs as written from now on.
             if (m_unshareable.size() >= maxSharedStatements)
                 m_unshareable.clear();
             m_unshareable.insert(values->shape);
         }
+        if (shared) {
+            // The lines of a cart's save share one shape: whether it writes one row is asked once.
+            const SharedShape shape{shared, touchesOneRow(values->shape, verdict)};
+            if (m_sharedStatements.size() >= maxSharedStatements)
+                m_sharedStatements.clear();
+            m_sharedStatements.insert(values->shape, shape);
+            return {shared, verdict, values->values, shape.oneRow};
+        }
     }
-    return {std::make_shared<fb::Statement>(*m_attachment, transaction, text), verdict, {}};
+    return {std::make_shared<fb::Statement>(*m_attachment, transaction, text),
+            verdict,
+            {},
+            touchesOneRow(text, verdict)};
 }
 
 void Session::attachAsShop(const QString &buyerCode)
@@ -610,8 +620,8 @@ QByteArray Session::attemptRequest(const Request &request, int lockSeconds, Writ
     std::vector<Prepared> prepared;
     int &current = attempt.current;
     for (; current < request.statements.size(); ++current) {
-        const QString text = statementForDatabase(request.statements.at(current));
-        Prepared p = prepare(text, request.verdicts.at(current), *kept.transaction);
+        Prepared p = prepare(statementForDatabase(request.statements.at(current)),
+                             request.verdicts.at(current), *kept.transaction);
         QString reason;
         if (!m_policy.typeAllowed(p.verdict.kind, p.statement->type(), &reason, m_role == role::customer)) {
             logRequest(request.what + QStringLiteral(" refused: ") + reason, 0, request.timer.elapsed(),
@@ -619,7 +629,6 @@ QByteArray Session::attemptRequest(const Request &request, int lockSeconds, Writ
             return execFailure(request.id, current,
                                QStringLiteral("statement %1 refused: %2").arg(current + 1).arg(reason));
         }
-        p.oneRow = touchesOneRow(text, p.verdict);
         prepared.push_back(std::move(p));
     }
     QList<QByteArray> results;

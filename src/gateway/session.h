@@ -215,7 +215,12 @@ private:
     mutable QMutex m_attachmentMutex; // guards m_attachment against the watchdog's cancel
     // Prepared forms of INSERT shapes on m_attachment, and the shapes the engine cannot prepare with
     // parameters (they run as written).
-    QHash<QString, std::shared_ptr<fb::Statement>> m_sharedStatements;
+    struct SharedShape
+    {
+        std::shared_ptr<fb::Statement> statement;
+        bool oneRow = false; // see touchesOneRow
+    };
+    QHash<QString, SharedShape> m_sharedStatements;
     QSet<QString> m_unshareable;
     std::atomic<qint64> m_busySince{0};
     std::atomic<bool> m_cancelled{false};
